@@ -1,0 +1,169 @@
+#include "cut/CutPreparation.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "disk/DriveSpace.h"
+#include "paste/PastePreparation.h"
+#include "platform/IoError.h"
+#include "platform/Platform.h"
+
+namespace zarp {
+
+namespace {
+
+using platform::IoError;
+
+constexpr std::int64_t kMax32 = std::numeric_limits<int32_t>::max();
+
+std::string CouldNotOpen(const std::string& path) { return "The file \"" + NamePart(path) + "\" could not be opened."; }
+
+std::string InsertDisk(char letter) { return std::string("Please insert a disk in drive ") + letter + ": ."; }
+
+// Opens `path` through ProbeFile, learns its size and closes it again. On a
+// failure the warning of the row is shown, the handle is closed, and the
+// result is empty. `letter` names the drive of the not-ready message.
+bool ProbeSize(JobState& s, StepView& v, const std::string& path, char letter, std::int64_t& size) {
+  try {
+    s.ProbeFile = platform::CurrentPlatform().Open(path, platform::OpenMode::Read);
+  } catch (const IoError& e) {
+    v.ShowWarning(e.Code() == platform::code::NotReady ? InsertDisk(letter) : CouldNotOpen(path));
+    return false;
+  }
+  try {
+    size = s.ProbeFile->Size();
+  } catch (const IoError&) {
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning(CouldNotOpen(path));
+    return false;
+  }
+  return true;
+}
+
+bool CloseProbe(JobState& s, StepView& v, const std::string& path) {
+  try {
+    Close(s.ProbeFile);
+    return true;
+  } catch (const IoError&) {
+    v.ShowWarning(CouldNotOpen(path));
+    return false;
+  }
+}
+
+void CutBranch(JobState& s, StepView& v) {
+  platform::Platform& p = platform::CurrentPlatform();
+  s.TargetDir = StripRootBackslash(v.TargetDirectory());
+
+  std::int64_t size = 0;
+  if (!ProbeSize(s, v, s.SourcePath, s.SourcePath[0], size)) return;
+  if (size > kMax32) {
+    // The file may have grown since the opening checks.
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning("The sourcefile is larger than 2147483647 bytes and cannot be cut.");
+    return;
+  }
+  s.SourceSize = static_cast<int32_t>(size);
+  if (!CloseProbe(s, v, s.SourcePath)) return;
+
+  const int32_t count = s.SourceSize / s.PieceSize + (s.SourceSize % s.PieceSize != 0 ? 1 : 0);
+  if (count > MaxPieces) {
+    v.ShowWarning("A file can only be cut in 255 single files.");
+    return;
+  }
+  s.PieceCount = static_cast<std::uint8_t>(count);
+  s.BytesLeft = s.SourceSize;
+  SplitFileName(s, s.SourcePath);
+
+  v.SetDialogTitle("Cut a File");
+  v.SetReadyCaption("&Proceed");
+  v.SetStatusText(std::to_string(s.PieceCount) + " disks will be needed.");
+
+  try {
+    s.SourceFile = p.Open(s.SourcePath, platform::OpenMode::Read);
+  } catch (const IoError& e) {
+    v.ShowWarning(e.Code() == platform::code::NotReady ? InsertDisk(s.SourcePath[0]) : CouldNotOpen(s.SourcePath));
+    return;
+  }
+
+  v.ShowDialogModal();
+
+  // Only read from, so a failing close loses nothing.
+  CloseQuietly(s.SourceFile);
+  ResetDialog(v);
+}
+
+}  // namespace
+
+void ResetDialog(StepView& view) {
+  view.SetDiskPercent(0);
+  view.SetFilePercent(0);
+  view.SetReadyEnabled(true);
+  view.SetCloseEnabled(false);
+  view.RefreshFileList();
+}
+
+void ButtonOKClick(JobState& s, StepView& v) {
+  const std::string selected = v.SelectedFile();
+  if (NamePart(selected).empty()) {
+    v.ShowWarning("You did not select a file.");
+    v.FocusMainControl(MainControl::FileListBox1);
+    return;
+  }
+
+  if (v.OtherSizeChosen()) {
+    const std::string text = v.OtherSizeText();
+    if (text.empty()) {
+      v.ShowWarning("You did not enter a filesize.");
+      if (s.CutMode) v.FocusMainControl(MainControl::EditAndere);
+      return;
+    }
+    if (!OtherSizeValid(text, v.TargetDriveLetter())) {
+      v.ShowWarning("The entered filesize is not valid.");
+      if (s.CutMode) {
+        v.FocusMainControl(MainControl::EditAndere);
+        v.SelectOtherSizeText();
+      }
+      return;
+    }
+    s.PieceSize = std::stoi(text) * 1000;
+  }
+
+  std::int64_t size = 0;
+  if (!ProbeSize(s, v, selected, v.SourceDriveLetter(), size)) return;
+  if (size > kMax32) {
+    // The job counts in signed 32 bits; no piece of a set is ever this large.
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning(s.CutMode ? std::string("The sourcefile is larger than 2147483647 bytes and cannot be cut.")
+                            : "The file \"" + NamePart(selected) + "\" is no ZARP-starting-file.");
+    return;
+  }
+  if (s.CutMode && size <= s.PieceSize) {
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning("The sourcefile is smaller than the specified filesize.");
+    return;
+  }
+  if (!CloseProbe(s, v, selected)) return;
+
+  const char target = v.TargetDriveLetter();
+  const int32_t base = s.CutMode ? s.PieceSize : static_cast<int32_t>(size);
+  const int32_t need = RoundToClusters(SaturatingAdd(base, HeaderReserve), std::string{target, ':'});
+  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, target)));
+  if (need > free) {
+    v.ShowWarning("There is not enough space on the target drive.");
+    return;
+  }
+
+  s.SourcePath = selected;
+  s.CurrentDisk = 1;
+  s.BytesDone = 0;
+  v.SetBarMaximum(100);
+
+  if (s.CutMode) {
+    CutBranch(s, v);
+  } else {
+    PasteBranch(s, v);
+  }
+}
+
+}  // namespace zarp

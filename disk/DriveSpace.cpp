@@ -1,0 +1,97 @@
+#include "disk/DriveSpace.h"
+
+#include <cctype>
+#include <cstdint>
+#include <limits>
+
+#include "job/JobState.h"
+#include "platform/Platform.h"
+
+namespace zarp {
+
+namespace {
+
+constexpr std::int64_t kMax32 = std::numeric_limits<int32_t>::max();
+constexpr std::int64_t kMin32 = std::numeric_limits<int32_t>::min();
+
+int32_t Clamp32(std::int64_t v) {
+  if (v > kMax32) return static_cast<int32_t>(kMax32);
+  if (v < kMin32) return static_cast<int32_t>(kMin32);
+  return static_cast<int32_t>(v);
+}
+
+char FoldLetter(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+}  // namespace
+
+int32_t SaturatingAdd(int32_t a, int32_t b) { return Clamp32(std::int64_t{a} + b); }
+
+std::uint8_t DriveNumber(const std::string& text) {
+  // No caller passes an empty text or a non-letter; such a text gives 0, which
+  // no drive answers to as a letter would.
+  if (text.empty()) return 0;
+  const int n = static_cast<unsigned char>(FoldLetter(text[0])) - 64;
+  return (n >= 1 && n <= 26) ? static_cast<std::uint8_t>(n) : 0;
+}
+
+std::uint16_t BytesPerCluster(const std::string& text) {
+  if (text.size() < 2 || text[1] != ':') return 0;
+  const auto space = platform::CurrentPlatform().QuerySpace(FoldLetter(text[0]));
+  if (!space) return 0;
+  return static_cast<std::uint16_t>(space->clusterBytes % 65536);
+}
+
+int32_t RoundToClusters(int32_t n, const std::string& drive) {
+  const int32_t c = BytesPerCluster(drive);
+  if (c == 0) return 0;
+  if (n % c == 0) return n;
+  return Clamp32(std::int64_t{n / c} * c + c);
+}
+
+int32_t DriveFreeBytes(std::uint8_t d) {
+  platform::Platform& p = platform::CurrentPlatform();
+  char letter = 0;
+  if (d == 0) {
+    const std::string cwd = p.CurrentDirectory();
+    if (cwd.empty()) return -1;
+    letter = FoldLetter(cwd[0]);
+  } else if (d <= 26) {
+    letter = static_cast<char>(d + 64);
+  } else {
+    return -1;
+  }
+  const auto space = p.QuerySpace(letter);
+  if (!space) return -1;
+  // A large drive is held at the top of the range: it must never look smaller
+  // than a piece it can hold.
+  return space->freeBytes > static_cast<std::uint64_t>(kMax32) ? static_cast<int32_t>(kMax32)
+                                                                : static_cast<int32_t>(space->freeBytes);
+}
+
+bool OtherSizeValid(const std::string& text, char targetDriveLetter) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  if (text[0] == '0') return false;
+  // v × 1000 + 267 must fit a signed 32-bit count: v at most 2147483.
+  if (text.size() > 7) return false;
+  const std::int64_t v = std::stoll(text);
+  const std::int64_t bytes = v * 1000 + HeaderReserve;
+  if (bytes > kMax32) return false;
+  const std::string drive{targetDriveLetter, ':'};
+  const std::int64_t c = BytesPerCluster(drive);
+  std::int64_t needed = 0;
+  if (c != 0) needed = (bytes % c == 0) ? bytes : (bytes / c) * c + c;
+  if (needed > kMax32) return false;
+  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, targetDriveLetter)));
+  return needed <= free;
+}
+
+std::string StripRootBackslash(const std::string& path) {
+  return path.size() == 3 ? path.substr(0, 2) : path;
+}
+
+}  // namespace zarp

@@ -1,0 +1,66 @@
+// The one record of the running cut or paste job.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/File.h"
+
+namespace zarp {
+
+// The largest block moved by one read and one write.
+inline constexpr int32_t ChunkSize = 100000;
+// The largest Windows header (6 + 4 + 1 + 1 + 255), added to a piece size
+// wherever a space check covers the starting file.
+inline constexpr int32_t HeaderReserve = 267;
+// The most pieces a set can have.
+inline constexpr int MaxPieces = 255;
+
+using FileHandle = std::unique_ptr<platform::File>;
+
+struct JobState {
+  std::array<std::uint8_t, ChunkSize> CopyBuffer;
+  bool CutMode = false;
+  std::uint8_t PieceCount = 0;
+  std::uint16_t CurrentDisk = 0;  // up to PieceCount + 1, so wider than a byte
+  int32_t HeaderLength = 0;
+  int32_t SourceSize = 0;
+  int32_t BytesDone = 0;
+  int32_t BytesLeft = 0;
+  std::string SourcePath;
+  std::string TargetDir;
+  std::string BaseName;
+  std::string Extension;
+  std::string StoredName;
+  FileHandle TargetFile;
+  FileHandle SourceFile;
+  FileHandle ProbeFile;
+
+  int32_t PieceSize = 1450000;
+  std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up
+};
+
+// Sets BaseName and Extension from the name part of `path`, split at its last dot.
+void SplitFileName(JobState& state, const std::string& path);
+
+// The characters after the last "\" or ":" of a path.
+std::string NamePart(const std::string& path);
+
+// Closes a handle if it is open; a failing close is not reported. For the
+// paths where a job has already failed and the handle must not outlive it.
+void CloseQuietly(FileHandle& handle) noexcept;
+
+// Closes a handle if it is open; a failing close throws IoError.
+void Close(FileHandle& handle);
+
+}  // namespace zarp
+
+namespace zarp {
+
+// part of whole as a whole percentage: the quotient times 100, rounded to the
+// nearest integer with halves to the even neighbour. whole must not be 0.
+int Percent(std::int64_t part, std::int64_t whole);
+
+}  // namespace zarp

@@ -1,0 +1,116 @@
+#include "job/PieceSet.h"
+
+#include <cstring>
+
+namespace zarp {
+
+std::string PieceName(const std::string& baseName, unsigned n) { return baseName + "." + std::to_string(n); }
+
+std::string PiecePath(const std::string& dir, const std::string& baseName, unsigned n) {
+  return dir + "\\" + PieceName(baseName, n);
+}
+
+void WriteSizeBytes(platform::File& file, int32_t value) {
+  auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) {
+    file.WriteByte(static_cast<std::uint8_t>(v & 0xFF));
+    v >>= 8;
+  }
+}
+
+void ShortenForDos(JobState& state) {
+  if (state.BaseName.size() > 8) state.BaseName.resize(8);
+  if (state.Extension.size() > 4) state.Extension.resize(4);
+}
+
+namespace {
+
+void WriteText(platform::File& file, const std::string& text) {
+  for (char c : text) file.WriteByte(static_cast<std::uint8_t>(c));
+}
+
+// Reads one byte; false at the end of the file.
+bool NextByte(platform::File& file, std::uint8_t& b) { return file.Read(&b, 1) == 1; }
+
+bool NextBytes(platform::File& file, std::string& out, size_t n) {
+  out.assign(n, '\0');
+  for (size_t i = 0; i < n; ++i) {
+    std::uint8_t b = 0;
+    if (!NextByte(file, b)) return false;
+    out[i] = static_cast<char>(b);
+  }
+  return true;
+}
+
+}  // namespace
+
+void WriteHeader(platform::File& file, JobState& state, bool windowsHeader) {
+  const std::string name = state.BaseName + state.Extension;
+  if (windowsHeader) {
+    state.StoredName = WindowsMagic;
+    WriteText(file, state.StoredName);
+    WriteSizeBytes(file, state.SourceSize);
+    file.WriteByte(state.PieceCount);
+    file.WriteByte(static_cast<std::uint8_t>(name.size()));
+    WriteText(file, name);
+  } else {
+    state.StoredName = name + std::to_string(state.PieceCount);
+    file.WriteByte(static_cast<std::uint8_t>(state.StoredName.size()));
+    WriteText(file, state.StoredName);
+  }
+}
+
+HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out) {
+  out = HeaderInfo{};
+  std::string magic;
+  if (!NextBytes(file, magic, WindowsMagicLength)) {
+    // Too short for the magic; it may still be a complete DOS header.
+    magic.clear();
+  }
+  if (magic == WindowsMagic) {
+    std::string size;
+    std::uint8_t count = 0, n = 0;
+    if (!NextBytes(file, size, 4) || !NextByte(file, count) || !NextByte(file, n)) return HeaderProblem::Truncated;
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(size[static_cast<size_t>(i)]);
+    std::string name;
+    if (!NextBytes(file, name, n)) return HeaderProblem::Truncated;
+    // The size field is unsigned, but the job counts in signed 32 bits; the
+    // writer never stores more than 2^31 - 1.
+    if (v > 0x7FFFFFFFu) return HeaderProblem::SizeOutOfRange;
+    if (count == 0) return HeaderProblem::ZeroPieceCount;
+    if (n == 0) return HeaderProblem::EmptyName;
+    out.windows = true;
+    out.sourceSize = static_cast<int32_t>(v);
+    out.pieceCount = count;
+    out.storedName = name;
+    out.headerLength = 12 + n;
+    return HeaderProblem::None;
+  }
+
+  file.Seek(0);
+  std::uint8_t len = 0;
+  std::string text;
+  if (!NextByte(file, len) || !NextBytes(file, text, len)) return HeaderProblem::Truncated;
+  const auto dot = text.find('.');
+  if (dot == std::string::npos) return HeaderProblem::DosNoDot;
+  // The name runs to the third character after the first dot; the count follows.
+  const size_t nameLength = dot + 4;
+  if (text.size() < nameLength) return HeaderProblem::DosShortExtension;
+  const std::string digits = text.substr(nameLength);
+  if (digits.empty() || digits.size() > 3) return HeaderProblem::DosBadCount;
+  int count = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return HeaderProblem::DosBadCount;
+    count = count * 10 + (c - '0');
+  }
+  if (count < 1 || count > 255) return HeaderProblem::DosBadCount;
+  out.windows = false;
+  out.sourceSize = 0;
+  out.pieceCount = static_cast<std::uint8_t>(count);
+  out.storedName = text.substr(0, nameLength);
+  out.headerLength = 1 + len;
+  return HeaderProblem::None;
+}
+
+}  // namespace zarp

@@ -1,0 +1,55 @@
+// Piece names and the two header flavours of the starting file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "job/JobState.h"
+#include "platform/File.h"
+
+namespace zarp {
+
+inline constexpr char WindowsMagic[] = "Zarp32";
+inline constexpr int WindowsMagicLength = 6;
+
+// BaseName + "." + n.
+std::string PieceName(const std::string& baseName, unsigned n);
+// dir + "\" + BaseName + "." + n.
+std::string PiecePath(const std::string& dir, const std::string& baseName, unsigned n);
+
+// Writes value (0 to 2^31 - 1) as four bytes, least significant first, one
+// single-byte write each.
+void WriteSizeBytes(platform::File& file, int32_t value);
+
+// Shortens BaseName to 8 and Extension to 4 characters in the state, as the
+// DOS header needs.
+void ShortenForDos(JobState& state);
+
+// Writes the header of the chosen flavour into `file` (the created starting
+// file), byte by byte, from the state. The DOS text passes through StoredName.
+void WriteHeader(platform::File& file, JobState& state, bool windowsHeader);
+
+enum class HeaderProblem {
+  None,
+  Truncated,         // the file ends inside its header
+  ZeroPieceCount,    // a Windows header counting 0 pieces
+  EmptyName,         // a Windows header with an empty name
+  DosNoDot,          // a DOS text without "."
+  DosShortExtension, // fewer than three characters after the first "."
+  DosBadCount,       // no decimal count from 1 to 255 behind them
+  SizeOutOfRange,    // a Windows size field of 2^31 or more
+};
+
+struct HeaderInfo {
+  bool windows = false;
+  int32_t sourceSize = 0;  // 0 after a DOS header
+  std::uint8_t pieceCount = 0;
+  std::string storedName;
+  int32_t headerLength = 0;
+};
+
+// Reads the header from the start of `file`, byte by byte. Throws IoError for
+// a failing read; a header the writer never makes gives its problem.
+HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out);
+
+}  // namespace zarp

@@ -1,0 +1,105 @@
+// The one interface through which the job logic acts on the windows.
+#pragma once
+
+#include <string>
+
+namespace zarp {
+
+enum class DialogButton { Fertig, Abbrechen, Schliessen };
+enum class MainControl { FileListBox1, EditAndere };
+
+// The progress dialog.
+class DialogView {
+ public:
+  virtual ~DialogView() = default;
+  virtual void SetDialogTitle(const std::string& text) = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
+  virtual std::string ReadyCaption() = 0;
+  virtual void SetReadyCaption(const std::string& text) = 0;
+  virtual void SetReadyEnabled(bool enabled) = 0;
+  virtual void SetCloseEnabled(bool enabled) = 0;
+  virtual void FocusButton(DialogButton button) = 0;
+  virtual void SetBarMaximum(int n) = 0;
+  virtual void SetDiskPercent(int n) = 0;
+  virtual void SetFilePercent(int n) = 0;
+  virtual void SetFileProgressEnabled(bool enabled) = 0;
+  // Shows the dialog modally; returns its result (1 or 2) when it has ended.
+  virtual int ShowDialogModal() = 0;
+  // Ends the dialog with result 2 once the running click handler has returned.
+  virtual void CancelDialog() = 0;
+  virtual void ProcessPendingMessages() = 0;
+};
+
+// Message boxes, each preceded by the warning beep.
+class MessageView {
+ public:
+  virtual ~MessageView() = default;
+  virtual void ShowWarning(const std::string& text) = 0;
+  virtual void ShowError(const std::string& text) = 0;
+  // Yes/No; true for Yes.
+  virtual bool AskRetry(const std::string& text) = 0;
+};
+
+// The choices of the main window, read at the moment of the call.
+class MainWindowView {
+ public:
+  virtual ~MainWindowView() = default;
+  virtual std::string SelectedFile() = 0;
+  virtual bool OtherSizeChosen() = 0;
+  virtual std::string OtherSizeText() = 0;
+  virtual char SourceDriveLetter() = 0;
+  virtual char TargetDriveLetter() = 0;
+  virtual std::string SourceDirectory() = 0;
+  virtual std::string TargetDirectory() = 0;
+  virtual bool WindowsHeaderChosen() = 0;
+  virtual void FocusMainControl(MainControl control) = 0;
+  virtual void SelectOtherSizeText() = 0;
+  virtual void RefreshFileList() = 0;
+};
+
+class StepView : public DialogView, public MessageView, public MainWindowView {};
+
+// A StepView made of three parts, as the windows realise them separately.
+class CompositeStepView : public StepView {
+ public:
+  CompositeStepView(DialogView& dialog, MessageView& messages, MainWindowView& main)
+      : d_(dialog), m_(messages), w_(main) {}
+
+  void SetDialogTitle(const std::string& t) override { d_.SetDialogTitle(t); }
+  void SetStatusText(const std::string& t) override { d_.SetStatusText(t); }
+  std::string ReadyCaption() override { return d_.ReadyCaption(); }
+  void SetReadyCaption(const std::string& t) override { d_.SetReadyCaption(t); }
+  void SetReadyEnabled(bool e) override { d_.SetReadyEnabled(e); }
+  void SetCloseEnabled(bool e) override { d_.SetCloseEnabled(e); }
+  void FocusButton(DialogButton b) override { d_.FocusButton(b); }
+  void SetBarMaximum(int n) override { d_.SetBarMaximum(n); }
+  void SetDiskPercent(int n) override { d_.SetDiskPercent(n); }
+  void SetFilePercent(int n) override { d_.SetFilePercent(n); }
+  void SetFileProgressEnabled(bool e) override { d_.SetFileProgressEnabled(e); }
+  int ShowDialogModal() override { return d_.ShowDialogModal(); }
+  void CancelDialog() override { d_.CancelDialog(); }
+  void ProcessPendingMessages() override { d_.ProcessPendingMessages(); }
+
+  void ShowWarning(const std::string& t) override { m_.ShowWarning(t); }
+  void ShowError(const std::string& t) override { m_.ShowError(t); }
+  bool AskRetry(const std::string& t) override { return m_.AskRetry(t); }
+
+  std::string SelectedFile() override { return w_.SelectedFile(); }
+  bool OtherSizeChosen() override { return w_.OtherSizeChosen(); }
+  std::string OtherSizeText() override { return w_.OtherSizeText(); }
+  char SourceDriveLetter() override { return w_.SourceDriveLetter(); }
+  char TargetDriveLetter() override { return w_.TargetDriveLetter(); }
+  std::string SourceDirectory() override { return w_.SourceDirectory(); }
+  std::string TargetDirectory() override { return w_.TargetDirectory(); }
+  bool WindowsHeaderChosen() override { return w_.WindowsHeaderChosen(); }
+  void FocusMainControl(MainControl c) override { w_.FocusMainControl(c); }
+  void SelectOtherSizeText() override { w_.SelectOtherSizeText(); }
+  void RefreshFileList() override { w_.RefreshFileList(); }
+
+ private:
+  DialogView& d_;
+  MessageView& m_;
+  MainWindowView& w_;
+};
+
+}  // namespace zarp

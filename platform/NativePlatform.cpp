@@ -1,0 +1,452 @@
+#include "platform/NativePlatform.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <utility>
+
+#include "platform/IoError.h"
+
+namespace zarp::platform {
+
+namespace {
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+std::vector<std::string> SplitOn(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == sep) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// Lexical "." and ".." handling, so that no path climbs above its root.
+std::vector<std::string> Normalize(const std::vector<std::string>& parts) {
+  std::vector<std::string> out;
+  for (const std::string& p : parts) {
+    if (p == ".") continue;
+    if (p == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::string JoinNative(const std::string& root, const std::vector<std::string>& parts) {
+  std::string out = root;
+  for (const std::string& p : parts) {
+    if (out.empty() || out.back() != '/') out += '/';
+    out += p;
+  }
+  return out.empty() ? "/" : out;
+}
+
+FileOp OpFor(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return FileOp::OpenRead;
+    case OpenMode::Write:
+      return FileOp::OpenWrite;
+    case OpenMode::Create:
+      break;
+  }
+  return FileOp::Create;
+}
+
+[[noreturn]] void Throw(int c, const std::string& text) { throw IoError(c, text + " (code " + std::to_string(c) + ")"); }
+
+void CheckFault(FaultInjector* faults, FileOp op, const std::string& path) {
+  if (!faults) return;
+  if (auto f = faults->Hit(op, path); f && f->code != 0) {
+    Throw(f->code, "Injected I/O error on \"" + path + "\"");
+  }
+}
+
+}  // namespace
+
+struct NativePlatform::ShareTable {
+  struct Counts {
+    int readers = 0;
+    int writers = 0;
+  };
+  std::mutex mutex;
+  std::map<std::pair<dev_t, ino_t>, Counts> open;
+};
+
+namespace {
+
+class NativeFile : public File {
+ public:
+  NativeFile(int fd, std::string path, bool writer, std::pair<dev_t, ino_t> id,
+             std::shared_ptr<NativePlatform::ShareTable> shares, FaultInjector* faults)
+      : fd_(fd), path_(std::move(path)), writer_(writer), id_(id), shares_(std::move(shares)), faults_(faults) {}
+
+  ~NativeFile() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      Release();
+    }
+  }
+
+  int32_t Read(std::uint8_t* buffer, int32_t n) override {
+    Check(FileOp::Read);
+    int32_t done = 0;
+    while (done < n) {
+      const ssize_t r = ::read(fd_, buffer + done, static_cast<size_t>(n - done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno(errno, "Read from", path_);
+      }
+      if (r == 0) break;
+      done += static_cast<int32_t>(r);
+    }
+    return done;
+  }
+
+  int32_t Write(const std::uint8_t* buffer, int32_t n) override {
+    int32_t limit = n;
+    if (faults_) {
+      if (auto f = faults_->Hit(FileOp::Write, path_)) {
+        if (f->code != 0) Throw(f->code, "Injected I/O error on \"" + path_ + "\"");
+        limit = std::max<int32_t>(0, n - f->shortBy);
+      }
+    }
+    Open();
+    int32_t done = 0;
+    while (done < limit) {
+      const ssize_t w = ::write(fd_, buffer + done, static_cast<size_t>(limit - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno(errno, "Write to", path_);
+      }
+      if (w == 0) break;
+      done += static_cast<int32_t>(w);
+    }
+    return done;
+  }
+
+  std::uint8_t ReadByte() override {
+    Check(FileOp::ReadByte);
+    std::uint8_t b = 0;
+    for (;;) {
+      const ssize_t r = ::read(fd_, &b, 1);
+      if (r == 1) return b;
+      if (r == 0) Throw(code::HandleEof, "Read past the end of \"" + path_ + "\"");
+      if (errno != EINTR) ThrowErrno(errno, "Read from", path_);
+    }
+  }
+
+  void WriteByte(std::uint8_t b) override {
+    Check(FileOp::WriteByte);
+    for (;;) {
+      const ssize_t w = ::write(fd_, &b, 1);
+      if (w == 1) return;
+      if (w == 0) Throw(code::DiskFull, "No room to write to \"" + path_ + "\"");
+      if (errno != EINTR) ThrowErrno(errno, "Write to", path_);
+    }
+  }
+
+  void Seek(std::int64_t position) override {
+    Check(FileOp::Seek);
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowErrno(errno, "Seek in", path_);
+  }
+
+  std::int64_t Size() override {
+    Check(FileOp::Size);
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Size of", path_);
+    return static_cast<std::int64_t>(st.st_size);
+  }
+
+  void Flush() override {
+    Check(FileOp::Flush);
+    if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
+  }
+
+  void Close() override {
+    Open();
+    const int fd = std::exchange(fd_, -1);
+    Release();
+    if (faults_) {
+      if (auto f = faults_->Hit(FileOp::Close, path_); f && f->code != 0) {
+        ::close(fd);
+        Throw(f->code, "Injected I/O error on \"" + path_ + "\"");
+      }
+    }
+    // The descriptor is gone after close(2) whatever it returns.
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno, "Close of", path_);
+  }
+
+  const std::string& Path() const override { return path_; }
+
+ private:
+  void Open() const {
+    if (fd_ < 0) Throw(code::InvalidHandle, "\"" + path_ + "\" is not open");
+  }
+  void Check(FileOp op) const {
+    Open();
+    CheckFault(faults_, op, path_);
+  }
+  void Release() {
+    std::lock_guard lock(shares_->mutex);
+    auto it = shares_->open.find(id_);
+    if (it == shares_->open.end()) return;
+    (writer_ ? it->second.writers : it->second.readers)--;
+    if (it->second.readers <= 0 && it->second.writers <= 0) shares_->open.erase(it);
+  }
+
+  int fd_;
+  std::string path_;
+  bool writer_;
+  std::pair<dev_t, ino_t> id_;
+  std::shared_ptr<NativePlatform::ShareTable> shares_;
+  FaultInjector* faults_;
+};
+
+}  // namespace
+
+DrivePath ParseDrivePath(const std::string& path) {
+  DrivePath out;
+  std::string rest = path;
+  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
+    out.letter = Upper(path[0]);
+    rest = path.substr(2);
+  }
+  out.parts = Normalize(SplitOn(rest, '\\'));
+  return out;
+}
+
+bool NameExpressible(const std::string& name) {
+  return !name.empty() && name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
+}
+
+NativePlatform::NativePlatform(VolumeTable& volumes, FaultInjector* faults)
+    : volumes_(volumes), faults_(faults), shares_(std::make_shared<ShareTable>()) {}
+
+NativePlatform::~NativePlatform() = default;
+
+void NativePlatform::MaybeFail(FileOp op, const std::string& path) { CheckFault(faults_, op, path); }
+
+NativePlatform::Resolved NativePlatform::Resolve(const std::string& path) {
+  const DrivePath dp = ParseDrivePath(path);
+  Resolved r;
+  if (dp.letter == 0) {
+    // Relative to the process's current directory.
+    r.native = dp.parts.empty() ? "." : JoinNative("", dp.parts);
+    if (!r.native.empty() && r.native[0] == '/') r.native.erase(0, 1);
+    return r;
+  }
+  for (const Volume& v : volumes_.Snapshot()) {
+    if (v.letter != dp.letter) continue;
+    if (!v.ready || v.mountPoint.empty()) break;
+    r.native = JoinNative(v.mountPoint, dp.parts);
+    r.readOnly = v.readOnly;
+    return r;
+  }
+  Throw(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
+}
+
+std::string NativePlatform::ToNative(const std::string& path) { return Resolve(path).native; }
+
+std::optional<std::string> NativePlatform::FromNative(const std::string& nativePath) {
+  std::string abs = nativePath;
+  if (abs.empty() || abs[0] != '/') {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof buf)) return std::nullopt;
+    abs = std::string(buf) + "/" + abs;
+  }
+  const std::vector<std::string> parts = Normalize(SplitOn(abs, '/'));
+  const Volume* best = nullptr;
+  size_t bestDepth = 0;
+  const std::vector<Volume> vols = volumes_.Snapshot();
+  for (const Volume& v : vols) {
+    if (!v.ready || v.mountPoint.empty()) continue;
+    const std::vector<std::string> mp = Normalize(SplitOn(v.mountPoint, '/'));
+    if (mp.size() > parts.size() || !std::equal(mp.begin(), mp.end(), parts.begin())) continue;
+    if (!best || mp.size() > bestDepth) {
+      best = &v;
+      bestDepth = mp.size();
+    }
+  }
+  if (!best) return std::nullopt;
+  std::string out{best->letter, ':'};
+  if (bestDepth == parts.size()) return out + "\\";
+  for (size_t i = bestDepth; i < parts.size(); ++i) {
+    if (!NameExpressible(parts[i])) return std::nullopt;
+    out += "\\" + parts[i];
+  }
+  return out;
+}
+
+std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
+  MaybeFail(OpFor(mode), path);
+  const Resolved r = Resolve(path);
+  const bool writer = mode != OpenMode::Read;
+  if (writer && r.readOnly) Throw(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+
+  int flags = O_CLOEXEC | (writer ? O_WRONLY : O_RDONLY);
+  if (mode == OpenMode::Create) flags |= O_CREAT;  // truncated below, once the share check passed
+  const int fd = ::open(r.native.c_str(), flags, 0666);
+  if (fd < 0) ThrowErrno(errno, writer ? (mode == OpenMode::Create ? "Create" : "Open for writing") : "Open", path);
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
+    ::close(fd);
+    ThrowErrno(e, "Open", path);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Throw(code::AccessDenied, "\"" + path + "\" is a directory");
+  }
+  const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+  {
+    std::lock_guard lock(shares_->mutex);
+    ShareTable::Counts& c = shares_->open[id];
+    const bool conflict = writer ? (c.readers + c.writers > 0) : (c.writers > 0);
+    if (conflict) {
+      if (c.readers + c.writers == 0) shares_->open.erase(id);
+      ::close(fd);
+      Throw(code::SharingViolation, "\"" + path + "\" is in use");
+    }
+    (writer ? c.writers : c.readers)++;
+  }
+  auto file = std::make_unique<NativeFile>(fd, path, writer, id, shares_, faults_);
+  if (mode == OpenMode::Create && ::ftruncate(fd, 0) != 0) ThrowErrno(errno, "Create", path);
+  return file;
+}
+
+bool NativePlatform::DirectoryExists(const std::string& path) {
+  try {
+    const Resolved r = Resolve(path);
+    struct stat st {};
+    return ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
+void NativePlatform::CreateDirectory(const std::string& path) {
+  MaybeFail(FileOp::CreateDirectory, path);
+  const Resolved r = Resolve(path);
+  if (r.readOnly) Throw(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (::mkdir(r.native.c_str(), 0777) != 0) ThrowErrno(errno, "Create directory", path);
+}
+
+void NativePlatform::SyncDirectory(const std::string& path) {
+  MaybeFail(FileOp::Flush, path);
+  const Resolved r = Resolve(path);
+  const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "Open directory", path);
+  const int rc = ::fsync(fd);
+  const int e = errno;
+  ::close(fd);
+  if (rc != 0 && e != EINVAL) ThrowErrno(e, "Flush of directory", path);
+}
+
+std::string NativePlatform::FileSearch(const std::string& name, const std::string& dirList) {
+  auto isFile = [this](const std::string& p) {
+    try {
+      struct stat st {};
+      return ::stat(Resolve(p).native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    } catch (const IoError&) {
+      return false;
+    }
+  };
+  if (isFile(name)) return name;
+  for (const std::string& dir : SplitOn(dirList, ';')) {
+    const std::string candidate = dir.back() == '\\' ? dir + name : dir + "\\" + name;
+    if (isFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
+  const Resolved r = Resolve(path);
+  DIR* d = ::opendir(r.native.c_str());
+  if (!d) ThrowErrno(errno, "List", path);
+  std::vector<DirEntry> out;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == ".." || !NameExpressible(n)) continue;
+    struct stat st {};
+    const bool dir = ::fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    out.push_back({n, dir});
+  }
+  ::closedir(d);
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+std::vector<DriveInfo> NativePlatform::Drives() {
+  std::vector<DriveInfo> out;
+  for (const Volume& v : volumes_.Snapshot()) {
+    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, v.kind, v.ready && !v.mountPoint.empty(),
+                   v.readOnly});
+  }
+  return out;
+}
+
+std::optional<SpaceInfo> NativePlatform::QuerySpace(char letter) {
+  letter = Upper(letter);
+  for (const Volume& v : volumes_.Snapshot()) {
+    if (v.letter != letter) continue;
+    if (!v.ready || v.mountPoint.empty()) return std::nullopt;
+    SpaceInfo s;
+    if (!v.freeBytes || !v.clusterBytes) {
+      struct statvfs fs {};
+      if (::statvfs(v.mountPoint.c_str(), &fs) != 0) return std::nullopt;
+      s.freeBytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
+      s.clusterBytes = fs.f_frsize;
+    }
+    if (v.freeBytes) s.freeBytes = *v.freeBytes;
+    if (v.clusterBytes) s.clusterBytes = *v.clusterBytes;
+    return s;
+  }
+  return std::nullopt;
+}
+
+std::string NativePlatform::CurrentDirectory() {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf)) {
+    if (auto p = FromNative(buf)) return *p;
+  }
+  return "C:\\";
+}
+
+void NativePlatform::SetCurrentDirectory(const std::string& path) {
+  const Resolved r = Resolve(path);
+  if (::chdir(r.native.c_str()) != 0) ThrowErrno(errno, "Change to directory", path);
+  const DrivePath dp = ParseDrivePath(path);
+  std::string dir = CurrentDirectory();
+  std::lock_guard lock(mutex_);
+  if (!dir.empty()) driveDirs_[Upper(dir[0])] = dir;
+  else if (dp.letter) driveDirs_[dp.letter] = path;
+}
+
+std::string NativePlatform::DriveDirectory(char letter) {
+  letter = Upper(letter);
+  std::lock_guard lock(mutex_);
+  auto it = driveDirs_.find(letter);
+  if (it != driveDirs_.end()) return it->second;
+  return std::string{letter, ':', '\\'};
+}
+
+}  // namespace zarp::platform

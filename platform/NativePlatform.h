@@ -1,0 +1,67 @@
+// The platform on this machine's file system, with the drive letters of a
+// volume table.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/FaultInjector.h"
+#include "platform/Platform.h"
+#include "platform/VolumeTable.h"
+
+namespace zarp::platform {
+
+class NativePlatform : public Platform {
+ public:
+  // `faults` may be null; both must outlive the platform.
+  explicit NativePlatform(VolumeTable& volumes, FaultInjector* faults = nullptr);
+  ~NativePlatform() override;
+
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  bool DirectoryExists(const std::string& path) override;
+  void CreateDirectory(const std::string& path) override;
+  void SyncDirectory(const std::string& path) override;
+  std::string FileSearch(const std::string& name, const std::string& dirList) override;
+  std::vector<DirEntry> ListDirectory(const std::string& path) override;
+
+  std::vector<DriveInfo> Drives() override;
+  std::optional<SpaceInfo> QuerySpace(char letter) override;
+
+  std::string CurrentDirectory() override;
+  void SetCurrentDirectory(const std::string& path) override;
+  std::string DriveDirectory(char letter) override;
+
+  std::string ToNative(const std::string& path) override;
+  std::optional<std::string> FromNative(const std::string& nativePath) override;
+
+  // Share bookkeeping of the open handles, keyed by device and inode.
+  struct ShareTable;
+
+ private:
+  struct Resolved {
+    std::string native;
+    bool readOnly = false;
+  };
+  Resolved Resolve(const std::string& path);
+  void MaybeFail(FileOp op, const std::string& path);
+
+  VolumeTable& volumes_;
+  FaultInjector* faults_;
+  std::shared_ptr<ShareTable> shares_;
+  std::mutex mutex_;
+  std::map<char, std::string> driveDirs_;
+};
+
+// Splits a drive path into its letter (upper case, 0 when it has none) and the
+// components after the root.
+struct DrivePath {
+  char letter = 0;
+  std::vector<std::string> parts;
+};
+DrivePath ParseDrivePath(const std::string& path);
+
+// Whether a native file name can be written in a drive path.
+bool NameExpressible(const std::string& name);
+
+}  // namespace zarp::platform

@@ -1,0 +1,93 @@
+// The file services and drive queries behind the job logic and the windows.
+// Paths are drive paths: "C:\DATA\REPORT.TXT", a root as "C:" or "C:\", one
+// backslash between a directory and a name. A path without a drive letter is
+// relative to the process's current directory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/File.h"
+
+namespace zarp::platform {
+
+enum class DriveKind { Floppy, Removable, Fixed, Remote, CdRom, RamDisk };
+
+struct DriveInfo {
+  char letter = 'C';         // upper case
+  std::string nativeRoot;    // mount point; empty when nothing is mounted
+  std::string label;
+  DriveKind kind = DriveKind::Fixed;
+  bool ready = true;
+  bool readOnly = false;
+};
+
+struct SpaceInfo {
+  std::uint64_t freeBytes = 0;     // available to the user
+  std::uint64_t clusterBytes = 0;  // fundamental block size
+};
+
+struct DirEntry {
+  std::string name;
+  bool isDirectory = false;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Files. Every open lets other opens read the file but not write it.
+  virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  virtual bool DirectoryExists(const std::string& path) = 0;
+  // Creates one directory; its parent must exist. Throws IoError.
+  virtual void CreateDirectory(const std::string& path) = 0;
+  // Puts a directory's entries on the medium (fsync of the directory).
+  virtual void SyncDirectory(const std::string& path) = 0;
+  // Looks for `name`: the bare name first (against the current directory),
+  // then in each directory of the ';'-separated list. Returns the path found,
+  // or an empty text.
+  virtual std::string FileSearch(const std::string& name, const std::string& dirList) = 0;
+  // Entries of a directory, without "." and ".." and without names a drive
+  // path cannot express. Throws IoError.
+  virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;
+
+  // Drives. The table is read afresh on each call.
+  virtual std::vector<DriveInfo> Drives() = 0;
+  // Free space and cluster size of the volume behind a drive letter; empty
+  // when the drive cannot be queried.
+  virtual std::optional<SpaceInfo> QuerySpace(char letter) = 0;
+
+  // The process's current directory, and the one remembered per drive (the
+  // root until a directory of that drive was made current). Directories are
+  // given as "C:\" for a root and "C:\DATA" otherwise.
+  virtual std::string CurrentDirectory() = 0;
+  virtual void SetCurrentDirectory(const std::string& path) = 0;
+  virtual std::string DriveDirectory(char letter) = 0;
+
+  // Mapping between drive paths and native paths. ToNative throws IoError
+  // (NotReady) for a drive without a ready volume. FromNative gives nothing for
+  // a path outside every lettered volume or one a drive path cannot express.
+  virtual std::string ToNative(const std::string& path) = 0;
+  virtual std::optional<std::string> FromNative(const std::string& nativePath) = 0;
+};
+
+// The platform the job logic and the windows use. Defaults to the native
+// platform over this machine's mount table.
+Platform& CurrentPlatform();
+
+// Makes `p` the current platform for the lifetime of the object (tests).
+class ScopedPlatform {
+ public:
+  explicit ScopedPlatform(Platform& p);
+  ~ScopedPlatform();
+  ScopedPlatform(const ScopedPlatform&) = delete;
+  ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+
+ private:
+  Platform* previous_;
+};
+
+}  // namespace zarp::platform

@@ -1,0 +1,32 @@
+#include "platform/VolumeTable.h"
+
+#include <cctype>
+#include <stdexcept>
+
+namespace zarp::platform {
+
+namespace {
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+}  // namespace
+
+void StaticVolumeTable::Set(const Volume& v) {
+  Volume copy = v;
+  copy.letter = Upper(v.letter);
+  volumes_[copy.letter] = copy;
+}
+
+void StaticVolumeTable::Remove(char letter) { volumes_.erase(Upper(letter)); }
+
+Volume& StaticVolumeTable::At(char letter) {
+  auto it = volumes_.find(Upper(letter));
+  if (it == volumes_.end()) throw std::out_of_range("no volume for this letter");
+  return it->second;
+}
+
+std::vector<Volume> StaticVolumeTable::Snapshot() {
+  std::vector<Volume> out;
+  for (const auto& [letter, v] : volumes_) out.push_back(v);
+  return out;
+}
+
+}  // namespace zarp::platform

@@ -1,0 +1,46 @@
+// The drive letters and the volumes behind them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace zarp::platform {
+
+struct Volume {
+  char letter = 'C';
+  std::string mountPoint;  // native directory; empty for a letter with no volume
+  std::string label;
+  DriveKind kind = DriveKind::Fixed;
+  bool ready = true;
+  bool readOnly = false;
+  // Substitutes for the figures statvfs would give (tests).
+  std::optional<std::uint64_t> freeBytes;
+  std::optional<std::uint64_t> clusterBytes;
+};
+
+class VolumeTable {
+ public:
+  virtual ~VolumeTable() = default;
+  // Every letter in use, sorted by letter; read afresh on each call.
+  virtual std::vector<Volume> Snapshot() = 0;
+};
+
+// A table given by hand: tests map letters to temporary directories and make
+// letters not ready, write-protected, small or oddly clustered.
+class StaticVolumeTable : public VolumeTable {
+ public:
+  void Set(const Volume& v);
+  void Remove(char letter);
+  Volume& At(char letter);  // the letter must be set
+  std::vector<Volume> Snapshot() override;
+
+ private:
+  std::map<char, Volume> volumes_;
+};
+
+}  // namespace zarp::platform

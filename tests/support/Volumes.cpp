@@ -1,0 +1,92 @@
+#include "tests/support/Volumes.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace zarp::test {
+
+namespace fs = std::filesystem;
+
+TestVolumes::TestVolumes() {
+  char buf[PATH_MAX];
+  if (::getcwd(buf, sizeof buf)) savedCwd_ = buf;
+  std::string tmpl = (fs::temp_directory_path() / "zarp-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  base_ = tmpl;
+  platform = std::make_unique<platform::NativePlatform>(table, &faults);
+  scope_ = std::make_unique<platform::ScopedPlatform>(*platform);
+  AddDrive('C');
+}
+
+TestVolumes::~TestVolumes() {
+  scope_.reset();
+  if (!savedCwd_.empty() && ::chdir(savedCwd_.c_str()) != 0) {
+    // Nothing to do: the test process ends soon.
+  }
+  std::error_code ec;
+  fs::remove_all(base_, ec);
+}
+
+platform::Volume& TestVolumes::AddDrive(char letter, std::optional<std::uint64_t> freeBytes,
+                                        std::optional<std::uint64_t> clusterBytes) {
+  const std::string root = base_ + "/" + std::string(1, letter);
+  fs::create_directories(root);
+  platform::Volume v;
+  v.letter = letter;
+  v.mountPoint = root;
+  v.label = std::string("DISK_") + letter;
+  v.kind = letter <= 'B' ? platform::DriveKind::Floppy : platform::DriveKind::Fixed;
+  v.freeBytes = freeBytes;
+  v.clusterBytes = clusterBytes;
+  table.Set(v);
+  return table.At(letter);
+}
+
+std::string TestVolumes::Root(char letter) { return base_ + "/" + std::string(1, letter); }
+
+void TestVolumes::WriteFile(const std::string& drivePath, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(Native(drivePath), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + drivePath);
+}
+
+std::vector<std::uint8_t> TestVolumes::ReadFile(const std::string& drivePath) {
+  std::ifstream in(Native(drivePath), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + drivePath);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+bool TestVolumes::Exists(const std::string& drivePath) { return fs::exists(Native(drivePath)); }
+
+void TestVolumes::MakeDir(const std::string& drivePath) { fs::create_directories(Native(drivePath)); }
+
+std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed) {
+  std::vector<std::uint8_t> out(n);
+  std::uint32_t x = seed * 2654435761u + 12345u;
+  for (size_t i = 0; i < n; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    out[i] = static_cast<std::uint8_t>(x);
+  }
+  return out;
+}
+
+int OpenDescriptorCount() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (const dirent* e = ::readdir(d)) {
+      if (e->d_name[0] != '.') ++n;
+    }
+    ::closedir(d);
+    --n;  // the directory stream itself
+  }
+  return n;
+}
+
+}  // namespace zarp::test

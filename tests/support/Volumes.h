@@ -1,0 +1,58 @@
+// Real files on substituted volumes: each drive letter is a directory under a
+// fresh temporary folder, behind the real native platform with fault injection.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FaultInjector.h"
+#include "platform/NativePlatform.h"
+#include "platform/VolumeTable.h"
+
+namespace zarp::test {
+
+class TestVolumes {
+ public:
+  // C: is always present, with the free space and cluster size of the real
+  // file system under the temporary folder.
+  TestVolumes();
+  ~TestVolumes();
+  TestVolumes(const TestVolumes&) = delete;
+  TestVolumes& operator=(const TestVolumes&) = delete;
+
+  // Adds (or replaces) a drive; figures left empty come from statvfs.
+  platform::Volume& AddDrive(char letter, std::optional<std::uint64_t> freeBytes = std::nullopt,
+                             std::optional<std::uint64_t> clusterBytes = std::nullopt);
+  platform::Volume& Drive(char letter) { return table.At(letter); }
+
+  // The native directory behind a drive's root.
+  std::string Root(char letter);
+  // The native path of a drive path.
+  std::string Native(const std::string& drivePath) { return platform->ToNative(drivePath); }
+
+  // Whole-file helpers on drive paths.
+  void WriteFile(const std::string& drivePath, const std::vector<std::uint8_t>& bytes);
+  std::vector<std::uint8_t> ReadFile(const std::string& drivePath);
+  bool Exists(const std::string& drivePath);
+  void MakeDir(const std::string& drivePath);
+
+  platform::StaticVolumeTable table;
+  platform::FaultInjector faults;
+  std::unique_ptr<platform::NativePlatform> platform;
+
+ private:
+  std::string base_;
+  std::string savedCwd_;
+  std::unique_ptr<platform::ScopedPlatform> scope_;
+};
+
+// Bytes 0..n-1 of a fixed pseudo-random pattern, so that misplaced blocks show.
+std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed = 1);
+
+// Open file descriptors of this process.
+int OpenDescriptorCount();
+
+}  // namespace zarp::test
