@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "job/JobState.h"
+
 namespace zarp::ui {
 
 // Help engine commands, with the numbers the windows pass.
@@ -32,6 +34,9 @@ class Application {
   void SetHelpEngine(HelpEngine* engine) { engine_ = engine; }
   HelpEngine* Engine() const { return engine_; }
 
+  // The one job record of the program.
+  JobState& Job() { return job_; }
+
   // Passes a command with the help file to the engine; never looks at the
   // answer and never tests whether the file exists.
   void HelpCommand(unsigned command, unsigned long data) {
@@ -42,6 +47,7 @@ class Application {
   std::string title_;
   std::string helpFile_;
   HelpEngine* engine_ = nullptr;
+  JobState job_;
 };
 
 inline Application& Application::Instance() {
