@@ -95,14 +95,6 @@ void CutBranch(JobState& s, StepView& v) {
 
 }  // namespace
 
-void ResetDialog(StepView& view) {
-  view.SetDiskPercent(0);
-  view.SetFilePercent(0);
-  view.SetReadyEnabled(true);
-  view.SetCloseEnabled(false);
-  view.RefreshFileList();
-}
-
 void ButtonOKClick(JobState& s, StepView& v) {
   const std::string selected = v.SelectedFile();
   if (NamePart(selected).empty()) {

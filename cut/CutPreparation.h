@@ -2,6 +2,7 @@
 // cut branch (here) or the paste branch.
 #pragma once
 
+#include "job/DialogReset.h"
 #include "job/JobState.h"
 #include "job/StepView.h"
 
@@ -10,8 +11,5 @@ namespace zarp {
 // Runs the preparation of the current mode and, when it accepts the request,
 // the modal progress dialog; returns after the dialog has closed.
 void ButtonOKClick(JobState& state, StepView& view);
-
-// Puts the dialog back for the next job, and re-reads the file list.
-void ResetDialog(StepView& view);
 
 }  // namespace zarp
