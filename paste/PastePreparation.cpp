@@ -1,6 +1,166 @@
 #include "paste/PastePreparation.h"
 
-// Placeholder so the OK click links while the paste branch is being written.
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string>
+
+#include "disk/DriveSpace.h"
+#include "job/DialogReset.h"
+#include "job/PieceSet.h"
+#include "platform/IoError.h"
+#include "platform/Platform.h"
+
 namespace zarp {
-void PasteBranch(JobState&, StepView& view) { view.ShowWarning("Pasting is not available yet."); }
+
+namespace {
+
+using platform::IoError;
+
+std::string NoStartingFile(const std::string& name) { return "The file \"" + name + "\" is no ZARP-starting-file."; }
+
+std::string CouldNotOpen(const std::string& name) { return "The file \"" + name + "\" could not be opened."; }
+
+char FirstChar(const std::string& path) { return path.empty() ? ' ' : path[0]; }
+
+// The header's name is input from a file: only a bare name that lands in the
+// target directory is accepted; empty when it is not one.
+std::string BareStoredName(const std::string& stored) {
+  const auto cut = stored.find_last_of("\\/:");
+  std::string name = cut == std::string::npos ? stored : stored.substr(cut + 1);
+  if (name.empty() || name == "." || name == "..") return {};
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return {};
+  }
+  return name;
+}
+
+bool SameLetters(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// Whether two drive paths name one directory, as the file system sees it: the
+// same device and inode, whatever the spelling.
+bool SameDirectory(const std::string& a, const std::string& b) {
+  platform::Platform& p = platform::CurrentPlatform();
+  std::string na, nb;
+  try {
+    na = p.ToNative(a);
+    nb = p.ToNative(b);
+  } catch (const IoError&) {
+    // A drive that is not ready now may still be the drive of the pieces.
+    return SameLetters(a, b);
+  }
+  struct stat sa {}, sb {};
+  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0) {
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  return na == nb;
+}
+
+// Creating the joined file would empty a piece before it is read. Names are
+// compared without regard to case, as a disk's file system may do.
+bool WouldReplacePiece(const JobState& s) {
+  bool pieceName = false;
+  for (unsigned k = 1; k <= s.PieceCount && !pieceName; ++k) pieceName = SameLetters(s.StoredName, PieceName(s.BaseName, k));
+  return pieceName && SameDirectory(s.TargetDir, s.SourcePath);
+}
+
+std::string CreateFailure(const JobState& s, int code) {
+  switch (code) {
+    case platform::code::WriteProtect:
+      return std::string("Please remove the write-protection of the disk in drive ") + FirstChar(s.TargetDir) + ": .";
+    case platform::code::NotReady:
+      return std::string("Please insert a disk in drive ") + FirstChar(s.TargetDir) + ": .";
+    default:
+      return "The file \"" + s.StoredName + "\" could not be created.";
+  }
+}
+
+// Reads the starting file's header into the state. False after a refusal,
+// whose message has been shown; ProbeFile is closed either way.
+bool ReadStartingFile(JobState& s, StepView& v) {
+  const std::string name = NamePart(s.SourcePath);
+  try {
+    s.ProbeFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);
+  } catch (const IoError& e) {
+    v.ShowWarning(e.Code() == platform::code::NotReady
+                      ? std::string("Please insert a disk in drive ") + FirstChar(s.SourcePath) + ": ."
+                      : CouldNotOpen(name));
+    return false;
+  }
+  HeaderInfo h;
+  HeaderProblem problem = HeaderProblem::None;
+  try {
+    problem = ReadHeader(*s.ProbeFile, h);
+    Close(s.ProbeFile);
+  } catch (const IoError&) {
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning(CouldNotOpen(name));
+    return false;
+  }
+  const std::string stored = BareStoredName(h.storedName);
+  if (problem != HeaderProblem::None || stored.empty()) {
+    v.ShowWarning(NoStartingFile(name));
+    return false;
+  }
+  s.SourceSize = h.sourceSize;
+  s.PieceCount = h.pieceCount;
+  s.StoredName = stored;
+  s.HeaderLength = h.headerLength;
+  // A DOS header carries no size, so the run can show no progress of the whole file.
+  if (!h.windows) v.SetFileProgressEnabled(false);
+  return true;
+}
+
+}  // namespace
+
+void PasteBranch(JobState& s, StepView& v) {
+  s.TargetDir = StripRootBackslash(v.TargetDirectory());
+  SplitFileName(s, s.SourcePath);
+  if (s.Extension != ".1") {
+    v.ShowWarning(NoStartingFile(NamePart(s.SourcePath)));
+    return;
+  }
+  if (!ReadStartingFile(s, v)) return;
+
+  s.SourcePath = StripRootBackslash(v.SourceDirectory());
+  if (WouldReplacePiece(s)) {
+    v.ShowWarning("The file \"" + s.StoredName + "\" would replace a piece of this set. Please choose another target directory.");
+    v.SetFileProgressEnabled(true);
+    return;
+  }
+
+  v.SetDialogTitle("Paste a File");
+  v.SetReadyCaption("&Proceed");
+  v.SetStatusText("The file was cut in " + std::to_string(s.PieceCount) + " single files.");
+
+  try {
+    s.TargetFile = platform::CurrentPlatform().Open(s.TargetDir + "\\" + s.StoredName, platform::OpenMode::Create);
+  } catch (const IoError& e) {
+    v.ShowWarning(CreateFailure(s, e.Code()));
+    v.SetFileProgressEnabled(true);
+    return;
+  }
+
+  v.ShowDialogModal();
+
+  // The run has put a finished file on the medium already; a failing close
+  // may still have lost what a cancelled job appended, so it is not silent.
+  bool closed = true;
+  try {
+    Close(s.TargetFile);
+  } catch (const IoError&) {
+    closed = false;
+  }
+  v.SetFileProgressEnabled(true);
+  ResetDialog(v);
+  if (!closed) v.ShowError("I could not write data in the targetfile.");
+}
+
 }  // namespace zarp
