@@ -98,7 +98,8 @@ HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out) {
   const size_t nameLength = dot + 4;
   if (text.size() < nameLength) return HeaderProblem::DosShortExtension;
   const std::string digits = text.substr(nameLength);
-  if (digits.empty() || digits.size() > 3) return HeaderProblem::DosBadCount;
+  // The writer puts the count in decimal without leading zeros.
+  if (digits.empty() || digits.size() > 3 || digits[0] == '0') return HeaderProblem::DosBadCount;
   int count = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return HeaderProblem::DosBadCount;
