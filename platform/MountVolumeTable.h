@@ -1,14 +1,65 @@
 // The drive letters of this machine: C: is the root file system, every other
-// volume a user would see as a disk gets a letter of its own from D: on.
+// volume a user would see as a disk gets a letter of its own from D: on (a
+// floppy drive takes A: or B: first). A volume keeps its letter while it stays
+// mounted; when it goes away the letter stays listed as not ready until a new
+// volume takes it, so a disk swapped for the next one gets the same letter.
 #pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "platform/VolumeTable.h"
 
 namespace zarp::platform {
 
+// What can be learnt cheaply about the device behind a mount.
+struct DeviceFacts {
+  std::string label;
+  bool removable = false;
+};
+
 class MountVolumeTable : public VolumeTable {
  public:
+  // The mount table in the format of /proc/self/mountinfo; nothing when it
+  // cannot be read.
+  using MountInfoSource = std::function<std::optional<std::string>()>;
+  // Facts about a mount's source ("/dev/sdb1") and device number.
+  using DeviceProbe = std::function<DeviceFacts(const std::string& source, unsigned major, unsigned minor)>;
+
+  // This machine's mount table and devices.
+  MountVolumeTable();
+  // A given mount table (tests); without a probe no device has a label and
+  // none is removable.
+  explicit MountVolumeTable(MountInfoSource source, DeviceProbe probe = {});
+
+  // Reads the mount table afresh. When it cannot be read, the letters of the
+  // last reading are given again rather than freed.
   std::vector<Volume> Snapshot() override;
+
+ private:
+  struct Mounted {
+    std::string key;  // mount point and device: one mounting of one volume
+    Volume volume;
+  };
+  std::optional<std::vector<Mounted>> ReadMounts(Volume& root);
+  char FreeLetter(DriveKind kind) const;
+
+  MountInfoSource source_;
+  DeviceProbe probe_;
+  std::mutex mutex_;
+  std::map<char, std::string> held_;     // letter -> key of the volume holding it
+  std::map<char, DriveKind> lastKind_;   // what a letter last stood for
+  std::set<char> vacant_;                // letters whose volume went away
+  std::vector<Volume> last_;
 };
+
+// The text of /proc/self/mountinfo.
+std::optional<std::string> ReadProcMountInfo();
+// Label from /dev/disk/by-label, removable flag from /sys/dev/block.
+DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned minor);
 
 }  // namespace zarp::platform

@@ -1,0 +1,249 @@
+// Drive letters from a mount table: which mounts get a letter, their kind,
+// and that letters stay put while volumes come and go.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/DriveSpace.h"
+#include "platform/IoError.h"
+#include "platform/MountVolumeTable.h"
+#include "platform/NativePlatform.h"
+
+namespace zarp::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Mount {
+  std::string target;
+  std::string type;
+  std::string source;
+  std::string dev = "8:1";
+  std::string options = "rw,relatime";
+};
+
+std::string MountInfo(const std::vector<Mount>& mounts) {
+  std::string text = "21 1 254:0 / / rw,relatime - ext4 /dev/vda rw\n";
+  int id = 30;
+  for (const Mount& m : mounts) {
+    text += std::to_string(id++) + " 21 " + m.dev + " / " + m.target + " " + m.options + " - " + m.type + " " +
+            m.source + " rw\n";
+  }
+  return text;
+}
+
+// A mount table the test changes between snapshots.
+struct FakeMounts {
+  std::vector<Mount> mounts;
+  bool readable = true;
+  std::map<std::string, DeviceFacts> devices;
+
+  MountVolumeTable Table() {
+    return MountVolumeTable(
+        [this]() -> std::optional<std::string> {
+          if (!readable) return std::nullopt;
+          return MountInfo(mounts);
+        },
+        [this](const std::string& source, unsigned, unsigned) {
+          auto it = devices.find(source);
+          return it == devices.end() ? DeviceFacts{} : it->second;
+        });
+  }
+  void Unmount(const std::string& target) {
+    std::erase_if(mounts, [&](const Mount& m) { return m.target == target; });
+  }
+};
+
+std::map<char, Volume> ByLetter(const std::vector<Volume>& vs) {
+  std::map<char, Volume> out;
+  for (const Volume& v : vs) {
+    EXPECT_EQ(out.count(v.letter), 0u) << "letter given twice: " << v.letter;
+    out[v.letter] = v;
+  }
+  return out;
+}
+
+std::map<char, std::string> Points(const std::vector<Volume>& vs) {
+  std::map<char, std::string> out;
+  for (const Volume& v : vs) out[v.letter] = v.ready ? v.mountPoint : "(not ready)";
+  return out;
+}
+
+TEST(MountVolumeTable, LettersOnlyWhatAUserSeesAsADisk) {
+  FakeMounts fake;
+  fake.mounts = {
+      {"/proc", "proc", "proc", "0:21"},
+      {"/sys", "sysfs", "sysfs", "0:22"},
+      {"/sys/fs/cgroup/cpu", "cgroup", "cgroup", "0:30"},
+      {"/dev", "devtmpfs", "devtmpfs", "0:6"},
+      {"/dev/pts", "devpts", "devpts", "0:25"},
+      {"/run", "tmpfs", "tmpfs", "0:26"},
+      {"/run/user/1000", "tmpfs", "tmpfs", "0:27"},
+      {"/tmp", "tmpfs", "tmpfs", "0:28"},
+      {"/boot/efi", "vfat", "/dev/sda1", "8:1"},
+      {"/snap/core/17", "squashfs", "/dev/loop0", "7:0", "ro"},
+      {"/etc/hosts", "ext4", "/dev/sda2", "8:2"},  // a file bind-mounted by a container
+      {"/mnt/proc", "proc", "proc", "0:40"},
+      {"/home", "ext4", "/dev/sda3", "8:3"},
+      {"/media/u/STICK", "vfat", "/dev/sdb1", "8:17"},
+      {"/media/floppy", "vfat", "/dev/fd0", "2:0"},
+      {"/mnt/ram", "tmpfs", "tmpfs", "0:50"},
+      {"/net/x", "nfs4", "server:/x", "0:51"},
+      {"/run/media/u/CD\\040ONE", "iso9660", "/dev/sr0", "11:0", "ro,nosuid"},
+      {"/srv/usb", "ext4", "/dev/sdc1", "8:33"},
+  };
+  fake.devices["/dev/sdb1"] = {"STICK", true};
+  fake.devices["/dev/sdc1"] = {"", true};
+  MountVolumeTable table = fake.Table();
+  const auto v = ByLetter(table.Snapshot());
+
+  struct Expected {
+    char letter;
+    std::string mountPoint;
+    DriveKind kind;
+    std::string label;
+    bool readOnly;
+  };
+  // New volumes are placed in the order of their mount points; the floppy takes A:.
+  const std::vector<Expected> expected = {
+      {'A', "/media/floppy", DriveKind::Floppy, "", false},
+      {'C', "/", DriveKind::Fixed, "", false},
+      {'D', "/home", DriveKind::Fixed, "", false},
+      {'E', "/media/u/STICK", DriveKind::Removable, "STICK", false},
+      {'F', "/mnt/ram", DriveKind::RamDisk, "", false},
+      {'G', "/net/x", DriveKind::Remote, "", false},
+      {'H', "/run/media/u/CD ONE", DriveKind::CdRom, "", true},
+      {'I', "/srv/usb", DriveKind::Removable, "", false},
+  };
+  ASSERT_EQ(v.size(), expected.size()) << ::testing::PrintToString(Points(table.Snapshot()));
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.letter);
+    ASSERT_EQ(v.count(e.letter), 1u);
+    const Volume& got = v.at(e.letter);
+    EXPECT_EQ(got.mountPoint, e.mountPoint);
+    EXPECT_EQ(got.kind, e.kind);
+    EXPECT_EQ(got.label, e.label);
+    EXPECT_EQ(got.readOnly, e.readOnly);
+    EXPECT_TRUE(got.ready);
+  }
+}
+
+TEST(MountVolumeTable, ReadOnlyRootAndHiddenMounts) {
+  FakeMounts fake;
+  fake.mounts = {
+      {"/", "ext4", "/dev/sda2", "8:2", "ro,relatime"},
+      {"/media/a", "vfat", "/dev/sdb1", "8:17"},
+      {"/media/a", "tmpfs", "tmpfs", "0:60"},  // mounted over it: only this one is seen
+  };
+  MountVolumeTable table = fake.Table();
+  const auto v = ByLetter(table.Snapshot());
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_TRUE(v.at('C').readOnly);
+  EXPECT_EQ(v.at('C').mountPoint, "/");
+  EXPECT_EQ(v.at('D').kind, DriveKind::RamDisk);
+}
+
+TEST(MountVolumeTable, LettersStayWhileVolumesComeAndGo) {
+  FakeMounts fake;
+  fake.mounts = {{"/media/u/B", "vfat", "/dev/sdc1", "8:33"}, {"/media/u/A", "vfat", "/dev/sdb1", "8:17"}};
+  MountVolumeTable table = fake.Table();
+  using P = std::map<char, std::string>;
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "/media/u/A"}, {'E', "/media/u/B"}}));
+
+  // A volume that sorts first arrives later: it takes the next free letter.
+  fake.mounts.push_back({"/media/u/0", "vfat", "/dev/sdd1", "8:49"});
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "/media/u/A"}, {'E', "/media/u/B"}, {'F', "/media/u/0"}}));
+
+  // D: goes away: its letter stays listed, not ready, with no mount point.
+  fake.Unmount("/media/u/A");
+  const auto gone = ByLetter(table.Snapshot());
+  ASSERT_EQ(gone.count('D'), 1u);
+  EXPECT_FALSE(gone.at('D').ready);
+  EXPECT_TRUE(gone.at('D').mountPoint.empty());
+  EXPECT_EQ(gone.at('D').kind, DriveKind::Removable);
+  EXPECT_EQ(gone.at('E').mountPoint, "/media/u/B");
+
+  // The next disk, with another label and so another mount point, takes D:.
+  fake.mounts.push_back({"/media/u/DISK2", "vfat", "/dev/sdb1", "8:17"});
+  EXPECT_EQ(Points(table.Snapshot()),
+            (P{{'C', "/"}, {'D', "/media/u/DISK2"}, {'E', "/media/u/B"}, {'F', "/media/u/0"}}));
+
+  // Swapped between two readings: the new disk still gets the old letter.
+  fake.Unmount("/media/u/DISK2");
+  fake.mounts.push_back({"/media/u/DISK3", "vfat", "/dev/sdb1", "8:17"});
+  EXPECT_EQ(Points(table.Snapshot())['D'], "/media/u/DISK3");
+
+  // Another medium at the same mount point keeps the letter too.
+  fake.Unmount("/media/u/B");
+  fake.mounts.push_back({"/media/u/B", "vfat", "/dev/sde1", "8:65"});
+  EXPECT_EQ(Points(table.Snapshot())['E'], "/media/u/B");
+}
+
+TEST(MountVolumeTable, UnreadableTableKeepsTheLastLetters) {
+  FakeMounts fake;
+  fake.mounts = {{"/media/u/A", "vfat", "/dev/sdb1", "8:17"}};
+  MountVolumeTable table = fake.Table();
+  const auto before = Points(table.Snapshot());
+  fake.readable = false;
+  EXPECT_EQ(Points(table.Snapshot()), before);
+  fake.readable = true;
+  fake.mounts.push_back({"/media/u/B", "vfat", "/dev/sdc1", "8:33"});
+  EXPECT_EQ(Points(table.Snapshot())['E'], "/media/u/B");
+}
+
+// A letter whose volume went away must never lead into the empty mount-point
+// directory it leaves behind.
+TEST(MountVolumeTable, LetterOfAVolumeThatWentAwayIsNotReadyAndWritesNothing) {
+  const fs::path dir = fs::temp_directory_path() / ("zarp-mnt-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  FakeMounts fake;
+  fake.mounts = {{dir.string(), "ext4", "/dev/sdz1", "8:200"}};
+  MountVolumeTable table = fake.Table();
+  NativePlatform platform(table);
+  ScopedPlatform scope(platform);
+  EXPECT_EQ(platform.ToNative("D:\\X"), (dir / "X").string());
+  EXPECT_GT(DriveFreeBytes(4), 0);
+
+  fake.mounts.clear();
+  auto expectNotReady = [](auto&& call) {
+    try {
+      call();
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.Code(), code::NotReady);
+    }
+  };
+  expectNotReady([&] { platform.Open("D:\\PIECE.1", OpenMode::Create); });
+  expectNotReady([&] { platform.Open("D:\\PIECE.1", OpenMode::Write); });
+  expectNotReady([&] { platform.CreateDirectory("D:\\SUB"); });
+  expectNotReady([&] { platform.ToNative("D:"); });
+  EXPECT_FALSE(platform.DirectoryExists("D:\\"));
+  EXPECT_EQ(DriveFreeBytes(4), -1);
+  EXPECT_EQ(BytesPerCluster("D:"), 0);
+  EXPECT_TRUE(fs::is_empty(dir));
+  const auto drives = platform.Drives();
+  const auto d = std::find_if(drives.begin(), drives.end(), [](const DriveInfo& i) { return i.letter == 'D'; });
+  ASSERT_NE(d, drives.end());
+  EXPECT_FALSE(d->ready);
+  EXPECT_TRUE(d->nativeRoot.empty());
+  fs::remove_all(dir);
+}
+
+TEST(MountVolumeTable, ThisMachine) {
+  MountVolumeTable table;
+  const auto v = ByLetter(table.Snapshot());
+  ASSERT_EQ(v.count('C'), 1u);
+  EXPECT_EQ(v.at('C').mountPoint, "/");
+  EXPECT_TRUE(v.at('C').ready);
+  for (const auto& [letter, vol] : v) {
+    for (const char* system : {"/proc", "/sys", "/dev", "/run"}) {
+      EXPECT_NE(vol.mountPoint.rfind(system, 0), 0u) << letter << ": " << vol.mountPoint;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zarp::platform
