@@ -29,18 +29,22 @@ void FaultInjector::Clear() {
 
 std::optional<Fault> FaultInjector::Hit(FileOp op, const std::string& path) {
   std::lock_guard lock(mutex_);
+  // Every fault counts its own matching calls, so the skip of one does not
+  // depend on whether another fault fired on the same call.
+  auto hit = faults_.end();
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->op != op || (!it->path.empty() && !SamePath(it->path, path))) continue;
     if (it->skip > 0) {
       --it->skip;
-      continue;
+    } else if (hit == faults_.end() && it->times != 0) {
+      hit = it;
     }
-    Fault hit = *it;
-    if (it->times > 0 && --it->times == 0) faults_.erase(it);
-    ++triggered_;
-    return hit;
   }
-  return std::nullopt;
+  if (hit == faults_.end()) return std::nullopt;
+  Fault f = *hit;
+  if (hit->times > 0 && --hit->times == 0) faults_.erase(hit);
+  ++triggered_;
+  return f;
 }
 
 int FaultInjector::Triggered() const {

@@ -30,7 +30,7 @@ struct Fault {
   int code = 0;       // IoError code to throw; 0 with shortBy > 0 makes a short write
   int skip = 0;       // matching calls to let through first
   int32_t shortBy = 0;  // for Write: write this many bytes fewer, without an error
-  int times = 1;      // how many calls fail after the skipped ones; -1 for all
+  int times = 1;      // how many calls fail after the skipped ones; -1 for all, 0 for none
 };
 
 class FaultInjector {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 #include <utility>
 
 #include "platform/IoError.h"
@@ -20,11 +21,16 @@ namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-std::vector<std::string> SplitOn(const std::string& s, char sep) {
+// A slash separates like a backslash, as on the original platform; were it
+// passed through inside a name, "D:\x/../.." would climb out of D:'s volume.
+constexpr std::string_view kDriveSeparators = "\\/";
+constexpr int kInvalidName = 123;
+
+std::vector<std::string> SplitOn(const std::string& s, std::string_view seps) {
   std::vector<std::string> out;
   std::string cur;
   for (char c : s) {
-    if (c == sep) {
+    if (seps.find(c) != std::string_view::npos) {
       if (!cur.empty()) out.push_back(cur);
       cur.clear();
     } else {
@@ -121,14 +127,14 @@ class NativeFile : public File {
   }
 
   int32_t Write(const std::uint8_t* buffer, int32_t n) override {
+    Open();
     int32_t limit = n;
     if (faults_) {
       if (auto f = faults_->Hit(FileOp::Write, path_)) {
         if (f->code != 0) Throw(f->code, "Injected I/O error on \"" + path_ + "\"");
-        limit = std::max<int32_t>(0, n - f->shortBy);
+        limit = std::clamp<int32_t>(n - f->shortBy, 0, n);
       }
     }
-    Open();
     int32_t done = 0;
     while (done < limit) {
       const ssize_t w = ::write(fd_, buffer + done, static_cast<size_t>(limit - done));
@@ -229,7 +235,7 @@ DrivePath ParseDrivePath(const std::string& path) {
     out.letter = Upper(path[0]);
     rest = path.substr(2);
   }
-  out.parts = Normalize(SplitOn(rest, '\\'));
+  out.parts = Normalize(SplitOn(rest, kDriveSeparators));
   return out;
 }
 
@@ -245,12 +251,22 @@ NativePlatform::~NativePlatform() = default;
 void NativePlatform::MaybeFail(FileOp op, const std::string& path) { CheckFault(faults_, op, path); }
 
 NativePlatform::Resolved NativePlatform::Resolve(const std::string& path) {
-  const DrivePath dp = ParseDrivePath(path);
+  // The native call would stop at a NUL and act on another name.
+  if (path.find('\0') != std::string::npos) Throw(kInvalidName, "\"" + path + "\" is not a valid name");
+  DrivePath dp = ParseDrivePath(path);
   Resolved r;
   if (dp.letter == 0) {
-    // Relative to the process's current directory.
-    r.native = dp.parts.empty() ? "." : JoinNative("", dp.parts);
-    if (!r.native.empty() && r.native[0] == '/') r.native.erase(0, 1);
+    // Relative to the process's current directory, through its drive, so that
+    // ".." stops at the drive's root and the drive's volume decides.
+    char buf[PATH_MAX];
+    const bool haveCwd = ::getcwd(buf, sizeof buf) != nullptr;
+    const std::optional<std::string> cwd = haveCwd ? FromNative(buf) : std::nullopt;
+    const bool rooted = !path.empty() && kDriveSeparators.find(path[0]) != std::string_view::npos;
+    if (cwd) return Resolve(rooted ? cwd->substr(0, 2) + path : *cwd + "\\" + path);
+    if (rooted) return Resolve("C:" + path);
+    // A current directory no drive path can name: leave the rest to the system.
+    const std::vector<std::string> raw = SplitOn(path, kDriveSeparators);
+    r.native = raw.empty() ? "." : JoinNative("", raw).substr(1);
     return r;
   }
   for (const Volume& v : volumes_.Snapshot()) {
@@ -272,13 +288,13 @@ std::optional<std::string> NativePlatform::FromNative(const std::string& nativeP
     if (!::getcwd(buf, sizeof buf)) return std::nullopt;
     abs = std::string(buf) + "/" + abs;
   }
-  const std::vector<std::string> parts = Normalize(SplitOn(abs, '/'));
+  const std::vector<std::string> parts = Normalize(SplitOn(abs, "/"));
   const Volume* best = nullptr;
   size_t bestDepth = 0;
   const std::vector<Volume> vols = volumes_.Snapshot();
   for (const Volume& v : vols) {
     if (!v.ready || v.mountPoint.empty()) continue;
-    const std::vector<std::string> mp = Normalize(SplitOn(v.mountPoint, '/'));
+    const std::vector<std::string> mp = Normalize(SplitOn(v.mountPoint, "/"));
     if (mp.size() > parts.size() || !std::equal(mp.begin(), mp.end(), parts.begin())) continue;
     if (!best || mp.size() > bestDepth) {
       best = &v;
@@ -301,10 +317,18 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
   const bool writer = mode != OpenMode::Read;
   if (writer && r.readOnly) Throw(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
 
-  int flags = O_CLOEXEC | (writer ? O_WRONLY : O_RDONLY);
+  // Non-blocking only for the open itself: a FIFO must not hang the click.
+  int flags = O_CLOEXEC | O_NONBLOCK | (writer ? O_WRONLY : O_RDONLY);
   if (mode == OpenMode::Create) flags |= O_CREAT;  // truncated below, once the share check passed
   const int fd = ::open(r.native.c_str(), flags, 0666);
-  if (fd < 0) ThrowErrno(errno, writer ? (mode == OpenMode::Create ? "Create" : "Open for writing") : "Open", path);
+  if (fd < 0) {
+    const int e = errno;
+    struct stat st {};
+    if (e == ENXIO && ::stat(r.native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      Throw(code::AccessDenied, "\"" + path + "\" is not a file");
+    }
+    ThrowErrno(e, writer ? (mode == OpenMode::Create ? "Create" : "Open for writing") : "Open", path);
+  }
 
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -312,9 +336,11 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
     ::close(fd);
     ThrowErrno(e, "Open", path);
   }
-  if (S_ISDIR(st.st_mode)) {
+  // Devices, FIFOs and sockets have no size and no end; only plain files are
+  // cut, pasted or written.
+  if (!S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
-    Throw(code::AccessDenied, "\"" + path + "\" is a directory");
+    Throw(code::AccessDenied, "\"" + path + "\" is not a file");
   }
   const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
   {
@@ -371,7 +397,7 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::strin
     }
   };
   if (isFile(name)) return name;
-  for (const std::string& dir : SplitOn(dirList, ';')) {
+  for (const std::string& dir : SplitOn(dirList, ";")) {
     const std::string candidate = dir.back() == '\\' ? dir + name : dir + "\\" + name;
     if (isFile(candidate)) return candidate;
   }
@@ -413,8 +439,10 @@ std::optional<SpaceInfo> NativePlatform::QuerySpace(char letter) {
     if (!v.freeBytes || !v.clusterBytes) {
       struct statvfs fs {};
       if (::statvfs(v.mountPoint.c_str(), &fs) != 0) return std::nullopt;
-      s.freeBytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
-      s.clusterBytes = fs.f_frsize;
+      const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+      const std::uint64_t blocks = fs.f_bavail;
+      s.freeBytes = block != 0 && blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block;
+      s.clusterBytes = block;
     }
     if (v.freeBytes) s.freeBytes = *v.freeBytes;
     if (v.clusterBytes) s.clusterBytes = *v.clusterBytes;

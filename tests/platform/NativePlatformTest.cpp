@@ -1,0 +1,344 @@
+// Drive paths on real files: mapping both ways, the three opens and their
+// sharing, injected faults, the file search and the drive queries.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "disk/DriveSpace.h"
+#include "platform/IoError.h"
+#include "platform/MountVolumeTable.h"
+#include "platform/NativePlatform.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Pattern;
+using test::TestVolumes;
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+int CodeOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const IoError& e) {
+    return e.Code();
+  }
+  return 0;
+}
+
+TEST(ErrorCodes, OneTable) {
+  const std::vector<std::pair<int, int>> rows = {
+      {ENOENT, 2},   {ENOTDIR, 3},   {EACCES, 5},  {EPERM, 5},     {EROFS, 19},  {ENOMEDIUM, 21},
+      {ENXIO, 21},   {ENODEV, 21},   {ENOTCONN, 21}, {EIO, 23},    {EBADMSG, 23}, {ENOSPC, 112},
+  };
+  for (const auto& [err, expected] : rows) EXPECT_EQ(CodeFromErrno(err), expected) << "errno " << err;
+  // Everything else must take the texts for "any other code".
+  for (int err : {0, EAGAIN, EINTR, EXDEV, ETIMEDOUT, EEXIST, EINVAL, EBUSY, ENAMETOOLONG, ESTALE, 99999}) {
+    const int c = CodeFromErrno(err);
+    for (int named : {19, 21, 23, 27, 30}) EXPECT_NE(c, named) << "errno " << err;
+    EXPECT_NE(c, 0) << "errno " << err;
+  }
+}
+
+// C: with D: mounted inside it, as /media/stick lies inside /.
+class Paths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(vols.Root('C') + "/media/stick");
+    Volume d = vols.table.At('C');
+    d.letter = 'D';
+    d.mountPoint = vols.Root('C') + "/media/stick";
+    vols.table.Set(d);
+  }
+  std::string C(const std::string& rest = "") { return vols.Root('C') + rest; }
+  std::string D(const std::string& rest = "") { return vols.Root('C') + "/media/stick" + rest; }
+  TestVolumes vols;
+};
+
+TEST_F(Paths, DriveToNative) {
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"C:", C()},
+      {"C:\\", C()},
+      {"c:\\DATA\\REPORT.TXT", C("/DATA/REPORT.TXT")},
+      {"C:\\DATA\\", C("/DATA")},
+      {"C:\\..", C()},
+      {"C:\\A\\..\\..\\..\\B", C("/B")},
+      {"C:\\A\\.\\B", C("/A/B")},
+      {"D:", D()},
+      {"D:\\X", D("/X")},
+      {"D:\\X/../../../etc", D("/etc")},  // a slash separates and cannot climb out
+  };
+  for (const auto& [drive, native] : rows) {
+    // The mount points of the test are not canonical: compare as paths.
+    EXPECT_EQ(fs::path(vols.platform->ToNative(drive)).lexically_normal(), fs::path(native).lexically_normal())
+        << drive;
+  }
+  EXPECT_EQ(CodeOf([&] { vols.platform->ToNative("Q:\\X"); }), code::NotReady);
+  EXPECT_EQ(CodeOf([&] { vols.platform->ToNative(std::string("C:\\A\0B", 6)); }), 123);
+}
+
+TEST_F(Paths, NativeToDriveTakesTheDeepestMount) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> rows = {
+      {C(), "C:\\"},
+      {C("/"), "C:\\"},
+      {C("/DATA/REPORT.TXT"), "C:\\DATA\\REPORT.TXT"},
+      {C("/media"), "C:\\media"},
+      {D(), "D:\\"},
+      {D("/PIECE.1"), "D:\\PIECE.1"},
+      {D("/sub/../PIECE.2"), "D:\\PIECE.2"},
+      {C("/a\\b"), std::nullopt},
+      {C("/a:b/c"), std::nullopt},
+      {"/", std::nullopt},  // outside every lettered volume of the test
+  };
+  for (const auto& [native, drive] : rows) EXPECT_EQ(vols.platform->FromNative(native), drive) << native;
+
+  // With D: not ready the path belongs to C: again.
+  vols.table.At('D').ready = false;
+  EXPECT_EQ(vols.platform->FromNative(D("/PIECE.1")), "C:\\media\\stick\\PIECE.1");
+}
+
+TEST_F(Paths, RelativePathsFollowTheCurrentDirectory) {
+  fs::create_directories(C("/A/B"));
+  vols.platform->SetCurrentDirectory("C:\\A\\B");
+  EXPECT_EQ(vols.platform->CurrentDirectory(), "C:\\A\\B");
+  EXPECT_EQ(vols.platform->DriveDirectory('c'), "C:\\A\\B");
+  EXPECT_EQ(vols.platform->DriveDirectory('D'), "D:\\");
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"X", C("/A/B/X")}, {"..\\Y", C("/A/Y")}, {"..\\..\\..\\Z", C("/Z")}, {"\\TOP", C("/TOP")}};
+  for (const auto& [rel, native] : rows) {
+    EXPECT_EQ(fs::path(vols.platform->ToNative(rel)).lexically_normal(), fs::path(native).lexically_normal())
+        << rel;
+  }
+}
+
+TEST_F(Paths, NamesADrivePathCannotHoldAreNotListed) {
+  for (const char* name : {"plain.txt", "back\\slash", "co:lon"}) std::ofstream(C("/") + name) << "x";
+  fs::create_directories(C("/DIR"));
+  std::vector<std::string> names;
+  for (const DirEntry& e : vols.platform->ListDirectory("C:\\")) {
+    if (e.name != "media") names.push_back(e.name + (e.isDirectory ? "/" : ""));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"DIR/", "plain.txt"}));
+}
+
+class Files : public ::testing::Test {
+ protected:
+  TestVolumes vols;
+  File& Keep(std::unique_ptr<File> f) {
+    open_.push_back(std::move(f));
+    return *open_.back();
+  }
+  std::vector<std::unique_ptr<File>> open_;
+};
+
+TEST_F(Files, TheThreeOpens) {
+  vols.WriteFile("C:\\F", Bytes("123456"));
+  {
+    auto w = vols.platform->Open("C:\\F", OpenMode::Write);  // not truncated
+    EXPECT_EQ(w->Size(), 6);
+    EXPECT_EQ(w->Write(Bytes("ab").data(), 2), 2);
+    w->Seek(5);
+    w->WriteByte('z');
+    w->Close();
+  }
+  EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("ab345z"));
+  {
+    auto r = vols.platform->Open("C:\\F", OpenMode::Read);
+    std::uint8_t buf[10] = {};
+    EXPECT_EQ(r->Read(buf, 4), 4);
+    EXPECT_EQ(r->Read(buf, 10), 2);  // fewer at the end
+    EXPECT_EQ(r->Read(buf, 10), 0);
+    EXPECT_EQ(CodeOf([&] { r->ReadByte(); }), code::HandleEof);
+    r->Seek(0);
+    EXPECT_EQ(r->ReadByte(), 'a');
+    EXPECT_EQ(CodeOf([&] { r->Write(buf, 1); }), code::InvalidHandle);  // EBADF
+    r->Close();
+    EXPECT_EQ(CodeOf([&] { r->Read(buf, 1); }), code::InvalidHandle);
+    EXPECT_EQ(CodeOf([&] { r->Write(buf, 1); }), code::InvalidHandle);
+  }
+  vols.platform->Open("C:\\F", OpenMode::Create)->Close();  // replaces
+  EXPECT_TRUE(vols.ReadFile("C:\\F").empty());
+  vols.platform->Open("C:\\NEW", OpenMode::Create)->Close();
+  EXPECT_TRUE(vols.Exists("C:\\NEW"));
+
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\MISSING", OpenMode::Read); }), code::FileNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\MISSING", OpenMode::Write); }), code::FileNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F\\X", OpenMode::Create); }), code::PathNotFound);
+  vols.MakeDir("C:\\DIR");
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR", OpenMode::Read); }), code::AccessDenied);
+  ASSERT_EQ(::mkfifo(vols.Native("C:\\FIFO").c_str(), 0600), 0);
+  // A pipe with nobody at the other end must give an error, not hang.
+  for (OpenMode m : {OpenMode::Read, OpenMode::Write, OpenMode::Create}) {
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\FIFO", m); }), code::AccessDenied);
+  }
+}
+
+TEST_F(Files, EveryOpenDeniesWriting) {
+  struct Row {
+    OpenMode first, second;
+    bool allowed;
+  };
+  const std::vector<Row> rows = {
+      {OpenMode::Read, OpenMode::Read, true},     {OpenMode::Read, OpenMode::Write, false},
+      {OpenMode::Read, OpenMode::Create, false},  {OpenMode::Write, OpenMode::Read, false},
+      {OpenMode::Write, OpenMode::Write, false},  {OpenMode::Write, OpenMode::Create, false},
+      {OpenMode::Create, OpenMode::Read, false},  {OpenMode::Create, OpenMode::Create, false},
+  };
+  int row = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(row++);
+    vols.WriteFile("C:\\F", Bytes("keep"));
+    auto first = vols.platform->Open("C:\\F", r.first);
+    if (r.first == OpenMode::Create) first->Write(Bytes("keep").data(), 4);
+    // Another name for the same file is the same file.
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open("c:\\.\\F", r.second)->Close(); }),
+              r.allowed ? 0 : code::SharingViolation);
+    EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("keep"));  // a refused Create truncates nothing
+    first->Close();
+    // The share is released with the handle.
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", r.second)->Close(); }), 0);
+  }
+  // Destroying an unclosed handle releases it as well.
+  { auto w = vols.platform->Open("C:\\F", OpenMode::Write); }
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", OpenMode::Write)->Close(); }), 0);
+}
+
+TEST_F(Files, WriteProtectedAndNotReadyDrives) {
+  vols.AddDrive('A').readOnly = true;
+  vols.WriteFile("A:\\F", Bytes("x"));
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\F", OpenMode::Write); }), code::WriteProtect);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\G", OpenMode::Create); }), code::WriteProtect);
+  EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("A:\\D"); }), code::WriteProtect);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\F", OpenMode::Read)->Close(); }), 0);
+
+  vols.AddDrive('B').ready = false;
+  for (OpenMode m : {OpenMode::Read, OpenMode::Write, OpenMode::Create}) {
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open("B:\\F", m); }), code::NotReady);
+  }
+  EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("B:\\D"); }), code::NotReady);
+  EXPECT_TRUE(fs::is_empty(vols.Root('B')));
+  EXPECT_FALSE(vols.platform->QuerySpace('B'));
+}
+
+TEST_F(Files, DirectoriesOneLevelAtATime) {
+  vols.platform->CreateDirectory("C:\\ONE");
+  EXPECT_TRUE(vols.platform->DirectoryExists("C:\\ONE"));
+  EXPECT_TRUE(vols.platform->DirectoryExists("C:"));
+  EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("C:\\TWO\\THREE"); }), code::FileNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("C:\\ONE"); }), code::AlreadyExists);
+  vols.WriteFile("C:\\FILE", Bytes("x"));
+  EXPECT_FALSE(vols.platform->DirectoryExists("C:\\FILE"));
+  EXPECT_FALSE(vols.platform->DirectoryExists("Q:\\"));
+}
+
+TEST_F(Files, InjectedFaults) {
+  vols.WriteFile("C:\\F", Pattern(100));
+  std::uint8_t buf[100];
+
+  // A chosen code at a chosen path and operation; the letter's case is ignored.
+  vols.faults.Add({.op = FileOp::Read, .path = "c:\\F", .code = 23});
+  auto r = vols.platform->Open("C:\\F", OpenMode::Read);
+  EXPECT_EQ(CodeOf([&] { r->Read(buf, 10); }), 23);
+  EXPECT_EQ(r->Read(buf, 10), 10);  // consumed
+
+  // Skip lets the first calls through; times -1 fails every later one.
+  vols.faults.Add({.op = FileOp::ReadByte, .path = "C:\\F", .code = 30, .skip = 2, .times = -1});
+  EXPECT_EQ(CodeOf([&] { r->ReadByte(); }), 0);
+  EXPECT_EQ(CodeOf([&] { r->ReadByte(); }), 0);
+  EXPECT_EQ(CodeOf([&] { r->ReadByte(); }), 30);
+  EXPECT_EQ(CodeOf([&] { r->ReadByte(); }), 30);
+  r->Close();
+
+  // Another path is untouched.
+  vols.faults.Add({.op = FileOp::Create, .path = "C:\\OTHER", .code = 19});
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\G", OpenMode::Create)->Close(); }), 0);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\OTHER", OpenMode::Create); }), 19);
+  EXPECT_FALSE(vols.Exists("C:\\OTHER"));  // the failed open leaves nothing behind
+
+  // A short write returns the count that went to the file, without an error.
+  vols.faults.Add({.op = FileOp::Write, .path = "C:\\G", .shortBy = 30});
+  auto w = vols.platform->Open("C:\\G", OpenMode::Write);
+  const auto data = Pattern(100, 7);
+  EXPECT_EQ(w->Write(data.data(), 100), 70);
+  w->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\G"), std::vector<std::uint8_t>(data.begin(), data.begin() + 70));
+
+  // Two faults on one operation count their skips independently.
+  vols.faults.Clear();
+  vols.faults.Add({.op = FileOp::Size, .path = "", .code = 23, .skip = 0});
+  vols.faults.Add({.op = FileOp::Size, .path = "", .code = 27, .skip = 1});
+  auto s = vols.platform->Open("C:\\G", OpenMode::Read);
+  EXPECT_EQ(CodeOf([&] { s->Size(); }), 23);
+  EXPECT_EQ(CodeOf([&] { s->Size(); }), 27);
+  EXPECT_EQ(CodeOf([&] { s->Size(); }), 0);
+
+  // A failing close still releases the descriptor and the share.
+  vols.faults.Add({.op = FileOp::Close, .path = "", .code = 23});
+  const int before = test::OpenDescriptorCount();
+  EXPECT_EQ(CodeOf([&] { s->Close(); }), 23);
+  EXPECT_EQ(test::OpenDescriptorCount(), before - 1);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\G", OpenMode::Write)->Close(); }), 0);
+  EXPECT_EQ(vols.faults.Triggered(), 8);
+}
+
+TEST_F(Files, FileSearchTriesTheBareNameFirst) {
+  vols.MakeDir("C:\\CWD");
+  vols.MakeDir("C:\\ONE");
+  vols.MakeDir("C:\\TWO");
+  vols.platform->SetCurrentDirectory("C:\\CWD");
+  vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
+  vols.MakeDir("C:\\ONE\\P.2");  // a directory of that name is no file
+  EXPECT_EQ(vols.platform->FileSearch("P.2", "C:\\ONE\\;C:\\TWO"), "C:\\TWO\\P.2");
+  vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
+  EXPECT_EQ(vols.platform->FileSearch("P.2", "C:\\ONE\\;C:\\TWO"), "P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", "C:\\ONE\\;C:\\TWO;Q:\\"), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", ""), "");
+}
+
+// This machine's root file system, through the drive arithmetic.
+TEST(DriveQueries, RootFileSystemAsStatvfsGivesIt) {
+  MountVolumeTable table;
+  NativePlatform platform(table);
+  ScopedPlatform scope(platform);
+  struct statvfs st {};
+  ASSERT_EQ(::statvfs("/", &st), 0);
+  const std::uint64_t free = std::uint64_t{st.f_bavail} * st.f_frsize;
+  EXPECT_EQ(BytesPerCluster("C:"), st.f_frsize % 65536);
+  EXPECT_EQ(BytesPerCluster("c:\\DATA"), st.f_frsize % 65536);
+  const int32_t got = DriveFreeBytes(3);
+  if (free > INT32_MAX) {
+    EXPECT_EQ(got, INT32_MAX);
+  } else {
+    // Others write to the same disk meanwhile.
+    EXPECT_NEAR(got, static_cast<double>(free), 64.0 * 1024 * 1024);
+  }
+  EXPECT_EQ(DriveFreeBytes(2), -1);  // no floppy drive here
+  EXPECT_EQ(BytesPerCluster("B:"), 0);
+}
+
+TEST(DriveQueries, LargeDrivesAreCappedNotWrapped) {
+  TestVolumes vols;
+  const std::vector<std::pair<std::uint64_t, int32_t>> rows = {
+      {0, 0},
+      {2147483647, 2147483647},
+      {2147483648ull, 2147483647},
+      {4294967296ull + 5, 2147483647},
+      {~0ull, 2147483647},
+  };
+  for (const auto& [bytes, expected] : rows) {
+    vols.AddDrive('D', bytes, 512);
+    EXPECT_EQ(DriveFreeBytes(4), expected) << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace zarp::platform
