@@ -150,6 +150,9 @@ void PasteBranch(JobState& s, StepView& v) {
 
   v.ShowDialogModal();
 
+  // A step stuck on an unguarded failure may have left its piece open.
+  CloseQuietly(s.SourceFile);
+
   // The run has put a finished file on the medium already; a failing close
   // may still have lost what a cancelled job appended, so it is not silent.
   bool closed = true;

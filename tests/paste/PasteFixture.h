@@ -1,0 +1,56 @@
+// A paste job on substituted volumes: pieces in A:\SET, the joined file in
+// C:\OUT, the dialog run by the recording view.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "job/JobState.h"
+#include "tests/support/RecordingStepView.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Header bytes written by hand, also for headers the writer never makes.
+Bytes WindowsHeaderBytes(std::uint32_t size, std::uint8_t count, const std::string& name);
+Bytes DosHeaderBytes(const std::string& text);
+Bytes Join(Bytes a, const Bytes& b);
+Bytes Slice(const Bytes& data, size_t from, size_t count);
+
+class PasteFixture : public ::testing::Test {
+ protected:
+  PasteFixture();
+  ~PasteFixture() override;
+
+  // Writes the piece set of `data` into `dir` as a cut names and fills it
+  // (header through the job's own writer).
+  void WriteSet(const std::string& dir, const std::string& fileName, const Bytes& data, std::int32_t pieceSize,
+                bool windows);
+  // Selects `selected` in paste mode and clicks OK; onModal runs the dialog.
+  void Ok(const std::string& selected);
+  // One click on Ready.
+  void Click();
+  // onModal that clicks Ready while the dialog would let the user, up to
+  // `maxClicks`; the result is Close's when the job completed.
+  void RunDialog(int maxClicks = 300);
+
+  // Whether the job, including the OK click, left no descriptor open.
+  bool NoDescriptorLeft() const { return OpenDescriptorCount() == fdsBefore_; }
+  // Every file below C:, as drive paths, sorted.
+  std::vector<std::string> FilesOnC();
+
+  TestVolumes vols;
+  std::unique_ptr<JobState> state;
+  RecordingStepView view;
+
+ private:
+  int fdsBefore_ = 0;
+};
+
+}  // namespace zarp::test
