@@ -1,0 +1,68 @@
+#include "ui/QtMessages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/Application.h"
+
+namespace zarp::ui {
+
+namespace {
+
+// The boxes are modal over whatever window is in front, so that a message of
+// the OK click (dialog hidden) sits over the main window.
+QWidget* Owner(QWidget* parent) {
+  if (parent && parent->isVisible()) return parent;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return parent;
+}
+
+// Texts carry file names, which must show as typed, never as markup.
+void Prepare(QMessageBox& box, const QString& title, QMessageBox::Icon icon, const QString& text) {
+  box.setWindowTitle(title);
+  box.setIcon(icon);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+  box.setWindowModality(Qt::ApplicationModal);
+}
+
+void OkBox(QWidget* parent, const QString& title, QMessageBox::Icon icon, const QString& text) {
+  QApplication::beep();
+  QMessageBox box(Owner(parent));
+  Prepare(box, title, icon, text);
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+}
+
+}  // namespace
+
+void WarningBox(QWidget* parent, const QString& text) {
+  OkBox(parent, QStringLiteral("Warnung"), QMessageBox::Warning, text);
+}
+
+void ErrorBox(QWidget* parent, const QString& text) {
+  OkBox(parent, QStringLiteral("Fehler"), QMessageBox::Critical, text);
+}
+
+bool YesNoBox(QWidget* parent, const QString& text) {
+  QApplication::beep();
+  QMessageBox box(Owner(parent));
+  Prepare(box, QStringLiteral("Warnung"), QMessageBox::Warning, text);
+  QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+void UncaughtErrorBox(QWidget* parent, const QString& text) {
+  const std::string& title = Application::Instance().Title();
+  OkBox(parent, title.empty() ? QStringLiteral("Fehler") : QString::fromStdString(title), QMessageBox::Critical, text);
+}
+
+}  // namespace zarp::ui

@@ -1,0 +1,21 @@
+// The message boxes of the program, each preceded by the warning beep. The
+// main window and the progress dialog both show their messages here.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace zarp::ui {
+
+// Title "Warnung", the warning icon, one button "OK" for Enter and Esc.
+void WarningBox(QWidget* parent, const QString& text);
+// Title "Fehler", the error icon, one button "OK" for Enter and Esc.
+void ErrorBox(QWidget* parent, const QString& text);
+// Title "Warnung", the warning icon, "&Ja" (Enter) and "&Nein" (Esc); true for "&Ja".
+bool YesNoBox(QWidget* parent, const QString& text);
+// The report of an error that escaped an event handler: the error icon, the
+// application's title (or "Fehler" when it has none), one button "OK".
+void UncaughtErrorBox(QWidget* parent, const QString& text);
+
+}  // namespace zarp::ui

@@ -1,0 +1,98 @@
+// The progress dialog: the one window through which a cut or a paste is
+// carried out, disk by disk. It holds no job logic; a click on ButtonFertig
+// runs one step of the job through StepView.
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <string>
+
+#include "job/StepView.h"
+
+namespace zarp::ui {
+
+class TForm2 : public QDialog, public DialogView, public MessageView {
+  Q_OBJECT
+
+ public:
+  explicit TForm2(QWidget* parent = nullptr);
+
+  // The main window's choices, which the job logic reads during a step.
+  void SetMainWindowView(MainWindowView* view) { mainView_ = view; }
+
+  // The help topic F1 shows; 0 shows none.
+  void SetHelpContext(int n) { helpContext_ = n; }
+  int HelpContext() const { return helpContext_; }
+
+  // Event handlers.
+  void FormShow();
+  void ButtonFertigClick();
+
+  // Dialog operations of StepView.
+  void SetDialogTitle(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  std::string ReadyCaption() override;
+  void SetReadyCaption(const std::string& text) override;
+  void SetReadyEnabled(bool enabled) override;
+  void SetCloseEnabled(bool enabled) override;
+  void FocusButton(DialogButton button) override;
+  void SetBarMaximum(int n) override;
+  void SetDiskPercent(int n) override;
+  void SetFilePercent(int n) override;
+  void SetFileProgressEnabled(bool enabled) override;
+  int ShowDialogModal() override;
+  void CancelDialog() override;
+  void ProcessPendingMessages() override;
+
+  // Message operations of StepView.
+  void ShowWarning(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  bool AskRetry(const std::string& text) override;
+
+  // Ends the modal display with `result` (1 OK, 2 Cancel; Qt's 0 for a
+  // rejection counts as 2). While a click handler runs, the result is only
+  // recorded and takes effect when the handler has returned, so the dialog
+  // never vanishes while a disk is being written.
+  void done(int result) override;
+
+  // The result recorded during the running handler; 0 when there is none.
+  int PendingResult() const { return pendingResult_; }
+
+  // The twelve controls, in the order of the layout.
+  QPushButton* ButtonSchliessen;
+  QPushButton* ButtonAbbrechen;
+  QFrame* PanelProgress;
+  QProgressBar* ProgressBarDisk;
+  QProgressBar* ProgressBarDatei;
+  QLabel* LabelDisk;
+  QLabel* LabelDatei;
+  QLabel* LabelDiskP;
+  QLabel* LabelDateiP;
+  QFrame* PanelText;
+  QPushButton* ButtonFertig;
+  QLabel* LabelText;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The default report of an error that escaped a click handler.
+  void ReportUncaught(const QString& text);
+  QPushButton* Button(DialogButton button) const;
+  void CentreOnScreen();
+
+  MainWindowView* mainView_ = nullptr;
+  int helpContext_ = 0;
+  int handlerDepth_ = 0;
+  int pendingResult_ = 0;
+};
+
+// The one progress dialog of the program; created at start-up.
+extern TForm2* Form2;
+
+}  // namespace zarp::ui

@@ -1,0 +1,10 @@
+# The progress dialog, the message boxes and the font of the layouts.
+add_library(zarp_ui_dialog STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/Unit2.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/Unit2.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/Fonts.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/Fonts.h
+  ${CMAKE_CURRENT_SOURCE_DIR}/QtMessages.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/QtMessages.h)
+target_include_directories(zarp_ui_dialog PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(zarp_ui_dialog PUBLIC Qt6::Widgets zarp_core)
