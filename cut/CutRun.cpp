@@ -1,0 +1,329 @@
+#include "cut/CutRun.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "disk/DriveSpace.h"
+#include "job/PieceSet.h"
+#include "paste/PasteRun.h"
+#include "platform/IoError.h"
+#include "platform/Platform.h"
+
+namespace zarp {
+
+namespace {
+
+using platform::IoError;
+namespace code = platform::code;
+
+std::string N(unsigned n) { return std::to_string(n); }
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The drive of a path as the path writes it.
+std::string DriveOf(const std::string& path) { return std::string(1, path.empty() ? '?' : path[0]); }
+
+std::string InsertDisk(const std::string& letter) { return "Please insert a disk in drive " + letter + ": ."; }
+
+std::string DiskPrompt(StepView& v, unsigned disk) {
+  return "Please insert the " + N(disk) + ". disk in drive " + std::string(1, Upper(v.TargetDriveLetter())) +
+         ": .";
+}
+
+std::string ReadFailure(const JobState& s, int c) {
+  switch (c) {
+    case code::NotReady:
+      return "You have removed the disk of drive " + DriveOf(s.SourcePath) + ": .";
+    case code::Crc:
+      return "A CRC-error is occurred.";
+    case code::SectorNotFound:
+      return "A sector could not be found on the disk in drive " + DriveOf(s.SourcePath) + ": .";
+    case code::ReadFault:
+      return "Data error in the sourcefile.";
+    default:
+      return "I could not read from the sourcefile.";
+  }
+}
+
+std::string WriteFailure(const JobState& s, int c, unsigned disk) {
+  if (c == code::NotReady) return "You have removed the disk of drive " + DriveOf(s.TargetDir) + ": .";
+  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, disk) + "\" .";
+}
+
+// Any code that is none of the named ones takes the "any other" text.
+constexpr int kOtherCode = -1;
+
+// A read or write failure ends the job; the piece in progress keeps what was
+// written, but its handle must not outlive the job.
+void GiveUp(JobState& s, StepView& v, const std::string& message) {
+  CloseQuietly(s.TargetFile);
+  v.ShowError(message);
+  v.CancelDialog();
+}
+
+// The piece could not be created: the same piece is tried again on the next
+// click, from the same source position.
+void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
+  if (c == code::WriteProtect) {
+    v.ShowWarning("Please remove the write-protection on the disk in drive " + DriveOf(s.TargetDir) + ": .");
+  } else if (c == code::NotReady) {
+    v.ShowWarning(InsertDisk(DriveOf(s.TargetDir)));
+  } else {
+    v.ShowWarning("The file \"" + PieceName(s.BaseName, disk) + "\" could not be created.");
+  }
+  v.SetStatusText(DiskPrompt(v, disk));
+  v.SetReadyEnabled(true);
+}
+
+// Before disk 2 and later. False when the step must end here.
+bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
+  try {
+    // Read only: an existing file of that name is never changed.
+    s.ProbeFile = platform::CurrentPlatform().Open(s.TargetDir + "\\Test.fil", platform::OpenMode::Read);
+    Close(s.ProbeFile);
+  } catch (const IoError& e) {
+    CloseQuietly(s.ProbeFile);
+    if (e.Code() == code::NotReady) {
+      v.ShowWarning(InsertDisk(DriveOf(s.TargetDir)));
+      v.SetStatusText(DiskPrompt(v, disk));
+      v.SetReadyEnabled(true);
+      return false;
+    }
+    // Anything else, "not found" above all, means a disk is there.
+  }
+  return true;
+}
+
+// Rebuilds `path` from the left; the missing directories come out parents
+// first. The drive part and the root are never missing.
+std::string MissingDirectories(const std::string& path, std::vector<std::string>& missing) {
+  platform::Platform& p = platform::CurrentPlatform();
+  std::string rebuilt;
+  size_t start = 0;
+  for (;;) {
+    const size_t sep = path.find('\\', start);
+    rebuilt += path.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+    if (rebuilt.size() > 3 && !p.DirectoryExists(rebuilt)) missing.push_back(rebuilt);
+    rebuilt += '\\';
+    if (sep == std::string::npos) break;
+    start = sep + 1;
+  }
+  rebuilt.pop_back();
+  return rebuilt;
+}
+
+std::string Parent(const std::string& dir) {
+  const size_t sep = dir.rfind('\\');
+  return sep == std::string::npos ? dir : dir.substr(0, sep);
+}
+
+void CreateDirectories(const std::vector<std::string>& dirs) {
+  platform::Platform& p = platform::CurrentPlatform();
+  std::vector<std::string> made;
+  for (const std::string& d : dirs) {
+    try {
+      p.CreateDirectory(d);
+      made.push_back(d);
+    } catch (const IoError&) {
+      // Passed over: creating the piece in it fails next and says so.
+    }
+  }
+  // A new directory's entry lives in its parent; both must be on the medium
+  // before the user is asked to change the disk. A medium that fails here
+  // fails the piece's own flush and directory sync, which are reported.
+  for (const std::string& d : made) {
+    for (const std::string& which : {Parent(d), d}) {
+      try {
+        p.SyncDirectory(which);
+      } catch (const IoError&) {
+      }
+    }
+  }
+}
+
+// Creates piece `disk` and leaves it open in TargetFile, positioned behind
+// the header for piece 1. False when the step must end here.
+bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
+  platform::Platform& p = platform::CurrentPlatform();
+  if (disk != 1) {
+    try {
+      s.TargetFile = p.Open(PiecePath(s.TargetDir, s.BaseName, disk), platform::OpenMode::Create);
+    } catch (const IoError& e) {
+      CreationFailed(s, v, e.Code(), disk);
+      return false;
+    }
+    return true;
+  }
+
+  const bool windows = v.WindowsHeaderChosen();
+  if (!windows) ShortenForDos(s);
+  const std::string path = PiecePath(s.TargetDir, s.BaseName, 1);
+  try {
+    s.ProbeFile = p.Open(path, platform::OpenMode::Create);
+  } catch (const IoError& e) {
+    CreationFailed(s, v, e.Code(), 1);
+    return false;
+  }
+  WriteHeader(*s.ProbeFile, s, windows);
+  Close(s.ProbeFile);
+  try {
+    s.TargetFile = p.Open(path, platform::OpenMode::Write);
+  } catch (const IoError&) {
+    // The job can only be cancelled now: Ready stays disabled.
+    v.ShowWarning("The file \"" + PieceName(s.BaseName, 1) + "\" could not be opened.");
+    return false;
+  }
+  s.TargetFile->Seek(s.TargetFile->Size());
+  return true;
+}
+
+// Copies the piece block by block through CopyBuffer. False when the job
+// ended on a read or write failure.
+bool CopyPiece(JobState& s, StepView& v, unsigned disk, int32_t size) {
+  std::uint8_t* const buffer = s.CopyBuffer.data();
+  int32_t left = size;
+  int32_t done = 0;  // D: starts at 0 with every click
+  while (left > 0) {
+    const int32_t block = std::min(left, ChunkSize);
+    int32_t got = 0;
+    try {
+      got = s.SourceFile->Read(buffer, block);
+    } catch (const IoError& e) {
+      GiveUp(s, v, ReadFailure(s, e.Code()));
+      return false;
+    }
+    if (got != block) {
+      // The source ended early, so it changed since the OK click: the set
+      // would claim bytes it does not hold.
+      GiveUp(s, v, ReadFailure(s, kOtherCode));
+      return false;
+    }
+    int32_t written = 0;
+    try {
+      written = s.TargetFile->Write(buffer, got);
+    } catch (const IoError& e) {
+      GiveUp(s, v, WriteFailure(s, e.Code(), disk));
+      return false;
+    }
+    if (written != got) {
+      // A short write without an error leaves an incomplete piece; it is a
+      // write failure like any other.
+      GiveUp(s, v, WriteFailure(s, kOtherCode, disk));
+      return false;
+    }
+    done += block;
+    s.BytesDone += block;
+    left -= block;
+    v.SetDiskPercent(Percent(done, size));
+    v.SetFilePercent(Percent(s.BytesDone, s.SourceSize));
+    v.ProcessPendingMessages();
+  }
+  return true;
+}
+
+// Puts the finished piece and its directory entry on the medium and closes
+// it. False when the job ended on a write failure.
+bool FinishPiece(JobState& s, StepView& v, unsigned disk) {
+  try {
+    s.TargetFile->Flush();
+  } catch (const IoError& e) {
+    GiveUp(s, v, WriteFailure(s, e.Code(), disk));
+    return false;
+  }
+  Close(s.TargetFile);
+  try {
+    platform::CurrentPlatform().SyncDirectory(s.TargetDir);
+  } catch (const IoError& e) {
+    GiveUp(s, v, WriteFailure(s, e.Code(), disk));
+    return false;
+  }
+  return true;
+}
+
+// Writes piece `disk`; returns at the first failure.
+void WritePiece(JobState& s, StepView& v, unsigned disk) {
+  if (!OpenPiece(s, v, disk)) return;
+  const int32_t size = std::min(s.BytesLeft, s.PieceSize);
+  if (!CopyPiece(s, v, disk, size)) return;
+  if (!FinishPiece(s, v, disk)) return;
+  s.BytesLeft -= size;
+  s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
+
+  if (s.CurrentDisk > s.PieceCount) {
+    v.SetStatusText("\"" + NamePart(s.SourcePath) + "\" was cut.");
+    v.SetCloseEnabled(true);
+    v.FocusButton(DialogButton::Schliessen);
+  } else {
+    v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
+    v.SetReadyEnabled(true);
+    v.FocusButton(DialogButton::Fertig);
+  }
+}
+
+}  // namespace
+
+void ButtonFertigClick(JobState& state, StepView& view) {
+  view.FocusButton(DialogButton::Fertig);
+  view.SetDiskPercent(0);
+  // D, the bytes of the piece moved so far, is the step's own and starts at 0.
+  if (state.CutMode) {
+    CutStep(state, view);
+  } else {
+    PasteStep(state, view);
+  }
+}
+
+void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
+  std::vector<std::string> missing;
+  const std::string rebuilt = MissingDirectories(path, missing);
+  s.SpaceAnswer = 0;
+  const std::string drive = rebuilt.substr(0, 1) + ":";
+  const std::int64_t free = DriveFreeBytes(DriveNumber(rebuilt));
+  const std::int64_t cluster = BytesPerCluster(drive);
+  // Every directory still to be made takes one cluster.
+  const std::int64_t available = free - static_cast<std::int64_t>(missing.size()) * cluster;
+  const int32_t need = RoundToClusters(s.PieceSize, drive);
+  if (available >= need) {
+    CreateDirectories(missing);
+    return;
+  }
+  s.SpaceAnswer = v.AskRetry("There is not enough space on the target drive. Try again?") ? 1 : 2;
+}
+
+void CutStep(JobState& s, StepView& v) {
+  if (v.ReadyCaption() == "&Proceed") {
+    v.SetReadyCaption("&Ready");
+    v.SetStatusText("Please insert a disk in drive " + std::string(1, Upper(v.TargetDriveLetter())) + ": .");
+    return;
+  }
+
+  const unsigned disk = s.CurrentDisk;
+  // Piece 1 was covered by the OK click's space check.
+  if (disk != 1) {
+    if (!ProbeDrive(s, v, disk)) return;
+    CheckTargetSpace(s, v, s.TargetDir);
+    if (s.SpaceAnswer == 1) return;
+    if (s.SpaceAnswer == 2) {
+      v.CancelDialog();
+      return;
+    }
+  }
+
+  v.SetReadyEnabled(false);
+  v.FocusButton(DialogButton::Abbrechen);
+  v.SetStatusText("Writing Disk " + N(disk) + " of " + N(s.PieceCount) + " ...");
+
+  try {
+    WritePiece(s, v, disk);
+  } catch (...) {
+    // An unguarded operation failed: the error goes on to the caller and the
+    // dialog stays stuck, but no handle of this step stays open.
+    CloseQuietly(s.ProbeFile);
+    CloseQuietly(s.TargetFile);
+    throw;
+  }
+}
+
+}  // namespace zarp

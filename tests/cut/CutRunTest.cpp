@@ -1,0 +1,580 @@
+#include "cut/CutRun.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cut/CutPreparation.h"
+#include "job/PieceSet.h"
+#include "platform/IoError.h"
+#include "tests/support/RecordingStepView.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp {
+namespace {
+
+using platform::Fault;
+using platform::FileOp;
+using Bytes = std::vector<std::uint8_t>;
+
+// 1450000 rounded to 512-byte clusters.
+constexpr int32_t kNeed1450000 = 1450496;
+
+// A failure while piece 2 is copied, and the error it must give.
+struct CopyFailure {
+  const char* label;
+  Fault fault;
+  std::string error;
+};
+
+class CutRunTest : public ::testing::Test {
+ protected:
+  test::TestVolumes vol;
+  std::unique_ptr<JobState> state = std::make_unique<JobState>();
+  test::RecordingStepView view;
+  test::RecordingStepView atEnd;  // the dialog as it stood when it ended
+  Bytes source;
+  int descriptorsBefore = 0;
+
+  void SetUp() override {
+    vol.AddDrive('A', 100000000, 512);
+    descriptorsBefore = test::OpenDescriptorCount();
+  }
+
+  // The source on C: and the main window's choices for cutting it into A:\.
+  void Choose(int32_t size, int32_t pieceSize, const std::string& name = "REPORT.TXT", bool windows = true) {
+    source = test::Pattern(static_cast<size_t>(size));
+    vol.WriteFile("C:\\" + name, source);
+    view.selectedFile = "C:\\" + name;
+    view.sourceLetter = 'C';
+    view.targetLetter = 'a';  // the prompts show it in upper case
+    view.targetDirectory = "A:\\";
+    view.windowsHeader = windows;
+    state->CutMode = true;
+    state->PieceSize = pieceSize;
+  }
+
+  // The OK click; `user` plays the user while the dialog is shown.
+  void Run(const std::function<void()>& user) {
+    view.onModal = [this, user](test::RecordingStepView&) {
+      user();
+      atEnd = view;
+      return view.cancelled ? 2 : 1;
+    };
+    ButtonOKClick(*state, view);
+  }
+
+  void Click() { ButtonFertigClick(*state, view); }
+
+  // A new job on an empty disk, for the next case of a table.
+  void Fresh() {
+    state = std::make_unique<JobState>();
+    view = test::RecordingStepView{};
+    std::filesystem::remove_all(vol.Root('A'));
+    std::filesystem::create_directories(vol.Root('A'));
+  }
+
+  // Clicks until the job is complete, cancelled or stuck.
+  void ClickToEnd() {
+    for (int i = 0; i < 1000 && !view.closeEnabled && !view.cancelled && view.readyEnabled; ++i) Click();
+  }
+
+  // Clicks until piece `n` is the next one to write.
+  void ClickUntilDisk(unsigned n) {
+    if (view.readyCaption == "&Proceed") Click();
+    for (int i = 0; i < 1000 && state->CurrentDisk < n; ++i) Click();
+    ASSERT_EQ(state->CurrentDisk, n);
+  }
+
+  Bytes Piece(unsigned n) { return vol.ReadFile(PiecePath("A:", state->BaseName, n)); }
+  bool PieceExists(unsigned n) { return vol.Exists(PiecePath("A:", state->BaseName, n)); }
+
+  // The payload of the whole set, behind a header of `header` bytes.
+  Bytes Joined(size_t header) {
+    Bytes out = Piece(1);
+    out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(header));
+    for (unsigned n = 2; n <= state->PieceCount; ++n) {
+      const Bytes p = Piece(n);
+      out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+  }
+
+  // The calls of the dialog that tell the states apart: progress, pending
+  // messages and reads of the view left out.
+  std::vector<std::string> StateCalls(size_t from, size_t to) const {
+    static const std::vector<std::string> noise = {"SetDiskPercent", "SetFilePercent", "ProcessPendingMessages",
+                                                   "ReadyCaption",   "TargetDriveLetter", "WindowsHeaderChosen"};
+    std::vector<std::string> out;
+    for (size_t i = from; i < to; ++i) {
+      const std::string& c = view.calls[i];
+      bool skip = false;
+      for (const std::string& n : noise) skip = skip || c.rfind(n + "(", 0) == 0;
+      if (!skip) out.push_back(c);
+    }
+    return out;
+  }
+
+  void ExpectNoDescriptorLeft() { EXPECT_EQ(test::OpenDescriptorCount(), descriptorsBefore); }
+
+  // The job ends with the error and the dialog cancelled; piece 1 stays as it
+  // was and piece 2 as far as it was written.
+  void ExpectJobEndsWith(const CopyFailure& c) {
+    SCOPED_TRACE(c.label);
+    Fresh();
+    Choose(3000000, 1450000);
+    Bytes piece1;
+    Run([&] {
+      ClickUntilDisk(2);
+      piece1 = Piece(1);
+      vol.faults.Add(c.fault);
+      view.ClearCalls();
+      Click();
+      EXPECT_EQ(view.errors, std::vector<std::string>{c.error});
+      EXPECT_TRUE(view.warnings.empty());
+      EXPECT_EQ(view.Count("CancelDialog"), 1);
+      EXPECT_EQ(view.calls.back(), "CancelDialog()");
+      EXPECT_EQ(state->CurrentDisk, 2);
+      EXPECT_FALSE(state->TargetFile);
+    });
+    vol.faults.Clear();
+    EXPECT_EQ(view.modalResult, 2);
+    EXPECT_EQ(Piece(1), piece1);
+    EXPECT_TRUE(PieceExists(2));
+    EXPECT_FALSE(PieceExists(3));
+    ExpectNoDescriptorLeft();
+  }
+};
+
+TEST_F(CutRunTest, WholeJobRunsThroughItsStatesInOrder) {
+  Choose(3000000, 1450000);
+  size_t modalStart = 0, modalEnd = 0;
+  Run([&] {
+    modalStart = view.calls.size();
+    ClickToEnd();
+    modalEnd = view.calls.size();
+  });
+  const std::vector<std::string> expected = {
+      // Announced -> waiting for disk 1
+      "FocusButton(Fertig)", "SetReadyCaption(&Ready)", "SetStatusText(Please insert a disk in drive A: .)",
+      // disk 1, no probe and no space check
+      "FocusButton(Fertig)", "SetReadyEnabled(false)", "FocusButton(Abbrechen)",
+      "SetStatusText(Writing Disk 1 of 3 ...)", "SetStatusText(Please insert the 2. disk in drive A: .)",
+      "SetReadyEnabled(true)", "FocusButton(Fertig)",
+      // disk 2
+      "FocusButton(Fertig)", "SetReadyEnabled(false)", "FocusButton(Abbrechen)",
+      "SetStatusText(Writing Disk 2 of 3 ...)", "SetStatusText(Please insert the 3. disk in drive A: .)",
+      "SetReadyEnabled(true)", "FocusButton(Fertig)",
+      // disk 3 and completion
+      "FocusButton(Fertig)", "SetReadyEnabled(false)", "FocusButton(Abbrechen)",
+      "SetStatusText(Writing Disk 3 of 3 ...)", "SetStatusText(\"REPORT.TXT\" was cut.)", "SetCloseEnabled(true)",
+      "FocusButton(Schliessen)"};
+  EXPECT_EQ(StateCalls(modalStart, modalEnd), expected);
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(view.modalResult, 1);
+
+  EXPECT_EQ(state->CurrentDisk, 4);
+  EXPECT_EQ(state->BytesLeft, 0);
+  EXPECT_EQ(state->BytesDone, 3000000);
+  EXPECT_EQ(Piece(1).size(), 22u + 1450000u);
+  EXPECT_EQ(Piece(2).size(), 1450000u);
+  EXPECT_EQ(Piece(3).size(), 100000u);
+  EXPECT_FALSE(PieceExists(4));
+  const Bytes p1 = Piece(1);
+  const Bytes header(p1.begin(), p1.begin() + 22);
+  const std::string magic(header.begin(), header.begin() + 6);
+  EXPECT_EQ(magic, "Zarp32");
+  EXPECT_EQ(header[10], 3);
+  EXPECT_EQ(Joined(22), source);
+  EXPECT_FALSE(vol.Exists("A:\\Test.fil"));
+  ExpectNoDescriptorLeft();
+}
+
+TEST_F(CutRunTest, DosHeaderShortensThePieceNamesButNotTheCompletionText) {
+  Choose(1000000, 360000, "LONGFILENAME.TEXT", false);
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(state->BaseName, "LONGFILE");
+  EXPECT_EQ(state->Extension, ".TEX");
+  EXPECT_TRUE(vol.Exists("A:\\LONGFILE.1"));
+  EXPECT_TRUE(vol.Exists("A:\\LONGFILE.3"));
+  EXPECT_EQ(atEnd.status, "\"LONGFILENAME.TEXT\" was cut.");
+  const Bytes p1 = Piece(1);
+  EXPECT_EQ(std::string(p1.begin(), p1.begin() + 14), "\x0DLONGFILE.TEX3");
+  EXPECT_EQ(Joined(14), source);
+}
+
+// Sizes of each block as the piece file grows, per disk.
+TEST_F(CutRunTest, PiecesMoveInBlocksOfAtMostChunkSize) {
+  struct Case {
+    int32_t sourceSize, pieceSize;
+    std::vector<std::vector<std::int64_t>> blocks;
+  };
+  const std::vector<std::int64_t> floppy = {100000, 100000, 100000, 100000, 100000, 100000, 100000, 100000,
+                                            100000, 100000, 100000, 100000, 100000, 100000, 50000};
+  const std::vector<std::int64_t> twelve(12, 100000);
+  const Case cases[] = {
+      {2900000, 1450000, {floppy, floppy}},
+      {2400000, 1200000, {twelve, twelve}},
+      {1450001, 1450000, {floppy, {1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sourceSize);
+    Fresh();
+    Choose(c.sourceSize, c.pieceSize);
+    std::map<unsigned, std::vector<std::int64_t>> sizes;
+    std::map<unsigned, std::vector<int>> diskBar;
+    view.onPending = [&](test::RecordingStepView& v) {
+      const unsigned n = state->CurrentDisk;
+      auto size = static_cast<std::int64_t>(std::filesystem::file_size(vol.Native(PiecePath("A:", "REPORT", n))));
+      if (n == 1) size -= 22;
+      sizes[n].push_back(size);
+      diskBar[n].push_back(v.diskPercent);
+    };
+    Run([&] { ClickToEnd(); });
+    ASSERT_EQ(sizes.size(), c.blocks.size());
+    for (unsigned n = 1; n <= c.blocks.size(); ++n) {
+      std::vector<std::int64_t> blocks;
+      for (size_t i = 0; i < sizes[n].size(); ++i) blocks.push_back(sizes[n][i] - (i ? sizes[n][i - 1] : 0));
+      EXPECT_EQ(blocks, c.blocks[n - 1]) << "piece " << n;
+      EXPECT_EQ(diskBar[n].back(), 100) << "piece " << n;
+    }
+    EXPECT_EQ(atEnd.Count("SetFilePercent"), atEnd.Count("ProcessPendingMessages"));
+    EXPECT_EQ(atEnd.filePercent, 100);
+    EXPECT_EQ(Joined(22), source);
+  }
+}
+
+TEST_F(CutRunTest, PercentagesRoundHalvesToEven) {
+  Choose(1600000, 800000);
+  Run([&] { ClickToEnd(); });
+  const std::vector<std::string> disk = atEnd.Args("SetDiskPercent");
+  // Each click starts at 0; piece 1 is the second click.
+  const std::vector<std::string> piece1(disk.begin() + 2, disk.begin() + 10);
+  EXPECT_EQ(piece1, (std::vector<std::string>{"12", "25", "38", "50", "62", "75", "88", "100"}));
+  const std::vector<std::string> file = atEnd.Args("SetFilePercent");
+  ASSERT_EQ(file.size(), 16u);
+  EXPECT_EQ(file[0], "6");   // 6.25
+  EXPECT_EQ(file[1], "12");  // 12.5
+  EXPECT_EQ(file[5], "38");  // 37.5
+  EXPECT_EQ(file[15], "100");
+}
+
+TEST_F(CutRunTest, A255PieceSetEndsAtDisk256) {
+  Choose(254 * 1000 + 1, 1000);
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(state->PieceCount, 255);
+  EXPECT_EQ(state->CurrentDisk, 256);
+  EXPECT_TRUE(atEnd.closeEnabled);
+  EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+  EXPECT_EQ(Piece(255).size(), 1u);
+  EXPECT_FALSE(PieceExists(256));
+  EXPECT_EQ(Piece(1)[10], 255);
+  EXPECT_EQ(Joined(22), source);
+}
+
+TEST_F(CutRunTest, EveryPieceAndItsDirectoryEntryIsFlushed) {
+  Choose(3000000, 1450000);
+  // Faults without a code only count the calls.
+  for (const char* p : {"A:\\REPORT.1", "A:\\REPORT.2", "A:\\REPORT.3", "A:"}) {
+    vol.faults.Add(Fault{FileOp::Flush, p, 0, 0, 0, -1});
+  }
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(vol.faults.Triggered(), 3 + 3);
+}
+
+TEST_F(CutRunTest, DriveProbe) {
+  struct Case {
+    int code;
+    bool warns;
+  };
+  const Case cases[] = {{platform::code::NotReady, true},
+                        {platform::code::FileNotFound, false},
+                        {platform::code::AccessDenied, false},
+                        {platform::code::Crc, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Fresh();
+    Choose(3000000, 1450000);
+    Run([&] {
+      ClickUntilDisk(2);
+      vol.faults.Add(Fault{FileOp::OpenRead, "A:\\Test.fil", c.code});
+      view.ClearCalls();
+      Click();
+      if (c.warns) {
+        EXPECT_EQ(view.warnings, std::vector<std::string>{"Please insert a disk in drive A: ."});
+        EXPECT_EQ(view.status, "Please insert the 2. disk in drive A: .");
+        EXPECT_TRUE(view.readyEnabled);
+        EXPECT_EQ(view.Count("AskRetry"), 0);
+        EXPECT_EQ(state->CurrentDisk, 2);
+        EXPECT_FALSE(PieceExists(2));
+      } else {
+        EXPECT_TRUE(view.warnings.empty());
+        EXPECT_EQ(state->CurrentDisk, 3);
+      }
+      ClickToEnd();
+    });
+    EXPECT_TRUE(atEnd.closeEnabled);
+    EXPECT_EQ(Joined(22), source);
+    ExpectNoDescriptorLeft();
+  }
+}
+
+TEST_F(CutRunTest, ProbeLeavesAnExistingTestFileUnchanged) {
+  Choose(3000000, 1450000);
+  const Bytes keep = {'k', 'e', 'e', 'p'};
+  vol.WriteFile("A:\\Test.fil", keep);
+  const auto before = std::filesystem::last_write_time(vol.Native("A:\\Test.fil"));
+  Run([&] { ClickToEnd(); });
+  EXPECT_TRUE(atEnd.closeEnabled);
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_EQ(vol.ReadFile("A:\\Test.fil"), keep);
+  EXPECT_EQ(std::filesystem::last_write_time(vol.Native("A:\\Test.fil")), before);
+}
+
+TEST_F(CutRunTest, FailedCreationRetriesTheSamePiece) {
+  struct Case {
+    unsigned disk;
+    int code;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {1, platform::code::WriteProtect, "Please remove the write-protection on the disk in drive A: ."},
+      {1, platform::code::NotReady, "Please insert a disk in drive A: ."},
+      {1, platform::code::AccessDenied, "The file \"REPORT.1\" could not be created."},
+      {3, platform::code::WriteProtect, "Please remove the write-protection on the disk in drive A: ."},
+      {3, platform::code::NotReady, "Please insert a disk in drive A: ."},
+      {3, platform::code::PathNotFound, "The file \"REPORT.3\" could not be created."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning + " for disk " + std::to_string(c.disk));
+    Fresh();
+    Choose(3500000, 1450000);
+    Run([&] {
+      ClickUntilDisk(c.disk);
+      const int32_t left = state->BytesLeft, done = state->BytesDone;
+      vol.faults.Add(Fault{FileOp::Create, PiecePath("A:", "REPORT", c.disk), c.code});
+      view.ClearCalls();
+      Click();
+      EXPECT_EQ(view.warnings, std::vector<std::string>{c.warning});
+      EXPECT_EQ(view.status, "Please insert the " + std::to_string(c.disk) + ". disk in drive A: .");
+      EXPECT_TRUE(view.readyEnabled);
+      EXPECT_EQ(view.focusedButton, "Abbrechen");
+      EXPECT_FALSE(view.cancelled);
+      EXPECT_EQ(state->CurrentDisk, c.disk);
+      EXPECT_EQ(state->BytesLeft, left);
+      EXPECT_EQ(state->BytesDone, done);
+      EXPECT_FALSE(PieceExists(c.disk));
+      ClickToEnd();
+    });
+    EXPECT_TRUE(atEnd.closeEnabled);
+    EXPECT_EQ(Piece(3).size(), 600000u);
+    EXPECT_EQ(Joined(22), source);
+    ExpectNoDescriptorLeft();
+  }
+}
+
+TEST_F(CutRunTest, FailedReopenOfTheStartingFileLeavesTheDialogStuck) {
+  Choose(3000000, 1450000);
+  Run([&] {
+    Click();
+    vol.faults.Add(Fault{FileOp::OpenWrite, "A:\\REPORT.1", platform::code::AccessDenied});
+    Click();
+    EXPECT_EQ(view.warnings, std::vector<std::string>{"The file \"REPORT.1\" could not be opened."});
+    EXPECT_EQ(view.status, "Writing Disk 1 of 3 ...");
+    EXPECT_FALSE(view.readyEnabled);
+    EXPECT_FALSE(view.closeEnabled);
+    EXPECT_EQ(view.focusedButton, "Abbrechen");
+    EXPECT_FALSE(view.cancelled);
+    EXPECT_EQ(state->CurrentDisk, 1);
+  });
+  EXPECT_EQ(Piece(1).size(), 22u);
+  ExpectNoDescriptorLeft();
+}
+
+TEST_F(CutRunTest, UnguardedFailuresReachTheCallerAndCloseTheirHandles) {
+  struct Case {
+    const char* label;
+    Fault fault;
+    unsigned disk;
+  };
+  const Case cases[] = {
+      {"header byte", Fault{FileOp::WriteByte, "A:\\REPORT.1", platform::code::DiskFull, 7}, 1},
+      {"closing the header", Fault{FileOp::Close, "A:\\REPORT.1", platform::code::GenFailure}, 1},
+      {"size of the starting file", Fault{FileOp::Size, "A:\\REPORT.1", platform::code::GenFailure}, 1},
+      {"seek", Fault{FileOp::Seek, "A:\\REPORT.1", platform::code::GenFailure}, 1},
+      {"closing a finished piece", Fault{FileOp::Close, "A:\\REPORT.2", platform::code::GenFailure}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Fresh();
+    Choose(3000000, 1450000);
+    Run([&] {
+      ClickUntilDisk(c.disk);
+      vol.faults.Add(c.fault);
+      EXPECT_THROW(Click(), platform::IoError);
+      EXPECT_FALSE(view.readyEnabled);
+      EXPECT_FALSE(view.closeEnabled);
+      EXPECT_FALSE(view.cancelled);
+      EXPECT_TRUE(view.warnings.empty());
+      EXPECT_TRUE(view.errors.empty());
+      EXPECT_EQ(state->CurrentDisk, c.disk);
+      EXPECT_FALSE(state->ProbeFile);
+      EXPECT_FALSE(state->TargetFile);
+    });
+    vol.faults.Clear();
+    ExpectNoDescriptorLeft();
+  }
+}
+
+TEST_F(CutRunTest, ReadFailuresEndTheJob) {
+  const std::string src = "C:\\REPORT.TXT";
+  // The third block of piece 2.
+  const CopyFailure cases[] = {
+      {"21", Fault{FileOp::Read, src, platform::code::NotReady, 2}, "You have removed the disk of drive C: ."},
+      {"23", Fault{FileOp::Read, src, platform::code::Crc, 2}, "A CRC-error is occurred."},
+      {"27", Fault{FileOp::Read, src, platform::code::SectorNotFound, 2},
+       "A sector could not be found on the disk in drive C: ."},
+      {"30", Fault{FileOp::Read, src, platform::code::ReadFault, 2}, "Data error in the sourcefile."},
+      {"other", Fault{FileOp::Read, src, platform::code::GenFailure, 2}, "I could not read from the sourcefile."},
+  };
+  for (const CopyFailure& c : cases) ExpectJobEndsWith(c);
+}
+
+TEST_F(CutRunTest, ASourceThatShrankIsAReadFailure) {
+  Choose(3000000, 1450000);
+  Run([&] {
+    ClickUntilDisk(2);
+    std::filesystem::resize_file(vol.Native("C:\\REPORT.TXT"), 1450000 + 250000);
+    Click();
+    EXPECT_EQ(view.errors, std::vector<std::string>{"I could not read from the sourcefile."});
+    EXPECT_TRUE(view.cancelled);
+    EXPECT_EQ(state->CurrentDisk, 2);
+  });
+  EXPECT_EQ(Piece(2).size(), 200000u);
+  ExpectNoDescriptorLeft();
+}
+
+TEST_F(CutRunTest, WriteFailuresEndTheJob) {
+  const std::string piece = "A:\\REPORT.2";
+  const std::string other = "I could not write data in the file \"A:\\REPORT.2\" .";
+  const CopyFailure cases[] = {
+      {"21", Fault{FileOp::Write, piece, platform::code::NotReady, 2}, "You have removed the disk of drive A: ."},
+      {"other", Fault{FileOp::Write, piece, platform::code::DiskFull, 2}, other},
+      {"short write", Fault{FileOp::Write, piece, 0, 2, 1}, other},
+      {"failed flush", Fault{FileOp::Flush, piece, platform::code::GenFailure}, other},
+      {"flush, disk gone", Fault{FileOp::Flush, piece, platform::code::NotReady},
+       "You have removed the disk of drive A: ."},
+      {"directory sync", Fault{FileOp::Flush, "A:", platform::code::GenFailure}, other},
+  };
+  for (const CopyFailure& c : cases) ExpectJobEndsWith(c);
+}
+
+TEST_F(CutRunTest, NotEnoughSpaceAsksToTryAgain) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Fresh();
+    Choose(3000000, 1450000);
+    Run([&] {
+      ClickUntilDisk(2);
+      vol.Drive('A').freeBytes = kNeed1450000 - 1;
+      view.retryAnswers = {yes};
+      view.ClearCalls();
+      Click();
+      EXPECT_EQ(view.questions, std::vector<std::string>{"There is not enough space on the target drive. Try again?"});
+      EXPECT_EQ(state->SpaceAnswer, yes ? 1 : 2);
+      EXPECT_EQ(view.cancelled, !yes);
+      EXPECT_EQ(view.status, "Please insert the 2. disk in drive A: .");
+      EXPECT_TRUE(view.readyEnabled);
+      EXPECT_EQ(view.Count("SetReadyEnabled"), 0);
+      EXPECT_EQ(state->CurrentDisk, 2);
+      EXPECT_FALSE(PieceExists(2));
+      if (yes) {
+        vol.Drive('A').freeBytes = kNeed1450000;
+        ClickToEnd();
+        EXPECT_TRUE(view.closeEnabled);
+        EXPECT_EQ(Joined(22), source);
+      }
+    });
+    EXPECT_EQ(Piece(1).size(), 22u + 1450000u);
+    ExpectNoDescriptorLeft();
+  }
+}
+
+TEST_F(CutRunTest, CancelDuringACopyFinishesThePiece) {
+  Choose(3000000, 1450000);
+  int blocks = 0;
+  view.onPending = [&](test::RecordingStepView& v) {
+    // The dialog only records the Cancel result while a step runs.
+    if (state->CurrentDisk == 2 && ++blocks == 3) v.cancelled = true;
+  };
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(view.modalResult, 2);
+  EXPECT_EQ(Piece(2).size(), 1450000u);
+  EXPECT_FALSE(PieceExists(3));
+  EXPECT_EQ(state->CurrentDisk, 3);
+  EXPECT_EQ(state->BytesLeft, 100000);
+  EXPECT_EQ(atEnd.status, "Please insert the 3. disk in drive A: .");
+  EXPECT_TRUE(atEnd.readyEnabled);
+  EXPECT_EQ(atEnd.focusedButton, "Fertig");
+  EXPECT_EQ(atEnd.Count("CancelDialog"), 0);
+  ExpectNoDescriptorLeft();
+}
+
+TEST_F(CutRunTest, SpaceCheckChargesAClusterPerMissingDirectory) {
+  struct Case {
+    const char* label;
+    bool firstExists;
+    std::int64_t free;
+    std::uint8_t answer;
+  };
+  const Case cases[] = {
+      {"two missing, exactly enough", false, kNeed1450000 + 1024, 0},
+      {"two missing, one byte short", false, kNeed1450000 + 1023, 2},
+      {"one missing, exactly enough", true, kNeed1450000 + 512, 0},
+      {"one missing, one byte short", true, kNeed1450000 + 511, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(vol.Native("A:\\X"));
+    if (c.firstExists) vol.MakeDir("A:\\X");
+    vol.Drive('A').freeBytes = static_cast<std::uint64_t>(c.free);
+    view = test::RecordingStepView{};
+    state->PieceSize = 1450000;
+    state->SpaceAnswer = 7;
+    CheckTargetSpace(*state, view, "A:\\X\\Y");
+    EXPECT_EQ(state->SpaceAnswer, c.answer);
+    EXPECT_EQ(view.Count("AskRetry"), c.answer == 0 ? 0 : 1);
+    EXPECT_EQ(vol.Exists("A:\\X\\Y"), c.answer == 0);
+    EXPECT_EQ(vol.Exists("A:\\X"), c.answer == 0 || c.firstExists);
+  }
+}
+
+TEST_F(CutRunTest, MissingDirectoriesExistBeforeThePieceIsCreated) {
+  Choose(3000000, 1450000);
+  vol.MakeDir("A:\\X\\Y");
+  view.targetDirectory = "A:\\X\\Y";
+  Run([&] {
+    ClickUntilDisk(2);
+    // A fresh disk without the target path.
+    std::filesystem::remove_all(vol.Native("A:\\X"));
+    vol.Drive('A').freeBytes = kNeed1450000 + 1024;
+    // The piece's creation fails, so what exists afterwards was made before it.
+    vol.faults.Add(Fault{FileOp::Create, "A:\\X\\Y\\REPORT.2", platform::code::AccessDenied});
+    Click();
+    EXPECT_TRUE(view.questions.empty());
+    EXPECT_EQ(view.warnings, std::vector<std::string>{"The file \"REPORT.2\" could not be created."});
+    EXPECT_TRUE(vol.Exists("A:\\X\\Y"));
+    ClickToEnd();
+  });
+  EXPECT_TRUE(atEnd.closeEnabled);
+  EXPECT_EQ(vol.ReadFile("A:\\X\\Y\\REPORT.2").size(), 1450000u);
+}
+
+}  // namespace
+}  // namespace zarp
