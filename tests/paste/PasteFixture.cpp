@@ -5,7 +5,7 @@
 
 #include "cut/CutPreparation.h"
 #include "job/PieceSet.h"
-#include "paste/PasteRun.h"
+#include "cut/CutRun.h"
 #include "platform/Platform.h"
 
 namespace zarp::test {
@@ -74,12 +74,7 @@ void PasteFixture::Ok(const std::string& selected) {
   ButtonOKClick(*state, view);
 }
 
-void PasteFixture::Click() {
-  // The common start of a click, as the dialog's Ready button runs it.
-  view.FocusButton(DialogButton::Fertig);
-  view.SetDiskPercent(0);
-  PasteStep(*state, view);
-}
+void PasteFixture::Click() { ButtonFertigClick(*state, view); }
 
 void PasteFixture::RunDialog(int maxClicks) {
   view.onModal = [this, maxClicks](RecordingStepView& v) {

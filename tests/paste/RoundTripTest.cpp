@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cut/CutPreparation.h"
 #include "job/JobState.h"
 #include "tests/paste/PasteFixture.h"
 
@@ -19,15 +20,43 @@ struct RoundTrip {
   unsigned pieces;
 };
 
-class RoundTripTest : public PasteFixture, public ::testing::WithParamInterface<RoundTrip> {};
+class RoundTripTest : public PasteFixture, public ::testing::WithParamInterface<RoundTrip> {
+ protected:
+  // Cuts C:\SRC\fileName onto A:\SET through the OK and Ready clicks of a
+  // cut, then sets the main window up for the paste into C:\OUT.
+  void Cut(const RoundTrip& c, const Bytes& data) {
+    vols.MakeDir("C:\\SRC");
+    vols.WriteFile("C:\\SRC\\" + c.fileName, data);
+    state->CutMode = true;
+    view.otherChosen = true;
+    view.otherText = std::to_string(c.pieceSize / 1000);
+    view.windowsHeader = c.windows;
+    view.selectedFile = "C:\\SRC\\" + c.fileName;
+    view.sourceLetter = 'C';
+    view.targetLetter = 'A';
+    view.targetDirectory = "A:\\SET";
+    RunDialog();
+    ButtonOKClick(*state, view);
+    ASSERT_TRUE(view.warnings.empty());
+    ASSERT_TRUE(view.errors.empty());
+    ASSERT_EQ(view.modalResult, 1);
+
+    state->CutMode = false;
+    view.otherChosen = false;
+    view.sourceLetter = 'A';
+    view.targetLetter = 'C';
+    view.targetDirectory = "C:\\OUT";
+    view.ClearCalls();
+  }
+};
 
 TEST_P(RoundTripTest, GivesTheFileBackByteForByte) {
   const RoundTrip& c = GetParam();
   const Bytes data = Pattern(c.size, static_cast<std::uint32_t>(c.size));
-  WriteSet("A:\\SET", c.fileName, data, c.pieceSize, c.windows);
-  JobState names;
-  SplitFileName(names, c.fileName);
-  const std::string stem = c.windows ? names.BaseName : names.BaseName.substr(0, 8);
+  ASSERT_NO_FATAL_FAILURE(Cut(c, data));
+  const std::string base = c.fileName.substr(0, c.fileName.rfind('.'));
+  const std::string stem = c.windows ? base : base.substr(0, 8);
+  ASSERT_TRUE(vols.Exists("A:\\SET\\" + stem + "." + std::to_string(c.pieces)));
   RunDialog();
 
   Ok("A:\\SET\\" + stem + ".1");
@@ -48,7 +77,7 @@ TEST_P(RoundTripTest, GivesTheFileBackByteForByte) {
   } else {
     EXPECT_EQ(file, std::vector<std::string>{"0"});
   }
-  EXPECT_EQ(FilesOnC(), std::vector<std::string>{"OUT/" + c.joinedName});
+  EXPECT_EQ(FilesOnC(), (std::vector<std::string>{"OUT/" + c.joinedName, "SRC/" + c.fileName}));
   EXPECT_EQ(vols.ReadFile("C:\\OUT\\" + c.joinedName), data);
   EXPECT_TRUE(NoDescriptorLeft());
 }
