@@ -355,6 +355,15 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
     (writer ? c.writers : c.readers)++;
   }
   auto file = std::make_unique<NativeFile>(fd, path, writer, id, shares_, faults_);
+  // The table above covers this process; a lock on the open file description
+  // extends the same rule to other programs that lock, such as a second copy
+  // of this one. A file system without locks leaves only the table.
+  struct flock lk {};
+  lk.l_type = writer ? F_WRLCK : F_RDLCK;
+  lk.l_whence = SEEK_SET;
+  if (::fcntl(fd, F_OFD_SETLK, &lk) != 0 && (errno == EAGAIN || errno == EACCES)) {
+    Throw(code::SharingViolation, "\"" + path + "\" is in use");
+  }
   if (mode == OpenMode::Create && ::ftruncate(fd, 0) != 0) ThrowErrno(errno, "Create", path);
   return file;
 }

@@ -212,6 +212,20 @@ TEST_F(Files, EveryOpenDeniesWriting) {
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", OpenMode::Write)->Close(); }), 0);
 }
 
+// A second platform has a share table of its own, as another program would.
+TEST_F(Files, SharingHoldsAcrossPlatforms) {
+  NativePlatform other(vols.table);
+  vols.WriteFile("C:\\F", Bytes("keep"));
+  auto w = vols.platform->Open("C:\\F", OpenMode::Write);
+  EXPECT_EQ(CodeOf([&] { other.Open("C:\\F", OpenMode::Read); }), code::SharingViolation);
+  EXPECT_EQ(CodeOf([&] { other.Open("C:\\F", OpenMode::Create); }), code::SharingViolation);
+  EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("keep"));
+  w->Close();
+  auto r = other.Open("C:\\F", OpenMode::Read);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", OpenMode::Read)->Close(); }), 0);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", OpenMode::Write); }), code::SharingViolation);
+}
+
 TEST_F(Files, WriteProtectedAndNotReadyDrives) {
   vols.AddDrive('A').readOnly = true;
   vols.WriteFile("A:\\F", Bytes("x"));
