@@ -133,12 +133,16 @@ void CreateDirectories(const std::vector<std::string>& dirs) {
   // A new directory's entry lives in its parent; both must be on the medium
   // before the user is asked to change the disk. A medium that fails here
   // fails the piece's own flush and directory sync, which are reported.
+  std::vector<std::string> toSync;
   for (const std::string& d : made) {
     for (const std::string& which : {Parent(d), d}) {
-      try {
-        p.SyncDirectory(which);
-      } catch (const IoError&) {
-      }
+      if (std::find(toSync.begin(), toSync.end(), which) == toSync.end()) toSync.push_back(which);
+    }
+  }
+  for (const std::string& d : toSync) {
+    try {
+      p.SyncDirectory(d);
+    } catch (const IoError&) {
     }
   }
 }

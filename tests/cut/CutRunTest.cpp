@@ -532,12 +532,13 @@ TEST_F(CutRunTest, SpaceCheckChargesAClusterPerMissingDirectory) {
     bool firstExists;
     std::int64_t free;
     std::uint8_t answer;
+    int syncs;  // each new directory and the parent that holds its entry
   };
   const Case cases[] = {
-      {"two missing, exactly enough", false, kNeed1450000 + 1024, 0},
-      {"two missing, one byte short", false, kNeed1450000 + 1023, 2},
-      {"one missing, exactly enough", true, kNeed1450000 + 512, 0},
-      {"one missing, one byte short", true, kNeed1450000 + 511, 2},
+      {"two missing, exactly enough", false, kNeed1450000 + 1024, 0, 3},
+      {"two missing, one byte short", false, kNeed1450000 + 1023, 2, 0},
+      {"one missing, exactly enough", true, kNeed1450000 + 512, 0, 2},
+      {"one missing, one byte short", true, kNeed1450000 + 511, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -547,7 +548,11 @@ TEST_F(CutRunTest, SpaceCheckChargesAClusterPerMissingDirectory) {
     view = test::RecordingStepView{};
     state->PieceSize = 1450000;
     state->SpaceAnswer = 7;
+    vol.faults.Clear();
+    const int before = vol.faults.Triggered();
+    for (const char* d : {"A:", "A:\\X", "A:\\X\\Y"}) vol.faults.Add(Fault{FileOp::Flush, d, 0, 0, 0, -1});
     CheckTargetSpace(*state, view, "A:\\X\\Y");
+    EXPECT_EQ(vol.faults.Triggered() - before, c.syncs);
     EXPECT_EQ(state->SpaceAnswer, c.answer);
     EXPECT_EQ(view.Count("AskRetry"), c.answer == 0 ? 0 : 1);
     EXPECT_EQ(vol.Exists("A:\\X\\Y"), c.answer == 0);
