@@ -95,12 +95,14 @@ bool CopyPiece(JobState& s, StepView& v, int32_t payload) {
   return true;
 }
 
-// The joined file is complete: put it on the medium and check it against the
-// size the Windows header gives. False when the job was given up.
+// The joined file is complete: put it and its directory entry on the medium
+// and check it against the size the Windows header gives. False when the job
+// was given up.
 bool FinishJoinedFile(JobState& s, StepView& v) {
   std::int64_t length = 0;
   try {
     s.TargetFile->Flush();
+    platform::CurrentPlatform().SyncDirectory(s.TargetDir);
     length = s.TargetFile->Size();
   } catch (const IoError& e) {
     GiveUp(s, v, WriteFailure(FirstChar(s.TargetDir), e.Code()));
@@ -119,6 +121,9 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
 void PasteStep(JobState& s, StepView& v) {
   // Unlike the cut, the first click goes on to read piece 1 at once.
   if (v.ReadyCaption() == "&Proceed") v.SetReadyCaption("&Ready");
+  // Ready is disabled once the job is complete; a stray click must not append
+  // a file that is no piece of the set.
+  if (s.CurrentDisk > s.PieceCount) return;
 
   const unsigned n = s.CurrentDisk;
   const std::string number = std::to_string(n);

@@ -89,11 +89,13 @@ TEST_F(PasteRunTest, ProgressAfterEveryBlock) {
   }
 }
 
-TEST_F(PasteRunTest, CompletionPutsTheFileOnTheMediumBeforeItSaysSo) {
+class FlushTest : public PasteRunTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(FlushTest, CompletionPutsTheFileOnTheMediumBeforeItSaysSo) {
   MakeSet(600000);
   RunDialog();
-  // A failing flush must not be reported as a pasted file.
-  vols.faults.Add({FileOp::Flush, kJoined, 5});
+  // A failing flush of the file or of its directory is no pasted file.
+  vols.faults.Add({FileOp::Flush, GetParam(), 5});
 
   Ok(kSelected);
 
@@ -101,6 +103,24 @@ TEST_F(PasteRunTest, CompletionPutsTheFileOnTheMediumBeforeItSaysSo) {
   EXPECT_EQ(view.Count("CancelDialog"), 1);
   EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "SetStatusText(\"REPORT.TXT\" was pasted.)"), 0);
   EXPECT_EQ(vols.faults.Triggered(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flushes, FlushTest, ::testing::Values(kJoined, "C:\\OUT"));
+
+TEST_F(PasteRunTest, AClickAfterTheLastPieceAppendsNothing) {
+  MakeSet(600000);
+  vols.WriteFile("A:\\SET\\REPORT.4", Pattern(10));
+  view.onModal = [this](RecordingStepView& v) {
+    for (int i = 0; i < 3; ++i) Click();
+    EXPECT_TRUE(v.closeEnabled);
+    Click();
+    EXPECT_EQ(state->CurrentDisk, 4);
+    return 1;
+  };
+
+  Ok(kSelected);
+
+  EXPECT_EQ(vols.ReadFile(kJoined), data);
 }
 
 // --- Opening a piece -------------------------------------------------------
