@@ -1,6 +1,6 @@
 #include "job/JobState.h"
 
-#include <cmath>
+#include <cstdint>
 
 namespace zarp {
 
@@ -39,9 +39,14 @@ void Close(FileHandle& handle) {
 }
 
 int Percent(std::int64_t part, std::int64_t whole) {
-  const double q = static_cast<double>(part) / static_cast<double>(whole) * 100.0;
-  // nearbyint rounds halves to even in the default rounding mode.
-  return static_cast<int>(std::nearbyint(q));
+  if (part < 0 || whole <= 0) return 0;
+  // Whole numbers, not a floating quotient: 23 of 40 is exactly 57.5 and must
+  // go to 58, which part / whole * 100 in doubles gets as 57.4999...
+  const std::int64_t scaled = part * 100;
+  std::int64_t q = scaled / whole;
+  const std::int64_t twice = (scaled % whole) * 2;
+  if (twice > whole || (twice == whole && q % 2 != 0)) ++q;
+  return static_cast<int>(q);
 }
 
 }  // namespace zarp

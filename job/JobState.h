@@ -60,7 +60,8 @@ void Close(FileHandle& handle);
 namespace zarp {
 
 // part of whole as a whole percentage: the quotient times 100, rounded to the
-// nearest integer with halves to the even neighbour. whole must not be 0.
+// nearest integer with halves to the even neighbour. part is a 32-bit count;
+// 0 when part is negative or whole is not positive.
 int Percent(std::int64_t part, std::int64_t whole);
 
 }  // namespace zarp
