@@ -24,6 +24,10 @@ char FoldLetter(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// n rounded up to a multiple of c > 0 as the 32-bit arithmetic would give it
+// (division toward zero, then one cluster on top), but without overflow.
+std::int64_t RoundUp(std::int64_t n, std::int64_t c) { return n % c == 0 ? n : (n / c) * c + c; }
+
 }  // namespace
 
 int32_t SaturatingAdd(int32_t a, int32_t b) { return Clamp32(std::int64_t{a} + b); }
@@ -46,8 +50,7 @@ std::uint16_t BytesPerCluster(const std::string& text) {
 int32_t RoundToClusters(int32_t n, const std::string& drive) {
   const int32_t c = BytesPerCluster(drive);
   if (c == 0) return 0;
-  if (n % c == 0) return n;
-  return Clamp32(std::int64_t{n / c} * c + c);
+  return Clamp32(RoundUp(n, c));
 }
 
 int32_t DriveFreeBytes(std::uint8_t d) {
@@ -83,8 +86,9 @@ bool OtherSizeValid(const std::string& text, char targetDriveLetter) {
   if (bytes > kMax32) return false;
   const std::string drive{targetDriveLetter, ':'};
   const std::int64_t c = BytesPerCluster(drive);
-  std::int64_t needed = 0;
-  if (c != 0) needed = (bytes % c == 0) ? bytes : (bytes / c) * c + c;
+  // Checked before it is held at the top of the range: a size whose rounding
+  // passes 2147483647 is refused, not measured against a capped free figure.
+  const std::int64_t needed = c == 0 ? 0 : RoundUp(bytes, c);
   if (needed > kMax32) return false;
   const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, targetDriveLetter)));
   return needed <= free;
