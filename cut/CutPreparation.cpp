@@ -19,6 +19,9 @@ constexpr std::int64_t kMax32 = std::numeric_limits<int32_t>::max();
 
 std::string CouldNotOpen(const std::string& path) { return "The file \"" + NamePart(path) + "\" could not be opened."; }
 
+const char* const kTooLarge = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
+const char* const kTooSmall = "The sourcefile is smaller than the specified filesize.";
+
 std::string InsertDisk(char letter) { return std::string("Please insert a disk in drive ") + letter + ": ."; }
 
 // Opens `path` through ProbeFile, learns its size and closes it again. On a
@@ -57,10 +60,11 @@ void CutBranch(JobState& s, StepView& v) {
 
   std::int64_t size = 0;
   if (!ProbeSize(s, v, s.SourcePath, s.SourcePath[0], size)) return;
-  if (size > kMax32) {
-    // The file may have grown since the opening checks.
+  // The file may have changed since the opening checks: a count below 2 would
+  // make a job of one piece or none.
+  if (size > kMax32 || size <= s.PieceSize) {
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning("The sourcefile is larger than 2147483647 bytes and cannot be cut.");
+    v.ShowWarning(size > kMax32 ? kTooLarge : kTooSmall);
     return;
   }
   s.SourceSize = static_cast<int32_t>(size);
@@ -86,7 +90,13 @@ void CutBranch(JobState& s, StepView& v) {
     return;
   }
 
-  v.ShowDialogModal();
+  try {
+    v.ShowDialogModal();
+  } catch (...) {
+    // An error that escapes the dialog must not leave the source held open.
+    CloseQuietly(s.SourceFile);
+    throw;
+  }
 
   // Only read from, so a failing close loses nothing.
   CloseQuietly(s.SourceFile);
@@ -126,13 +136,13 @@ void ButtonOKClick(JobState& s, StepView& v) {
   if (size > kMax32) {
     // The job counts in signed 32 bits; no piece of a set is ever this large.
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning(s.CutMode ? std::string("The sourcefile is larger than 2147483647 bytes and cannot be cut.")
+    v.ShowWarning(s.CutMode ? std::string(kTooLarge)
                             : "The file \"" + NamePart(selected) + "\" is no ZARP-starting-file.");
     return;
   }
   if (s.CutMode && size <= s.PieceSize) {
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning("The sourcefile is smaller than the specified filesize.");
+    v.ShowWarning(kTooSmall);
     return;
   }
   if (!CloseProbe(s, v, selected)) return;

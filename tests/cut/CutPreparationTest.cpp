@@ -1,0 +1,396 @@
+#include "cut/CutPreparation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/IoError.h"
+#include "tests/support/RecordingStepView.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp {
+namespace {
+
+using platform::Fault;
+using platform::FileOp;
+namespace code = platform::code;
+
+constexpr std::uint64_t kPlenty = std::uint64_t{1} << 40;
+constexpr int32_t kPiece = 1000;
+// kPiece + 267 in 512-byte clusters.
+constexpr std::uint64_t kNeed = 1536;
+const std::string kSource = "C:\\DATA\\REPORT.TXT";
+
+// A view whose target directory read, which falls between the opening checks
+// and the cut branch's own look at the source, can change the source.
+class ChangingView : public test::RecordingStepView {
+ public:
+  std::function<void()> onTargetDirectory;
+  std::string TargetDirectory() override {
+    if (onTargetDirectory) onTargetDirectory();
+    return RecordingStepView::TargetDirectory();
+  }
+};
+
+// One OK click on real files: the source on C:, the pieces meant for A:.
+struct CutRequest {
+  test::TestVolumes vol;
+  std::unique_ptr<JobState> state = std::make_unique<JobState>();
+  ChangingView view;
+  int descriptorsBefore = 0;
+
+  CutRequest() {
+    vol.AddDrive('A', kPlenty, 512);
+    vol.MakeDir("C:\\DATA");
+    SetSourceSize(3 * kPiece);
+    view.selectedFile = kSource;
+    view.sourceLetter = 'C';
+    view.targetLetter = 'A';
+    view.targetDirectory = "A:\\";
+    state->CutMode = true;
+    state->PieceSize = kPiece;
+    descriptorsBefore = test::OpenDescriptorCount();
+  }
+
+  // Sizes of 2 GB and more cost nothing: the file stays sparse.
+  void SetSourceSize(std::uintmax_t size) {
+    const std::string native = vol.Native(kSource);
+    if (!std::filesystem::exists(native)) std::ofstream{native};
+    std::filesystem::resize_file(native, size);
+  }
+
+  void Click() { ButtonOKClick(*state, view); }
+
+  // The calls after the warning: the click must end with them.
+  std::vector<std::string> CallsAfterWarning() const {
+    for (size_t i = 0; i < view.calls.size(); ++i) {
+      if (view.calls[i].rfind("ShowWarning(", 0) == 0) return {view.calls.begin() + i + 1, view.calls.end()};
+    }
+    return {"no warning"};
+  }
+
+  // The calls that change what the windows show, in order.
+  std::vector<std::string> Writes() const {
+    static const std::vector<std::string> reads = {"SelectedFile",      "OtherSizeChosen",   "OtherSizeText",
+                                                   "SourceDriveLetter", "TargetDriveLetter", "TargetDirectory",
+                                                   "SourceDirectory",   "WindowsHeaderChosen", "ReadyCaption"};
+    std::vector<std::string> out;
+    for (const std::string& c : view.calls) {
+      bool read = false;
+      for (const std::string& r : reads) read = read || c.rfind(r + "(", 0) == 0;
+      if (!read) out.push_back(c);
+    }
+    return out;
+  }
+
+  void ExpectNothingLeftOpen() const {
+    EXPECT_FALSE(state->ProbeFile);
+    EXPECT_FALSE(state->SourceFile);
+    EXPECT_FALSE(state->TargetFile);
+    EXPECT_EQ(test::OpenDescriptorCount(), descriptorsBefore);
+  }
+};
+
+struct Refusal {
+  const char* label;
+  bool cutMode;
+  std::function<void(CutRequest&)> arrange;
+  std::string warning;
+  std::vector<std::string> after;  // calls between the warning and the end of the click
+};
+
+const std::vector<std::string> kNone;
+const std::vector<std::string> kFocusList = {"FocusMainControl(FileListBox1)"};
+const std::vector<std::string> kFocusEdit = {"FocusMainControl(EditAndere)"};
+const std::vector<std::string> kFocusEditSelected = {"FocusMainControl(EditAndere)", "SelectOtherSizeText()"};
+
+const char* const kNoFile = "You did not select a file.";
+const char* const kNoSize = "You did not enter a filesize.";
+const char* const kBadSize = "The entered filesize is not valid.";
+const char* const kSmaller = "The sourcefile is smaller than the specified filesize.";
+const char* const kLarger = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
+const char* const kNoSpace = "There is not enough space on the target drive.";
+const char* const kTooMany = "A file can only be cut in 255 single files.";
+const char* const kCannotOpen = "The file \"REPORT.TXT\" could not be opened.";
+
+void Other(CutRequest& r, const std::string& text) {
+  r.view.otherChosen = true;
+  r.view.otherText = text;
+  r.state->PieceSize = 0;  // as the main window leaves it for "Other"
+}
+
+void Inject(CutRequest& r, FileOp op, int code, int skip = 0) { r.vol.faults.Add(Fault{op, kSource, code, skip}); }
+
+TEST(CutRequest, EachRefusalShowsItsTextLeavesTheFocusAndNothingOpen) {
+  const std::vector<Refusal> cases = {
+      {"no file, no size text either", true, [](CutRequest& r) { r.view.selectedFile = ""; Other(r, ""); }, kNoFile,
+       kFocusList},
+      {"a directory, not a file", true, [](CutRequest& r) { r.view.selectedFile = "C:\\DATA\\"; }, kNoFile, kFocusList},
+      {"size text empty", true, [](CutRequest& r) { Other(r, ""); }, kNoSize, kFocusEdit},
+      {"size text with a leading zero", true, [](CutRequest& r) { Other(r, "0720"); }, kBadSize, kFocusEditSelected},
+      {"size larger than the target's room", true,
+       [](CutRequest& r) {
+         Other(r, "1");
+         r.vol.AddDrive('A', kNeed - 1, 512);
+       },
+       kBadSize, kFocusEditSelected},
+      // The letter as the drive box holds it.
+      {"source drive not ready", true,
+       [](CutRequest& r) {
+         r.view.sourceLetter = 'c';
+         Inject(r, FileOp::OpenRead, code::NotReady);
+       },
+       "Please insert a disk in drive c: .", kNone},
+      {"selected file gone", true, [](CutRequest& r) { r.view.selectedFile = "C:\\DATA\\GONE.TXT"; },
+       "The file \"GONE.TXT\" could not be opened.", kNone},
+      {"open refused", true, [](CutRequest& r) { Inject(r, FileOp::OpenRead, code::AccessDenied); }, kCannotOpen,
+       kNone},
+      {"open with a data error", true, [](CutRequest& r) { Inject(r, FileOp::OpenRead, code::Crc); }, kCannotOpen,
+       kNone},
+      {"size query fails", true, [](CutRequest& r) { Inject(r, FileOp::Size, code::Crc); }, kCannotOpen, kNone},
+      {"close fails", true, [](CutRequest& r) { Inject(r, FileOp::Close, code::Crc); }, kCannotOpen, kNone},
+      {"source of exactly one piece", true, [](CutRequest& r) { r.SetSourceSize(kPiece); }, kSmaller, kNone},
+      {"empty source", true, [](CutRequest& r) { r.SetSourceSize(0); }, kSmaller, kNone},
+      {"source of 2^31 bytes", true, [](CutRequest& r) { r.SetSourceSize(std::uintmax_t{1} << 31); }, kLarger, kNone},
+      {"source of 5 GB", true, [](CutRequest& r) { r.SetSourceSize(std::uintmax_t{5} << 30); }, kLarger, kNone},
+      {"target one byte short", true, [](CutRequest& r) { r.vol.AddDrive('A', kNeed - 1, 512); }, kNoSpace, kNone},
+      {"target holds the bare piece and header only", true,
+       [](CutRequest& r) { r.vol.AddDrive('A', kPiece + 267, 512); }, kNoSpace, kNone},
+      {"target not ready", true, [](CutRequest& r) { r.vol.Drive('A').ready = false; }, kNoSpace, kNone},
+      {"target drive unknown", true, [](CutRequest& r) { r.view.targetLetter = 'Q'; }, kNoSpace, kNone},
+      {"256 pieces", true, [](CutRequest& r) { r.SetSourceSize(255 * kPiece + 1); }, kTooMany, kNone},
+      {"256 pieces and no room: the room is checked first", true,
+       [](CutRequest& r) {
+         r.SetSourceSize(255 * kPiece + 1);
+         r.vol.AddDrive('A', kNeed - 1, 512);
+       },
+       kNoSpace, kNone},
+
+      // The opening steps in paste mode: same texts, focus left alone.
+      {"paste: no file, no size text either", false, [](CutRequest& r) { r.view.selectedFile = ""; Other(r, ""); },
+       kNoFile, kFocusList},
+      {"paste: size text empty", false, [](CutRequest& r) { Other(r, ""); }, kNoSize, kNone},
+      {"paste: size text invalid", false, [](CutRequest& r) { Other(r, "1.44"); }, kBadSize, kNone},
+      {"paste: drive not ready", false,
+       [](CutRequest& r) {
+         r.view.sourceLetter = 'c';
+         Inject(r, FileOp::OpenRead, code::NotReady);
+       },
+       "Please insert a disk in drive c: .", kNone},
+      {"paste: file gone", false, [](CutRequest& r) { r.view.selectedFile = "C:\\DATA\\GONE.1"; },
+       "The file \"GONE.1\" could not be opened.", kNone},
+      {"paste: size query fails", false, [](CutRequest& r) { Inject(r, FileOp::Size, code::Crc); }, kCannotOpen,
+       kNone},
+      {"paste: close fails", false, [](CutRequest& r) { Inject(r, FileOp::Close, code::Crc); }, kCannotOpen, kNone},
+      // The starting file's own size is the base: 3000 + 267 is 3584 in clusters.
+      {"paste: target one byte short", false, [](CutRequest& r) { r.vol.AddDrive('A', 3583, 512); }, kNoSpace,
+       kNone},
+      {"paste: file of 2^31 bytes", false, [](CutRequest& r) { r.SetSourceSize(std::uintmax_t{1} << 31); },
+       "The file \"REPORT.TXT\" is no ZARP-starting-file.", kNone},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.label);
+    CutRequest r;
+    r.state->CutMode = c.cutMode;
+    c.arrange(r);
+    r.Click();
+    EXPECT_EQ(r.view.warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(r.CallsAfterWarning(), c.after);
+    EXPECT_EQ(r.view.Count("SetDialogTitle"), 0);
+    EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+struct Boundary {
+  const char* label;
+  std::uintmax_t sourceSize;
+  std::uint64_t freeBytes;
+  std::string warning;  // empty: accepted
+  int pieces;
+};
+
+TEST(CutRequest, PieceCountAndRoomAtTheirBoundaries) {
+  const Boundary cases[] = {
+      {"one byte over one piece", kPiece + 1, kPlenty, "", 2},
+      {"two whole pieces", 2 * kPiece, kPlenty, "", 2},
+      {"a byte into the third", 2 * kPiece + 1, kPlenty, "", 3},
+      {"255 whole pieces", 255 * kPiece, kPlenty, "", 255},
+      {"one byte more than 255 pieces", 255 * kPiece + 1, kPlenty, kTooMany, 0},
+      {"free bytes equal to the need", 3 * kPiece, kNeed, "", 3},
+      {"free bytes one short of the need", 3 * kPiece, kNeed - 1, kNoSpace, 0},
+  };
+  for (const Boundary& c : cases) {
+    SCOPED_TRACE(c.label);
+    CutRequest r;
+    r.SetSourceSize(c.sourceSize);
+    r.vol.AddDrive('A', c.freeBytes, 512);
+    r.Click();
+    if (c.warning.empty()) {
+      EXPECT_TRUE(r.view.warnings.empty());
+      EXPECT_EQ(r.view.Count("ShowDialogModal"), 1);
+      EXPECT_EQ(r.state->PieceCount, c.pieces);
+      EXPECT_EQ(r.view.Args("SetStatusText"), std::vector<std::string>{std::to_string(c.pieces) + " disks will be needed."});
+    } else {
+      EXPECT_EQ(r.view.warnings, std::vector<std::string>{c.warning});
+      EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    }
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+TEST(CutRequest, LargestSourceAndPieceSizeTheStateCanHold) {
+  CutRequest r;
+  r.vol.AddDrive('A', kPlenty, 1);
+  r.SetSourceSize(2147483647);
+  Other(r, "2147483");
+  r.Click();
+  EXPECT_TRUE(r.view.warnings.empty());
+  EXPECT_EQ(r.state->PieceSize, 2147483000);
+  EXPECT_EQ(r.state->SourceSize, 2147483647);
+  EXPECT_EQ(r.state->BytesLeft, 2147483647);
+  EXPECT_EQ(r.state->PieceCount, 2);
+  r.ExpectNothingLeftOpen();
+}
+
+TEST(CutRequest, OtherSizeIsTakenInThousandsOfBytes) {
+  CutRequest r;
+  r.SetSourceSize(720001);
+  Other(r, "360");
+  r.Click();
+  EXPECT_TRUE(r.view.warnings.empty());
+  EXPECT_EQ(r.state->PieceSize, 360000);
+  EXPECT_EQ(r.state->PieceCount, 3);
+}
+
+TEST(CutRequest, FillsTheJobStateAndHoldsTheSourceOpenWhileTheDialogIsShown) {
+  for (const std::string& target : {std::string("A:\\"), std::string("A:\\DISKS")}) {
+    SCOPED_TRACE(target);
+    CutRequest r;
+    r.SetSourceSize(2500);
+    r.view.targetDirectory = target;
+    // Left-overs of an earlier job.
+    r.state->CurrentDisk = 7;
+    r.state->BytesDone = 99;
+    r.state->SourcePath = "B:\\OLD.DAT";
+    bool shown = false;
+    r.view.onModal = [&](test::RecordingStepView&) {
+      shown = true;
+      EXPECT_TRUE(r.state->SourceFile);
+      if (r.state->SourceFile) {
+        EXPECT_EQ(r.state->SourceFile->Path(), kSource);
+      }
+      EXPECT_FALSE(r.state->ProbeFile);
+      EXPECT_EQ(test::OpenDescriptorCount(), r.descriptorsBefore + 1);
+      return 1;
+    };
+    r.Click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(r.state->CutMode);
+    EXPECT_EQ(r.state->SourcePath, kSource);
+    EXPECT_EQ(r.state->TargetDir, target == "A:\\" ? "A:" : target);
+    EXPECT_EQ(r.state->CurrentDisk, 1);
+    EXPECT_EQ(r.state->BytesDone, 0);
+    EXPECT_EQ(r.state->SourceSize, 2500);
+    EXPECT_EQ(r.state->BytesLeft, 2500);
+    EXPECT_EQ(r.state->PieceSize, kPiece);
+    EXPECT_EQ(r.state->PieceCount, 3);
+    EXPECT_EQ(r.state->BaseName, "REPORT");
+    EXPECT_EQ(r.state->Extension, ".TXT");
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+TEST(CutRequest, AnnouncesTheJobAndResetsTheDialogAfterwardsWhateverItsResult) {
+  for (const int result : {1, 2}) {
+    SCOPED_TRACE(result);
+    CutRequest r;
+    r.view.onModal = [result](test::RecordingStepView& v) {
+      // Where a job leaves the dialog, as the run would have set it.
+      v.diskPercent = 40;
+      v.filePercent = 70;
+      v.readyEnabled = false;
+      v.closeEnabled = true;
+      return result;
+    };
+    r.Click();
+    const std::vector<std::string> expected = {
+        "SetBarMaximum(100)",    "SetDialogTitle(Cut a File)", "SetReadyCaption(&Proceed)",
+        "SetStatusText(3 disks will be needed.)", "ShowDialogModal()", "SetDiskPercent(0)",
+        "SetFilePercent(0)",     "SetReadyEnabled(true)",      "SetCloseEnabled(false)",
+        "RefreshFileList()"};
+    EXPECT_EQ(r.Writes(), expected);
+    EXPECT_EQ(r.view.diskPercent, 0);
+    EXPECT_EQ(r.view.filePercent, 0);
+    EXPECT_TRUE(r.view.readyEnabled);
+    EXPECT_FALSE(r.view.closeEnabled);
+    EXPECT_EQ(r.view.refreshes, 1);
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+struct SourceFailure {
+  const char* label;
+  Fault fault;
+  std::string warning;
+  bool announced;  // the dialog was set up before the failure
+};
+
+TEST(CutRequest, FailuresAtTheSourceNameTheFirstCharacterOfItsPath) {
+  // The drive box holds another letter: the branch's messages do not read it.
+  const SourceFailure cases[] = {
+      {"step 11 open, not ready", {FileOp::OpenRead, kSource, code::NotReady, 1}, "Please insert a disk in drive C: .",
+       false},
+      {"step 11 open, refused", {FileOp::OpenRead, kSource, code::AccessDenied, 1}, kCannotOpen, false},
+      {"step 11 size query", {FileOp::Size, kSource, code::Crc, 1}, kCannotOpen, false},
+      {"step 11 close", {FileOp::Close, kSource, code::Crc, 1}, kCannotOpen, false},
+      {"step 16 open, not ready", {FileOp::OpenRead, kSource, code::NotReady, 2}, "Please insert a disk in drive C: .",
+       true},
+      {"step 16 open, missing", {FileOp::OpenRead, kSource, code::FileNotFound, 2}, kCannotOpen, true},
+  };
+  for (const SourceFailure& c : cases) {
+    SCOPED_TRACE(c.label);
+    CutRequest r;
+    r.view.sourceLetter = 'x';
+    r.vol.faults.Add(c.fault);
+    r.Click();
+    EXPECT_EQ(r.view.warnings, std::vector<std::string>{c.warning});
+    EXPECT_EQ(r.CallsAfterWarning(), kNone);
+    EXPECT_EQ(r.view.Count("SetDialogTitle"), c.announced ? 1 : 0);
+    EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+TEST(CutRequest, ASourceThatChangedAfterTheOpeningChecksIsRefused) {
+  const std::pair<std::uintmax_t, std::string> cases[] = {
+      {kPiece, kSmaller},
+      {0, kSmaller},
+      {std::uintmax_t{1} << 31, kLarger},
+  };
+  for (const auto& [size, warning] : cases) {
+    SCOPED_TRACE(size);
+    CutRequest r;
+    r.view.onTargetDirectory = [&r, s = size] { r.SetSourceSize(s); };
+    r.Click();
+    EXPECT_EQ(r.view.warnings, std::vector<std::string>{warning});
+    EXPECT_EQ(r.view.Count("SetDialogTitle"), 0);
+    EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+TEST(CutRequest, AnErrorEscapingTheDialogStillClosesTheSource) {
+  CutRequest r;
+  r.view.onModal = [](test::RecordingStepView&) -> int { throw platform::IoError(code::Crc, "unguarded"); };
+  EXPECT_THROW(r.Click(), platform::IoError);
+  r.ExpectNothingLeftOpen();
+}
+
+}  // namespace
+}  // namespace zarp
