@@ -178,7 +178,8 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     bool lettered = !SystemLocation(mp) && !mnt_fs_is_swaparea(fs) &&
                     ((block && !mnt_fs_is_pseudofs(fs)) || remote ||
                      (media && (ram || !mnt_fs_is_pseudofs(fs))));
-    if (lettered && MountedOverFile(mp)) lettered = false;
+    // Not asked of a remote mount: a stat there can hang while its server is away.
+    if (lettered && !remote && MountedOverFile(mp)) lettered = false;
     if (!lettered) {
       // A system mount over a lettered one hides it as well.
       byPoint.erase(mp);
