@@ -52,7 +52,8 @@ void GiveUp(JobState& s, StepView& v, const std::string& text) {
 void ShowProgress(const JobState& s, StepView& v, int32_t done, int32_t payload) {
   // A piece without payload is complete as soon as it is opened.
   v.SetDiskPercent(payload == 0 ? 100 : Percent(done, payload));
-  if (s.SourceSize != 0) v.SetFilePercent(Percent(s.BytesDone, s.SourceSize));
+  // Pieces that hold more than the header says must not push the bar past its end.
+  if (s.SourceSize != 0) v.SetFilePercent(std::min(Percent(s.BytesDone, s.SourceSize), 100));
 }
 
 // Appends P bytes of SourceFile to TargetFile. False when the job was given up.

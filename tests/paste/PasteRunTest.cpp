@@ -188,6 +188,38 @@ TEST_F(PasteRunTest, AMissingPieceIsAskedForUntilItIsThere) {
   EXPECT_EQ(vols.ReadFile(kJoined), data);
 }
 
+TEST_F(PasteRunTest, APieceFoundOnlyInTheCurrentDirectoryIsNotOpenedFromThere) {
+  MakeSet(600000);
+  vols.MakeDir("C:\\ELSE");
+  std::filesystem::rename(vols.Native("A:\\SET\\REPORT.2"), vols.Native("C:\\ELSE\\REPORT.2"));
+  vols.platform->SetCurrentDirectory("C:\\ELSE");
+  view.onModal = [this](RecordingStepView&) {
+    Click();
+    Click();
+    return 2;
+  };
+
+  Ok(kSelected);
+
+  // The search takes the bare name first; the open looks in SourcePath only.
+  EXPECT_EQ(view.warnings, std::vector<std::string>{"The file \"REPORT.2\" could not be opened."});
+  EXPECT_EQ(view.status, "Please insert disk 2 in drive A: .");
+  EXPECT_EQ(vols.ReadFile(kJoined), Payload(1));
+}
+
+TEST_F(PasteRunTest, PiecesInADriveRoot) {
+  data = Pattern(600000, 2);
+  WriteSet("A:", "REPORT.TXT", data, kPiece, true);
+  view.sourceDirectory = "A:\\";
+  RunDialog();
+
+  Ok("A:\\REPORT.1");
+
+  EXPECT_EQ(state->SourcePath, "A:");
+  EXPECT_EQ(view.status, "\"REPORT.TXT\" was pasted.");
+  EXPECT_EQ(vols.ReadFile(kJoined), data);
+}
+
 // --- Read and write failures end the job ------------------------------------
 
 struct CopyFailure {
@@ -299,10 +331,11 @@ TEST_P(SizeCheckTest, AJoinedFileOfTheWrongLengthIsNotPassedOffAsPasted) {
     EXPECT_LT(w, completion);
     EXPECT_EQ(view.warnings.size(), 1u);
   }
+  for (const std::string& f : view.Args("SetFilePercent")) EXPECT_LE(std::stoi(f), 100);
   EXPECT_EQ(vols.ReadFile(kJoined), data);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deltas, SizeCheckTest, ::testing::Values(0, 1, -1, 250000));
+INSTANTIATE_TEST_SUITE_P(Deltas, SizeCheckTest, ::testing::Values(0, 1, -1, -1000, 250000));
 
 struct EmptyCase {
   const char* what;
