@@ -1,7 +1,9 @@
 // Drive letters from a mount table: which mounts get a letter, their kind,
 // and that letters stay put while volumes come and go.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
