@@ -1,0 +1,136 @@
+// The main window and the progress dialog over real files on substituted
+// volumes, and a robot that answers the modal windows they open.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/Volumes.h"
+#include "ui/Application.h"
+#include "ui/FileControls.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace zarp::test {
+
+// C: holds C:\WORK with two files, which is the process's current directory
+// when the windows are made; `setup` may add more before that.
+struct MainFixture {
+  explicit MainFixture(const std::function<void(TestVolumes&)>& setup = {}) {
+    vols.MakeDir("C:\\WORK\\SUB");
+    vols.WriteFile("C:\\WORK\\alpha.txt", Pattern(10));
+    vols.WriteFile("C:\\WORK\\Beta.dat", Pattern(20));
+    if (setup) setup(vols);
+    vols.platform->SetCurrentDirectory("C:\\WORK");
+    JobState& job = ui::Application::Instance().Job();
+    job.CutMode = false;
+    job.PieceSize = 1450000;
+    dialog = std::make_unique<ui::TForm2>();
+    ui::Form2 = dialog.get();
+    window = std::make_unique<ui::TForm1>();
+    ui::Form1 = window.get();
+    window->show();
+    window->activateWindow();
+    // Shortcuts and accelerators reach only the active window.
+    if (!QTest::qWaitForWindowActive(window.get())) qWarning("the main window did not become active");
+  }
+  ~MainFixture() {
+    window.reset();
+    ui::Form1 = nullptr;
+    dialog.reset();
+    ui::Form2 = nullptr;
+  }
+
+  ui::TForm1& w() { return *window; }
+
+  TestVolumes vols;
+  std::unique_ptr<ui::TForm2> dialog;
+  std::unique_ptr<ui::TForm1> window;
+};
+
+// Selects the row of `name` in a file list; false when it is not listed.
+inline bool SelectFile(ui::FileListBox* list, const QString& name) {
+  const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+  if (found.isEmpty()) return false;
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+  return true;
+}
+
+// Opens a row of a directory list by double-click.
+inline bool OpenFolder(ui::DirectoryListBox* list, const QString& text) {
+  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  if (found.isEmpty()) return false;
+  const QPoint at = list->visualItemRect(found.front()).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  return true;
+}
+
+inline QStringList Rows(const QListWidget* list) {
+  QStringList out;
+  for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+  return out;
+}
+
+// Answers every message box as soon as it is up and, when asked to, walks the
+// progress dialog: "&Proceed"/"&Ready" while enabled, then "&Close".
+class ModalRobot : public QObject {
+ public:
+  struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+  };
+
+  explicit ModalRobot(bool walkDialog = false) : walk_(walkDialog) {
+    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+    timer_.start(5);
+  }
+
+  std::vector<Box> boxes;
+  // Captions of LabelText each time the robot clicked ButtonFertig.
+  QStringList prompts;
+  int readyClicks = 0;
+  bool closed = false;
+  // Runs once when the progress dialog is first seen (for a cancel).
+  std::function<void(ui::TForm2&)> onDialog;
+
+ private:
+  void Tick() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+      QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+      if (b) b->click();
+      return;
+    }
+    auto* dialog = qobject_cast<ui::TForm2*>(modal);
+    if (!dialog || busy_ || !dialog->isVisible()) return;
+    busy_ = true;
+    if (onDialog) {
+      auto f = std::exchange(onDialog, nullptr);
+      f(*dialog);
+    } else if (walk_ && dialog->ButtonFertig->isEnabled()) {
+      prompts << dialog->LabelText->text();
+      ++readyClicks;
+      dialog->ButtonFertig->click();
+    } else if (walk_ && dialog->ButtonSchliessen->isEnabled()) {
+      closed = true;
+      dialog->ButtonSchliessen->click();
+    }
+    busy_ = false;
+  }
+
+  QTimer timer_;
+  bool walk_;
+  bool busy_ = false;
+};
+
+}  // namespace zarp::test

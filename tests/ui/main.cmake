@@ -1,0 +1,11 @@
+# Tests of the main window: one QtTest program per tests/ui/Main*.cpp.
+file(GLOB main_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Main*.cpp)
+foreach(source ${main_tests})
+  get_filename_component(name ${source} NAME_WE)
+  set(target test_ui_${name})
+  add_executable(${target} ${source} ${CMAKE_CURRENT_LIST_DIR}/MainFixture.h)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${target} PRIVATE zarp_ui_main zarp_test_support Qt6::Test)
+  add_test(NAME ui.${name} COMMAND ${target})
+  set_tests_properties(ui.${name} PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+endforeach()

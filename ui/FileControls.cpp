@@ -1,0 +1,339 @@
+#include "ui/FileControls.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cctype>
+
+#include "platform/IoError.h"
+#include "platform/Platform.h"
+
+namespace zarp::ui {
+
+namespace {
+
+using platform::IoError;
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kLevelRole = Qt::UserRole + 1;
+constexpr int kIndent = 8;
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+std::string InsertDisk(char letter) { return std::string("Please insert a disk in drive ") + letter + ": ."; }
+
+// The platform's messages are for the log of a developer; the user reads
+// these.
+std::string ReadFailure(const IoError& e, const std::string& path) {
+  if (e.Code() == platform::code::NotReady) return InsertDisk(Lower(path[0]));
+  return "The directory \"" + path + "\" could not be read.";
+}
+
+// "c:", "C:\" or "C:\DATA\" as "C:\" and "C:\DATA".
+std::string Canonical(const std::string& path) {
+  std::string p = path;
+  if (!p.empty()) p[0] = Upper(p[0]);
+  if (p.size() == 2 && p[1] == ':') return p + "\\";
+  while (p.size() > 3 && p.back() == '\\') p.pop_back();
+  return p;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+QIcon DriveIcon(platform::DriveKind kind) {
+  QStyle* s = QApplication::style();
+  switch (kind) {
+    case platform::DriveKind::Floppy:
+      return QIcon::fromTheme("media-floppy", s->standardIcon(QStyle::SP_DriveFDIcon));
+    case platform::DriveKind::Removable:
+      return QIcon::fromTheme("drive-removable-media", s->standardIcon(QStyle::SP_DriveFDIcon));
+    case platform::DriveKind::CdRom:
+      return QIcon::fromTheme("drive-optical", s->standardIcon(QStyle::SP_DriveCDIcon));
+    case platform::DriveKind::Remote:
+      return QIcon::fromTheme("folder-remote", s->standardIcon(QStyle::SP_DriveNetIcon));
+    case platform::DriveKind::Fixed:
+    case platform::DriveKind::RamDisk:
+      break;
+  }
+  return QIcon::fromTheme("drive-harddisk", s->standardIcon(QStyle::SP_DriveHDIcon));
+}
+
+// Rows of the directory list are indented by their depth below the root.
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem o(option);
+    o.rect.setLeft(o.rect.left() + kIndent * index.data(kLevelRole).toInt());
+    QStyledItemDelegate::paint(painter, o, index);
+  }
+};
+
+}  // namespace
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (!dir.empty() && dir.back() == '\\') return dir + name;
+  return dir + "\\" + name;
+}
+
+QString MinimizePath(const QString& path, const QLabel& label, int width) {
+  const QFontMetrics fm(label.font());
+  if (fm.horizontalAdvance(path) <= width) return path;
+  QStringList parts = path.split('\\', Qt::SkipEmptyParts);
+  if (parts.size() < 2) return fm.elidedText(path, Qt::ElideRight, width);
+  const QString drive = parts.takeFirst();
+  // Drop folders from the front until the rest fits after "C:\...\".
+  while (parts.size() > 1) {
+    parts.removeFirst();
+    const QString s = drive + "\\...\\" + parts.join('\\');
+    if (fm.horizontalAdvance(s) <= width) return s;
+  }
+  const QString head = drive + "\\...\\";
+  return head + fm.elidedText(parts.front(), Qt::ElideRight, std::max(0, width - fm.horizontalAdvance(head)));
+}
+
+// --- DriveComboBox ----------------------------------------------------------
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+  const std::string cwd = platform::CurrentPlatform().CurrentDirectory();
+  if (!cwd.empty()) drive_ = Lower(cwd[0]);
+  ReadDrives();
+  connect(this, &QComboBox::activated, this, &DriveComboBox::Chosen);
+}
+
+void DriveComboBox::ReadDrives() {
+  const QSignalBlocker block(this);
+  clear();
+  bool shown = false;
+  for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
+    const char letter = Lower(d.letter);
+    QString text = QString("%1:").arg(QChar(letter));
+    if (!d.label.empty()) text += QString(" [%1]").arg(QString::fromStdString(d.label));
+    addItem(DriveIcon(d.kind), text, QVariant(int(letter)));
+    shown = shown || letter == drive_;
+  }
+  // A drive that has gone from the table stays shown while it is chosen.
+  if (!shown) addItem(DriveIcon(platform::DriveKind::Fixed), QString("%1:").arg(QChar(drive_)), QVariant(int(drive_)));
+  ShowDrive();
+}
+
+void DriveComboBox::ShowDrive() {
+  const QSignalBlocker block(this);
+  setCurrentIndex(findData(QVariant(int(drive_))));
+}
+
+void DriveComboBox::showPopup() {
+  // Media inserted since the last look appear.
+  ReadDrives();
+  QComboBox::showPopup();
+}
+
+void DriveComboBox::Chosen(int index) {
+  const char letter = static_cast<char>(itemData(index).toInt());
+  if (letter == drive_ || !SetDrive(letter)) ShowDrive();
+}
+
+bool DriveComboBox::SetDrive(char letter) {
+  letter = Lower(letter);
+  if (dirList_) {
+    platform::Platform& p = platform::CurrentPlatform();
+    const std::string remembered = p.DriveDirectory(letter);
+    try {
+      dirList_->SetDirectory(remembered);
+    } catch (const IoError& e) {
+      // A remembered folder may have gone meanwhile; the root is the
+      // drive's other natural place.
+      bool moved = false;
+      if (e.Code() != platform::code::NotReady) {
+        try {
+          dirList_->SetDirectory(std::string{letter, ':', '\\'});
+          moved = true;
+        } catch (const IoError&) {
+        }
+      }
+      if (!moved) {
+        if (errors_) errors_(ReadFailure(e, remembered));
+        ShowDrive();
+        return false;
+      }
+    }
+  }
+  drive_ = letter;
+  if (findData(QVariant(int(drive_))) < 0) ReadDrives();
+  ShowDrive();
+  emit DriveChanged();
+  return true;
+}
+
+// --- DirectoryListBox -------------------------------------------------------
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new IndentDelegate(this));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { OpenRow(row(item)); });
+  const std::string cwd = platform::CurrentPlatform().CurrentDirectory();
+  try {
+    Fill(Canonical(cwd));
+  } catch (const IoError&) {
+    // The start directory is the process's own; when it cannot be listed the
+    // list stays empty until the user moves.
+    directory_ = Canonical(cwd);
+  }
+}
+
+void DirectoryListBox::Fill(const std::string& path) {
+  std::vector<std::string> folders;
+  for (const platform::DirEntry& e : platform::CurrentPlatform().ListDirectory(path)) {
+    if (e.isDirectory) folders.push_back(e.name);
+  }
+  std::sort(folders.begin(), folders.end(), LessNoCase);
+
+  const QIcon open = QIcon::fromTheme("folder-open", style()->standardIcon(QStyle::SP_DirOpenIcon));
+  const QIcon closed = QIcon::fromTheme("folder", style()->standardIcon(QStyle::SP_DirClosedIcon));
+  auto add = [this](const QIcon& icon, const std::string& text, const std::string& full, int level) {
+    auto* item = new QListWidgetItem(icon, QString::fromStdString(text), this);
+    // The path's own bytes, which a display text need not keep.
+    item->setData(kPathRole, QByteArray::fromStdString(full));
+    item->setData(kLevelRole, level);
+    item->setSizeHint(QSize(0, 16));
+  };
+
+  const QSignalBlocker block(this);
+  clear();
+  directory_ = path;
+  // The root in lower case, as the drive box holds the letter.
+  std::string root = path.substr(0, 3);
+  add(open, std::string{Lower(root[0]), ':', '\\'}, root, 0);
+  std::string walked = root;
+  int level = 0;
+  for (const QString& part : QString::fromStdString(path.substr(3)).split('\\', Qt::SkipEmptyParts)) {
+    walked = JoinPath(walked, part.toStdString());
+    add(open, part.toStdString(), walked, ++level);
+  }
+  setCurrentRow(level);
+  for (const std::string& f : folders) add(closed, f, JoinPath(path, f), level + 1);
+}
+
+void DirectoryListBox::SetDirectory(const std::string& path) {
+  const std::string p = Canonical(path);
+  // Listing first: a folder that cannot be read is never entered.
+  platform::CurrentPlatform().ListDirectory(p);
+  platform::CurrentPlatform().SetCurrentDirectory(p);
+  Fill(p);
+  Changed();
+}
+
+void DirectoryListBox::Update() {
+  try {
+    Fill(directory_);
+  } catch (const IoError& e) {
+    if (errors_) errors_(ReadFailure(e, directory_));
+  }
+  Changed();
+}
+
+void DirectoryListBox::SetFileList(FileListBox* list) {
+  fileList_ = list;
+  if (fileList_) fileList_->SetDirectory(directory_);
+}
+
+void DirectoryListBox::SetDirLabel(QLabel* label) {
+  dirLabel_ = label;
+  Changed();
+}
+
+void DirectoryListBox::Changed() {
+  if (fileList_) fileList_->SetDirectory(directory_);
+  if (dirLabel_) {
+    dirLabel_->setText(MinimizePath(QString::fromStdString(directory_), *dirLabel_, width()));
+  }
+  emit DirectoryChanged();
+}
+
+std::string DirectoryListBox::RowPath(int r) const {
+  const QListWidgetItem* it = item(r);
+  return it ? it->data(kPathRole).toByteArray().toStdString() : std::string();
+}
+
+void DirectoryListBox::OpenRow(int r) {
+  const std::string path = RowPath(r);
+  if (path.empty() || path == directory_) return;
+  try {
+    SetDirectory(path);
+  } catch (const IoError& e) {
+    if (errors_) errors_(ReadFailure(e, path));
+    // The folder may have gone: show what is there now.
+    try {
+      Fill(directory_);
+    } catch (const IoError&) {
+    }
+  }
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OpenRow(currentRow());
+    return;
+  }
+  QListWidget::keyPressEvent(event);
+}
+
+// --- FileListBox ------------------------------------------------------------
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+    if (!filling_) emit Change();
+  });
+}
+
+void FileListBox::SetDirectory(const std::string& path) { Read(Canonical(path)); }
+
+void FileListBox::Update() { Read(directory_); }
+
+void FileListBox::Read(const std::string& path) {
+  const std::string before = FileName();
+  const QByteArray selected =
+      path == directory_ && !selectedItems().isEmpty() ? selectedItems().front()->data(kPathRole).toByteArray() : QByteArray();
+  directory_ = path;
+  platform::Platform& p = platform::CurrentPlatform();
+  std::vector<std::string> names;
+  try {
+    for (const platform::DirEntry& e : p.ListDirectory(directory_)) {
+      if (!e.isDirectory) names.push_back(e.name);
+    }
+    p.SetCurrentDirectory(directory_);
+  } catch (const IoError&) {
+    // A drive emptied since the directory was opened lists nothing; the
+    // directory list reports such drives when the user moves.
+    names.clear();
+  }
+  std::sort(names.begin(), names.end(), LessNoCase);
+
+  filling_ = true;
+  clear();
+  for (const std::string& n : names) {
+    auto* item = new QListWidgetItem(QString::fromStdString(n), this);
+    item->setData(kPathRole, QByteArray::fromStdString(n));
+    item->setSizeHint(QSize(0, 13));
+    if (!selected.isEmpty() && item->data(kPathRole).toByteArray() == selected) setCurrentItem(item);
+  }
+  filling_ = false;
+  if (FileName() != before) emit Change();
+}
+
+std::string FileListBox::FileName() const {
+  const QList<QListWidgetItem*> sel = selectedItems();
+  if (sel.isEmpty()) return {};
+  return JoinPath(directory_, sel.front()->data(kPathRole).toByteArray().toStdString());
+}
+
+}  // namespace zarp::ui
