@@ -325,6 +325,33 @@ TEST_F(CutRunTest, DriveProbe) {
   }
 }
 
+// The drive itself, not an injected code: no disk before disk 2, and a
+// write-protected disk for disk 3.
+TEST_F(CutRunTest, DriveWithoutDiskAndWriteProtectedDisk) {
+  Choose(3500000, 1450000);
+  Run([&] {
+    ClickUntilDisk(2);
+    vol.Drive('A').ready = false;
+    Click();
+    EXPECT_EQ(view.warnings, std::vector<std::string>{"Please insert a disk in drive A: ."});
+    EXPECT_EQ(state->CurrentDisk, 2);
+    vol.Drive('A').ready = true;
+    Click();
+    EXPECT_EQ(state->CurrentDisk, 3);
+    vol.Drive('A').readOnly = true;
+    Click();
+    EXPECT_EQ(view.warnings.back(), "Please remove the write-protection on the disk in drive A: .");
+    EXPECT_EQ(view.status, "Please insert the 3. disk in drive A: .");
+    EXPECT_TRUE(view.readyEnabled);
+    vol.Drive('A').readOnly = false;
+    ClickToEnd();
+  });
+  EXPECT_EQ(atEnd.warnings.size(), 2u);
+  EXPECT_TRUE(atEnd.closeEnabled);
+  EXPECT_EQ(Joined(22), source);
+  ExpectNoDescriptorLeft();
+}
+
 TEST_F(CutRunTest, ProbeLeavesAnExistingTestFileUnchanged) {
   Choose(3000000, 1450000);
   const Bytes keep = {'k', 'e', 'e', 'p'};
