@@ -22,16 +22,20 @@ std::string CouldNotOpen(const std::string& path) { return "The file \"" + NameP
 const char* const kTooLarge = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
 const char* const kTooSmall = "The sourcefile is smaller than the specified filesize.";
 
-std::string InsertDisk(char letter) { return std::string("Please insert a disk in drive ") + letter + ": ."; }
+// The row of a failed open: `letter` names the drive of the not-ready text.
+std::string OpenFailure(const IoError& e, const std::string& path, char letter) {
+  if (e.Code() != platform::code::NotReady) return CouldNotOpen(path);
+  return std::string("Please insert a disk in drive ") + letter + ": .";
+}
 
-// Opens `path` through ProbeFile, learns its size and closes it again. On a
-// failure the warning of the row is shown, the handle is closed, and the
-// result is empty. `letter` names the drive of the not-ready message.
+// Opens `path` through ProbeFile and learns its size; the caller closes it.
+// On a failure the row's warning is shown, the handle is closed and the
+// result is false.
 bool ProbeSize(JobState& s, StepView& v, const std::string& path, char letter, std::int64_t& size) {
   try {
     s.ProbeFile = platform::CurrentPlatform().Open(path, platform::OpenMode::Read);
   } catch (const IoError& e) {
-    v.ShowWarning(e.Code() == platform::code::NotReady ? InsertDisk(letter) : CouldNotOpen(path));
+    v.ShowWarning(OpenFailure(e, path, letter));
     return false;
   }
   try {
@@ -86,7 +90,7 @@ void CutBranch(JobState& s, StepView& v) {
   try {
     s.SourceFile = p.Open(s.SourcePath, platform::OpenMode::Read);
   } catch (const IoError& e) {
-    v.ShowWarning(e.Code() == platform::code::NotReady ? InsertDisk(s.SourcePath[0]) : CouldNotOpen(s.SourcePath));
+    v.ShowWarning(OpenFailure(e, s.SourcePath, s.SourcePath[0]));
     return;
   }
 
