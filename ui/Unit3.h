@@ -1,0 +1,41 @@
+// The About box: the program's name, its picture, the version and "&OK".
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QPixmap;
+class QPushButton;
+class QShowEvent;
+
+namespace zarp::ui {
+
+class TForm3 : public QDialog {
+ public:
+  explicit TForm3(QWidget* parent = nullptr);
+
+  // The window's help context; F1 anywhere in the box asks for this topic.
+  int HelpContext = 4;
+
+  QPushButton* ButtonOk;
+  QFrame* Panel1;
+  QLabel* Label1;
+  QFrame* Panel2;
+  QLabel* Label7;
+  QLabel* Label8;
+  QFrame* Panel3;
+  QLabel* Image1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+// The picture of the box, 123 x 84: a file cut into three numbered disks.
+QPixmap AboutPicture();
+
+extern TForm3* Form3;
+
+}  // namespace zarp::ui
