@@ -1,0 +1,300 @@
+// The drive, directory and file lists of the main window, their links, and
+// the creation of a new target directory.
+#include <QComboBox>
+#include <filesystem>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "tests/ui/MainFixture.h"
+
+using zarp::platform::Fault;
+using zarp::platform::FileOp;
+using zarp::test::MainFixture;
+using zarp::test::ModalRobot;
+using zarp::test::Rows;
+using zarp::ui::Application;
+
+namespace {
+
+std::string Cwd() { return zarp::platform::CurrentPlatform().CurrentDirectory(); }
+
+// Chooses the drive of `letter` as a user does: arrow keys on the closed box.
+void ChooseDrive(zarp::ui::DriveComboBox* box, char letter) {
+  box->setFocus();
+  const int target = box->findData(QVariant(int(letter)));
+  QVERIFY2(target >= 0, "drive not listed");
+  while (box->currentIndex() != target) {
+    const int before = box->currentIndex();
+    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    // A refused drive puts the box back; stop rather than loop.
+    if (box->currentIndex() == before) return;
+  }
+}
+
+// Counts every directory creation and the exact paths asked for.
+void CountCreations(zarp::test::TestVolumes& v, const std::string& path = {}) {
+  v.faults.Add(Fault{FileOp::CreateDirectory, path, 0, 0, 0, -1});
+}
+
+}  // namespace
+
+class MainListsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void listsStartAtTheProcessDirectory() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QCOMPARE(w.DriveComboBox1->Drive(), 'c');
+    QCOMPARE(w.DriveComboBox2->Drive(), 'c');
+    QCOMPARE(w.DriveComboBox1->currentText(), QString("c: [DISK_C]"));
+    QCOMPARE(w.DirectoryListBox1->Directory(), std::string("C:\\WORK"));
+    QCOMPARE(w.DirectoryListBox2->Directory(), std::string("C:\\WORK"));
+    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "SUB"}));
+    // Files only, sorted without regard to case.
+    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat"}));
+    QCOMPARE(w.SelectedFile(), std::string());
+    QCOMPARE(w.SourceDriveLetter(), 'c');
+    QCOMPARE(w.TargetDriveLetter(), 'c');
+  }
+
+  void directoryListMovesFileListAndCurrentDirectory() {
+    MainFixture f([](zarp::test::TestVolumes& v) { v.WriteFile("C:\\WORK\\SUB\\inner.bin", zarp::test::Pattern(5)); });
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "alpha.txt"));
+    QCOMPARE(w.LabSelDat->text(), QString("alpha.txt"));
+
+    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox1, "SUB"));
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK\\SUB"));
+    QCOMPARE(Rows(w.FileListBox1), QStringList{"inner.bin"});
+    QCOMPARE(Cwd(), std::string("C:\\WORK\\SUB"));
+    QCOMPARE(w.LabSelDat->text(), QString());  // the selection went with the old directory
+    QCOMPARE(w.SelectedFile(), std::string());
+    QCOMPARE(w.DirectoryListBox2->Directory(), std::string("C:\\WORK"));
+
+    // Enter on the root row moves up to it.
+    w.DirectoryListBox1->setFocus();
+    w.DirectoryListBox1->setCurrentRow(0);
+    QTest::keyClick(w.DirectoryListBox1, Qt::Key_Return);
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\"));
+    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK"}));
+    QCOMPARE(Cwd(), std::string("C:\\"));
+
+    // A move of the target list makes its directory current, and Label8 follows.
+    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, "SUB"));
+    QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK\\SUB"));
+    QCOMPARE(Cwd(), std::string("C:\\WORK\\SUB"));
+    QCOMPARE(w.Label8->text(), QString("C:\\WORK\\SUB"));
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\"));
+
+    // A file list that reads its directory again makes it current too.
+    w.RefreshFileList();
+    QCOMPARE(Cwd(), std::string("C:\\"));
+  }
+
+  void selectionGivesTheFullPathAndSurvivesARefresh() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "Beta.dat"));
+    QCOMPARE(w.SelectedFile(), std::string("C:\\WORK\\Beta.dat"));
+    QCOMPARE(w.LabSelDat->text(), QString("Beta.dat"));
+
+    f.vols.WriteFile("C:\\WORK\\gamma.1", zarp::test::Pattern(3));
+    w.RefreshFileList();
+    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat", "gamma.1"}));
+    QCOMPARE(w.SelectedFile(), std::string("C:\\WORK\\Beta.dat"));
+    QCOMPARE(w.LabSelDat->text(), QString("Beta.dat"));
+
+    // A selected file that has gone leaves nothing selected, and the label says so.
+    std::filesystem::remove(f.vols.Native("C:\\WORK\\Beta.dat"));
+    w.RefreshFileList();
+    QCOMPARE(w.SelectedFile(), std::string());
+    QCOMPARE(w.LabSelDat->text(), QString());
+  }
+
+  void driveBoxMovesToTheDrivesOwnDirectory() {
+    MainFixture f([](zarp::test::TestVolumes& v) {
+      v.AddDrive('D');
+      v.MakeDir("D:\\DATA");
+      v.WriteFile("D:\\top.txt", zarp::test::Pattern(4));
+      v.WriteFile("D:\\DATA\\deep.txt", zarp::test::Pattern(4));
+    });
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+
+    ChooseDrive(w.DriveComboBox1, 'd');
+    QCOMPARE(w.SourceDriveLetter(), 'd');
+    QCOMPARE(w.SourceDirectory(), std::string("D:\\"));  // the root at first
+    QCOMPARE(Rows(w.FileListBox1), QStringList{"top.txt"});
+    QCOMPARE(Cwd(), std::string("D:\\"));
+    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox1, "DATA"));
+
+    ChooseDrive(w.DriveComboBox1, 'c');
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
+    ChooseDrive(w.DriveComboBox1, 'd');
+    QCOMPARE(w.SourceDirectory(), std::string("D:\\DATA"));
+    QCOMPARE(Rows(w.FileListBox1), QStringList{"deep.txt"});
+
+    // The target side follows its own box only.
+    ChooseDrive(w.DriveComboBox2, 'd');
+    QCOMPARE(w.TargetDriveLetter(), 'd');
+    QCOMPARE(w.TargetDirectory(), std::string("D:\\DATA"));
+    QCOMPARE(w.Label8->text(), QString("D:\\DATA"));
+    QCOMPARE(w.SourceDriveLetter(), 'd');
+  }
+
+  void driveThatIsNotReadyIsRefused() {
+    MainFixture f([](zarp::test::TestVolumes& v) { v.AddDrive('A').ready = false; });
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    ModalRobot robot;
+    ChooseDrive(w.DriveComboBox1, 'a');
+    QCOMPARE(robot.boxes.size(), size_t{1});
+    QCOMPARE(robot.boxes[0].text, QString("Please insert a disk in drive a: ."));
+    QCOMPARE(robot.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(w.DriveComboBox1->Drive(), 'c');
+    QCOMPARE(w.DriveComboBox1->currentText(), QString("c: [DISK_C]"));
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
+    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat"}));
+  }
+
+  void drivesAreReadAfreshWhenTheBoxOpens() {
+    MainFixture f;
+    zarp::ui::DriveComboBox* box = f.w().DriveComboBox2;
+    QCOMPARE(box->count(), 1);
+    f.vols.AddDrive('E').kind = zarp::platform::DriveKind::Removable;
+    QCOMPARE(box->count(), 1);
+    box->showPopup();
+    box->hidePopup();
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(box->itemText(1), QString("e: [DISK_E]"));
+    QVERIFY(!box->itemIcon(1).isNull());
+    QCOMPARE(box->Drive(), 'c');
+    QCOMPARE(box->currentText(), QString("c: [DISK_C]"));
+  }
+
+  void label8IsShortenedAfterAMoveAndFullAfterASwitch() {
+    const std::string deep = "C:\\WORK\\A_RATHER_LONG_FOLDER\\ANOTHER_LONG_FOLDER";
+    MainFixture f([&](zarp::test::TestVolumes& v) { v.MakeDir(deep + "\\LAST_ONE_HERE"); });
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    for (const char* folder : {"A_RATHER_LONG_FOLDER", "ANOTHER_LONG_FOLDER", "LAST_ONE_HERE"}) {
+      QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, folder));
+    }
+    const QString full = QString::fromStdString(deep + "\\LAST_ONE_HERE");
+    QCOMPARE(w.TargetDirectory(), full.toStdString());
+    const QString shown = w.Label8->text();
+    QVERIFY2(shown.startsWith("C:\\...\\"), qPrintable(shown));
+    QVERIFY(shown.endsWith("LAST_ONE_HERE"));
+    QVERIFY(QFontMetrics(w.Label8->font()).horizontalAdvance(shown) <= w.DirectoryListBox2->width());
+
+    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    QCOMPARE(w.Label8->text(), full);
+  }
+
+  void createInARootUsesOneBackslash() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    w.DirectoryListBox2->setCurrentRow(0);
+    QTest::keyClick(w.DirectoryListBox2, Qt::Key_Return);
+    QCOMPARE(w.TargetDirectory(), std::string("C:\\"));
+    CountCreations(f.vols, "C:\\Backup");
+    ModalRobot robot;
+
+    QTest::keyClicks(w.EditVerzeichnis, "Backup");
+    QVERIFY(w.ButtonAnlegen->isEnabled());
+    QTest::mouseClick(w.ButtonAnlegen, Qt::LeftButton);
+    QCOMPARE(f.vols.faults.Triggered(), 1);
+    QVERIFY(std::filesystem::is_directory(f.vols.Root('C') + "/Backup"));
+    QVERIFY(robot.boxes.empty());
+    // Listed, but not entered.
+    QVERIFY(Rows(w.DirectoryListBox2).contains("Backup"));
+    QCOMPARE(w.TargetDirectory(), std::string("C:\\"));
+    QCOMPARE(w.EditVerzeichnis->text(), QString());
+    QVERIFY(!w.ButtonAnlegen->isEnabled());
+  }
+
+  void createAnExistingNameIsRefused() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    // Made behind the window's back: only a re-read lists it.
+    f.vols.MakeDir("C:\\WORK\\LATER");
+    ModalRobot robot;
+    QTest::keyClicks(w.EditVerzeichnis, "SUB");
+    QTest::mouseClick(w.ButtonAnlegen, Qt::LeftButton);
+    QCOMPARE(robot.boxes.size(), size_t{1});
+    QCOMPARE(robot.boxes[0].text, QString("The directory could not be created."));
+    QCOMPARE(robot.boxes[0].title, QString("Warnung"));
+    QCOMPARE(robot.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(Rows(w.DirectoryListBox2).contains("LATER"));
+    QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK"));
+    QCOMPARE(w.EditVerzeichnis->text(), QString());
+    QVERIFY(!w.ButtonAnlegen->isEnabled());
+  }
+
+  void createNeedsRoomForOnePiece_data() {
+    QTest::addColumn<bool>("other");
+    QTest::addColumn<qulonglong>("freeBytes");
+    QTest::addColumn<bool>("created");
+    // 1,44 MB: 1450000 + 267 is 1450496 in 512-byte clusters, plus the
+    // directory's own cluster.
+    QTest::newRow("1,44 MB, exactly enough") << false << qulonglong(1450496 + 512) << true;
+    QTest::newRow("1,44 MB, one byte short") << false << qulonglong(1450496 + 511) << false;
+    // "Other" before OK counts 0 bytes: 267 rounded up, plus the cluster.
+    QTest::newRow("Other, 1024 free") << true << qulonglong(1024) << true;
+    QTest::newRow("Other, 1023 free") << true << qulonglong(1023) << false;
+  }
+
+  void createNeedsRoomForOnePiece() {
+    QFETCH(bool, other);
+    QFETCH(qulonglong, freeBytes);
+    QFETCH(bool, created);
+    MainFixture f([&](zarp::test::TestVolumes& v) { v.AddDrive('B', freeBytes, 512); });
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    if (other) QTest::mouseClick(w.RadioButtonAndere, Qt::LeftButton);
+    ChooseDrive(w.DriveComboBox2, 'b');
+    QCOMPARE(w.TargetDirectory(), std::string("B:\\"));
+    f.vols.MakeDir("B:\\LATER");
+    ModalRobot robot;
+    QTest::keyClicks(w.EditVerzeichnis, "NEW");
+    QTest::mouseClick(w.ButtonAnlegen, Qt::LeftButton);
+    QCOMPARE(f.vols.Exists("B:\\NEW"), created);
+    QCOMPARE(robot.boxes.size(), created ? size_t{0} : size_t{1});
+    if (!created) {
+      QCOMPARE(robot.boxes[0].text, QString("There is not enough space to create the directory."));
+      QCOMPARE(robot.boxes[0].icon, QMessageBox::Warning);
+    }
+    // The list is read again only after an attempt to create.
+    QCOMPARE(Rows(w.DirectoryListBox2).contains("LATER"), created);
+    QCOMPARE(w.EditVerzeichnis->text(), QString());
+  }
+
+  void enterInTheNewDirectoryEdit() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    CountCreations(f.vols);
+    ModalRobot robot;
+    w.EditVerzeichnis->setFocus();
+    QTest::keyClick(w.EditVerzeichnis, Qt::Key_Return);
+    QCOMPARE(f.vols.faults.Triggered(), 0);
+    QVERIFY(robot.boxes.empty());
+
+    QTest::keyClicks(w.EditVerzeichnis, "Fresh");
+    QTest::keyClick(w.EditVerzeichnis, Qt::Key_Enter);
+    QCOMPARE(f.vols.faults.Triggered(), 1);
+    QVERIFY(f.vols.Exists("C:\\WORK\\Fresh"));
+    QVERIFY(Rows(w.DirectoryListBox2).contains("Fresh"));
+    QCOMPARE(w.EditVerzeichnis->text(), QString());
+    QVERIFY(robot.boxes.empty());
+  }
+};
+
+QTEST_MAIN(MainListsTest)
+#include "MainListsTest.moc"
