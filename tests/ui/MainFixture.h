@@ -77,6 +77,19 @@ inline bool OpenFolder(ui::DirectoryListBox* list, const QString& text) {
   return true;
 }
 
+// Chooses the drive of `letter` as a user does: arrow keys on the closed box.
+inline void ChooseDrive(ui::DriveComboBox* box, char letter) {
+  box->setFocus();
+  const int target = box->findData(QVariant(int(letter)));
+  QVERIFY2(target >= 0, "drive not listed");
+  while (box->currentIndex() != target) {
+    const int before = box->currentIndex();
+    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    // A refused drive puts the box back; stop rather than loop.
+    if (box->currentIndex() == before) return;
+  }
+}
+
 inline QStringList Rows(const QListWidget* list) {
   QStringList out;
   for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();

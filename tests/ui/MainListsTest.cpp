@@ -10,6 +10,7 @@
 
 using zarp::platform::Fault;
 using zarp::platform::FileOp;
+using zarp::test::ChooseDrive;
 using zarp::test::MainFixture;
 using zarp::test::ModalRobot;
 using zarp::test::Rows;
@@ -18,19 +19,6 @@ using zarp::ui::Application;
 namespace {
 
 std::string Cwd() { return zarp::platform::CurrentPlatform().CurrentDirectory(); }
-
-// Chooses the drive of `letter` as a user does: arrow keys on the closed box.
-void ChooseDrive(zarp::ui::DriveComboBox* box, char letter) {
-  box->setFocus();
-  const int target = box->findData(QVariant(int(letter)));
-  QVERIFY2(target >= 0, "drive not listed");
-  while (box->currentIndex() != target) {
-    const int before = box->currentIndex();
-    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-    // A refused drive puts the box back; stop rather than loop.
-    if (box->currentIndex() == before) return;
-  }
-}
 
 // Counts every directory creation and the exact paths asked for.
 void CountCreations(zarp::test::TestVolumes& v, const std::string& path = {}) {

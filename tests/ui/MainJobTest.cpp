@@ -1,0 +1,171 @@
+// Whole jobs through the windows only: a cut onto disks and the paste back,
+// and the refusals of the OK click as the user sees them.
+#include <QLineEdit>
+
+#include "tests/ui/MainFixture.h"
+
+using zarp::test::ChooseDrive;
+using zarp::test::MainFixture;
+using zarp::test::ModalRobot;
+using zarp::test::Pattern;
+using zarp::ui::Application;
+
+namespace {
+
+constexpr size_t kSourceSize = 1000000;
+
+// C:\WORK\REPORT.TXT to cut, C:\WORK\OUT to paste into, a floppy in A:.
+void JobVolumes(zarp::test::TestVolumes& v) {
+  v.WriteFile("C:\\WORK\\REPORT.TXT", Pattern(kSourceSize, 7));
+  v.MakeDir("C:\\WORK\\OUT");
+  v.AddDrive('A', 1457664, 512);
+}
+
+}  // namespace
+
+class MainJobTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cutThenPasteGivesTheFileBack_data() {
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("windowsHeader");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("720 KB, Windows header") << "RadioButton720" << true << 2;
+    QTest::newRow("360 KB, DOS header") << "RadioButton360" << false << 3;
+  }
+
+  void cutThenPasteGivesTheFileBack() {
+    QFETCH(QString, size);
+    QFETCH(bool, windowsHeader);
+    QFETCH(int, pieces);
+    MainFixture f(JobVolumes);
+    zarp::ui::TForm1& w = f.w();
+    const int descriptors = zarp::test::OpenDescriptorCount();
+
+    // Cut REPORT.TXT onto A:.
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "REPORT.TXT"));
+    QTest::mouseClick(w.findChild<QRadioButton*>(size), Qt::LeftButton);
+    QTest::mouseClick(windowsHeader ? w.RadioButtonWin : w.RadioButtonDos, Qt::LeftButton);
+    ChooseDrive(w.DriveComboBox2, 'a');
+    QCOMPARE(w.TargetDirectory(), std::string("A:\\"));
+    {
+      ModalRobot robot(true);
+      QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+      QVERIFY(robot.closed);
+      QCOMPARE(robot.readyClicks, pieces + 1);  // "&Proceed", then one click per disk
+      QCOMPARE(robot.prompts.front(), QString("%1 disks will be needed.").arg(pieces));
+      QCOMPARE(robot.prompts[1], QString("Please insert a disk in drive A: ."));
+      QVERIFY(robot.boxes.empty());
+    }
+    for (int i = 1; i <= pieces; ++i) QVERIFY(f.vols.Exists("A:\\REPORT." + std::to_string(i)));
+    QVERIFY(!f.vols.Exists("A:\\REPORT." + std::to_string(pieces + 1)));
+    QCOMPARE(zarp::test::OpenDescriptorCount(), descriptors);
+
+    // Paste from the starting file on A: into C:\WORK\OUT.
+    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    ChooseDrive(w.DriveComboBox1, 'a');
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "REPORT.1"));
+    ChooseDrive(w.DriveComboBox2, 'c');
+    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, "OUT"));
+    QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK\\OUT"));
+    {
+      ModalRobot robot(true);
+      QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+      QVERIFY(robot.closed);
+      QCOMPARE(robot.prompts.front(), QString("The file was cut in %1 single files.").arg(pieces));
+      QVERIFY(robot.boxes.empty());
+    }
+    QVERIFY(f.vols.ReadFile("C:\\WORK\\OUT\\REPORT.TXT") == Pattern(kSourceSize, 7));
+    QCOMPARE(zarp::test::OpenDescriptorCount(), descriptors);
+    // The window is back in the mode it was in, ready for the next job.
+    QVERIFY(w.SpeedButZusammenfuegen->isChecked());
+    QVERIFY(w.ButtonOK->isEnabled());
+    QCOMPARE(zarp::ui::Form2->LabelDiskP->text(), QString("0 %"));
+  }
+
+  void otherSizeTakesEffectOnOk() {
+    MainFixture f(JobVolumes);
+    zarp::ui::TForm1& w = f.w();
+    zarp::JobState& job = Application::Instance().Job();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "REPORT.TXT"));
+    QTest::mouseClick(w.RadioButtonAndere, Qt::LeftButton);
+    QTest::keyClicks(w.EditAndere, "400");
+    QCOMPARE(job.PieceSize, 0);
+    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QCOMPARE(job.PieceSize, 0);
+
+    ModalRobot robot;
+    QString announced;
+    robot.onDialog = [&](zarp::ui::TForm2& d) {
+      announced = d.LabelText->text();
+      d.ButtonAbbrechen->click();
+    };
+    QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+    QCOMPARE(job.PieceSize, 400000);
+    QCOMPARE(announced, QString("3 disks will be needed."));
+    QVERIFY(robot.boxes.empty());
+  }
+
+  void refusalsShowAWarningAndPlaceTheFocus_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("other");
+    QTest::addColumn<QString>("otherText");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("selectedText");
+    // "ButtonOK" is the focus left as it was: the click put it there.
+    QTest::newRow("no file, cut") << true << "" << true << "" << "You did not select a file." << "FileListBox1" << "";
+    QTest::newRow("no file, paste") << false << "" << false << "" << "You did not select a file." << "FileListBox1"
+                                    << "";
+    QTest::newRow("no size, cut") << true << "REPORT.TXT" << true << "" << "You did not enter a filesize."
+                                  << "EditAndere" << "";
+    QTest::newRow("invalid size, cut") << true << "REPORT.TXT" << true << "36O" << "The entered filesize is not valid."
+                                       << "EditAndere" << "36O";
+    QTest::newRow("no size, paste") << false << "REPORT.TXT" << true << "" << "You did not enter a filesize."
+                                    << "ButtonOK" << "";
+    QTest::newRow("invalid size, paste") << false << "REPORT.TXT" << true << "0720"
+                                         << "The entered filesize is not valid." << "ButtonOK" << "";
+    QTest::newRow("source too small") << true << "alpha.txt" << false << "" 
+                                      << "The sourcefile is smaller than the specified filesize." << "ButtonOK" << "";
+    QTest::newRow("not a starting file") << false << "alpha.txt" << false << ""
+                                         << "The file \"alpha.txt\" is no ZARP-starting-file." << "ButtonOK" << "";
+  }
+
+  void refusalsShowAWarningAndPlaceTheFocus() {
+    QFETCH(bool, cut);
+    QFETCH(QString, file);
+    QFETCH(bool, other);
+    QFETCH(QString, otherText);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QString, selectedText);
+    MainFixture f(JobVolumes);
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    if (other) {
+      QTest::mouseClick(w.RadioButtonAndere, Qt::LeftButton);
+      QTest::keyClicks(w.EditAndere, otherText);
+    }
+    if (!cut) QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    if (!file.isEmpty()) QVERIFY(zarp::test::SelectFile(w.FileListBox1, file));
+
+    ModalRobot robot;
+    QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+    QCOMPARE(robot.boxes.size(), size_t{1});
+    QCOMPARE(robot.boxes[0].text, message);
+    QCOMPARE(robot.boxes[0].title, QString("Warnung"));
+    QCOMPARE(robot.boxes[0].icon, QMessageBox::Warning);
+    QVERIFY(w.focusWidget());
+    QCOMPARE(w.focusWidget()->objectName(), focus);
+    QCOMPARE(w.EditAndere->selectedText(), selectedText);
+    QVERIFY(!zarp::ui::Form2->isVisible());
+  }
+};
+
+QTEST_MAIN(MainJobTest)
+#include "MainJobTest.moc"
