@@ -63,7 +63,7 @@ void FitToCaption(QLabel* label) {
 // substitute font is wider than the one the layout was measured in; it then
 // grows evenly to both sides so its centre stays put.
 void WidenAboutCentre(QLabel* label, const QString& widest) {
-  const int need = label->fontMetrics().horizontalAdvance(widest) + 2;
+  const int need = label->fontMetrics().horizontalAdvance(widest);
   if (need <= label->width()) return;
   const int grow = need - label->width();
   label->setGeometry(label->x() - (grow + 1) / 2, label->y(), need, label->height());
@@ -248,6 +248,8 @@ void TForm2::SetFileProgressEnabled(bool enabled) {
 
 int TForm2::ShowDialogModal() {
   pendingResult_ = 0;
+  // The native window first, so that its frame is known to the centring.
+  create();
   CentreOnScreen();
   return exec();
 }

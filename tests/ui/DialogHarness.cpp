@@ -1,0 +1,154 @@
+#include "tests/ui/DialogHarness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <map>
+
+#include "cut/CutPreparation.h"
+#include "ui/Application.h"
+
+namespace zarp::uitest {
+
+namespace {
+
+std::map<std::string, TestFactory>& Registry() {
+  static std::map<std::string, TestFactory> tests;
+  return tests;
+}
+
+const QEvent::Type kRoundEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+}  // namespace
+
+bool RegisterTest(const char* name, TestFactory factory) {
+  Registry()[name] = std::move(factory);
+  return true;
+}
+
+BoxAnswerer::BoxAnswerer(ui::TForm2* dialog) : dialog_(dialog) {
+  connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
+  timer_.start(5);
+}
+
+void BoxAnswerer::Poll() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr || !box->isVisible()) return;
+  SeenBox s;
+  s.title = box->windowTitle();
+  s.text = box->text();
+  s.icon = box->icon();
+  for (QAbstractButton* b : box->buttons()) s.buttons << b->text();
+  if (box->defaultButton()) s.defaultButton = box->defaultButton()->text();
+  if (box->escapeButton()) s.escapeButton = box->escapeButton()->text();
+  s.dialogVisible = dialog_ != nullptr && dialog_->isVisible();
+  int key = Qt::Key_Escape;
+  if (keys_.empty()) {
+    ++unexpected;
+  } else {
+    key = keys_.front();
+    keys_.pop_front();
+  }
+  QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+  QTest::keyClick(target, static_cast<Qt::Key>(key));
+  if (box->clickedButton()) s.clicked = box->clickedButton()->text();
+  seen.push_back(s);
+}
+
+Snapshot Take(const ui::TForm2& d) {
+  Snapshot s;
+  s.visible = d.isVisible();
+  s.title = d.windowTitle();
+  s.text = d.LabelText->text();
+  s.ready = d.ButtonFertig->text();
+  s.readyEnabled = d.ButtonFertig->isEnabled();
+  s.closeEnabled = d.ButtonSchliessen->isEnabled();
+  s.cancelEnabled = d.ButtonAbbrechen->isEnabled();
+  s.focus = d.focusWidget() ? d.focusWidget()->objectName() : QString();
+  s.diskBar = d.ProgressBarDisk->value();
+  s.fileBar = d.ProgressBarDatei->value();
+  s.diskLabel = d.LabelDiskP->text();
+  s.fileLabel = d.LabelDateiP->text();
+  const bool a = d.LabelDatei->isEnabled(), b = d.ProgressBarDatei->isEnabled(), c = d.LabelDateiP->isEnabled();
+  s.fileGroupEnabled = a && b && c;
+  s.fileGroupMixed = !(a == b && b == c);
+  return s;
+}
+
+RoundWatcher::RoundWatcher(std::function<void(int)> tick) : tick_(std::move(tick)) { Post(); }
+
+RoundWatcher::~RoundWatcher() { QCoreApplication::removePostedEvents(this, kRoundEvent); }
+
+void RoundWatcher::Post() { QCoreApplication::postEvent(this, new QEvent(kRoundEvent)); }
+
+bool RoundWatcher::event(QEvent* e) {
+  if (e->type() != kRoundEvent) return QObject::event(e);
+  if (stopped_) return true;
+  // An event posted while posted events are being sent waits for the next
+  // round, so this runs once per round. Rounds that the tick itself causes
+  // (a key press lets Qt deliver it) are not the dialog's.
+  Post();
+  if (inTick_) return true;
+  inTick_ = true;
+  tick_(++rounds_);
+  inTick_ = false;
+  return true;
+}
+
+void Press(ui::TForm2& dialog, int key, Qt::KeyboardModifiers modifiers) {
+  if (!dialog.isActiveWindow()) {
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog)) qWarning("the dialog did not become the active window");
+  }
+  QTest::keyClick(dialog.windowHandle(), static_cast<Qt::Key>(key), modifiers);
+}
+
+void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+void CloseBox(ui::TForm2& dialog) {
+  // The close request of the window system, not a call of close().
+  if (QWindow* w = dialog.windowHandle()) w->close();
+}
+
+JobRun RunJob(ui::TForm2& dialog, FakeMainWindow& main, const std::function<void()>& script) {
+  JobRun run;
+  dialog.SetMainWindowView(&main);
+  QTimer::singleShot(0, &dialog, [&] {
+    run.scriptRan = true;
+    script();
+    if (dialog.isVisible()) {
+      run.leftOpen = true;
+      dialog.done(2);
+    }
+  });
+  CompositeStepView view(dialog, dialog, main);
+  zarp::ButtonOKClick(ui::Application::Instance().Job(), view);
+  run.result = dialog.result();
+  return run;
+}
+
+}  // namespace zarp::uitest
+
+// One program for every test class of the dialog: the first argument, when it
+// names a class, runs only that one; the rest go to QtTest.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  std::string only;
+  if (args.size() > 1 && zarp::uitest::Registry().count(args[1])) {
+    only = args[1];
+    args.erase(args.begin() + 1);
+  }
+  int failures = 0;
+  for (auto& [name, factory] : zarp::uitest::Registry()) {
+    if (!only.empty() && name != only) continue;
+    std::unique_ptr<QObject> test = factory();
+    failures += QTest::qExec(test.get(), static_cast<int>(args.size()), args.data());
+  }
+  return failures == 0 ? 0 : 1;
+}

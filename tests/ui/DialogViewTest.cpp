@@ -1,0 +1,408 @@
+// The dialog on its own: layout, design-time settings, the StepView
+// operations, the modal display and the message boxes.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "tests/ui/DialogHarness.h"
+#include "ui/Application.h"
+#include "ui/Fonts.h"
+#include "ui/QtMessages.h"
+#include "ui/Unit2.h"
+
+using zarp::DialogButton;
+using zarp::ui::TForm2;
+namespace uit = zarp::uitest;
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+class RecordingHelp : public zarp::ui::HelpEngine {
+ public:
+  struct Call {
+    unsigned command;
+    unsigned long data;
+  };
+  std::vector<Call> calls;
+  void Command(unsigned command, unsigned long data, const std::string&) override { calls.push_back({command, data}); }
+};
+
+// Shows the dialog modally and runs `script` inside; returns the result.
+int Modal(TForm2& d, const std::function<void()>& script) {
+  bool leftOpen = false;
+  QTimer::singleShot(0, &d, [&] {
+    script();
+    if (d.isVisible()) {
+      leftOpen = true;
+      d.done(2);
+    }
+  });
+  const int result = d.ShowDialogModal();
+  return leftOpen ? -1 : result;
+}
+
+}  // namespace
+
+class DialogViewTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TForm2> d_;
+
+ private slots:
+  void init() { d_ = std::make_unique<TForm2>(); }
+  void cleanup() { d_.reset(); }
+
+  void windowProperties() {
+    QCOMPARE(d_->objectName(), Q("Form2"));
+    QCOMPARE(d_->size(), QSize(394, 225));
+    QCOMPARE(d_->minimumSize(), QSize(394, 225));
+    QCOMPARE(d_->maximumSize(), QSize(394, 225));
+    const Qt::WindowFlags f = d_->windowFlags();
+    QVERIFY(f & Qt::WindowCloseButtonHint);
+    QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(f & Qt::WindowContextHelpButtonHint));
+    QVERIFY(d_->windowTitle().isEmpty());
+    QCOMPARE(d_->HelpContext(), 0);
+    QVERIFY(d_->isModal());
+    QFontMetrics fm(d_->font());
+    QCOMPARE(fm.height(), 13);
+    if (zarp::ui::FormFontInstalled()) QCOMPARE(d_->font().family(), Q("MS Sans Serif"));
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("sizedToCaption");
+    // name, parent, x, y, width, height as the layout gives them
+    QTest::newRow("ButtonSchliessen") << Q("ButtonSchliessen") << Q("Form2") << QRect(108, 193, 75, 25) << Q("&Close") << false << false;
+    QTest::newRow("ButtonAbbrechen") << Q("ButtonAbbrechen") << Q("Form2") << QRect(220, 193, 75, 25) << Q("C&ancel") << true << false;
+    QTest::newRow("PanelProgress") << Q("PanelProgress") << Q("Form2") << QRect(16, 72, 361, 113) << QString() << true << false;
+    QTest::newRow("ProgressBarDisk") << Q("ProgressBarDisk") << Q("PanelProgress") << QRect(8, 24, 345, 16) << QString() << true << false;
+    QTest::newRow("ProgressBarDatei") << Q("ProgressBarDatei") << Q("PanelProgress") << QRect(8, 70, 345, 16) << QString() << true << false;
+    QTest::newRow("LabelDisk") << Q("LabelDisk") << Q("PanelProgress") << QRect(8, 8, 24, 13) << Q("Disk:") << true << true;
+    QTest::newRow("LabelDatei") << Q("LabelDatei") << Q("PanelProgress") << QRect(8, 56, 19, 13) << Q("File:") << true << true;
+    QTest::newRow("LabelDiskP") << Q("LabelDiskP") << Q("PanelProgress") << QRect(168, 40, 29, 13) << Q("0 %") << true << true;
+    QTest::newRow("LabelDateiP") << Q("LabelDateiP") << Q("PanelProgress") << QRect(168, 88, 29, 13) << Q("0 %") << true << true;
+    QTest::newRow("PanelText") << Q("PanelText") << Q("Form2") << QRect(16, 8, 361, 57) << QString() << true << false;
+    QTest::newRow("ButtonFertig") << Q("ButtonFertig") << Q("PanelText") << QRect(280, 16, 75, 25) << Q("&Ready") << true << false;
+    QTest::newRow("LabelText") << Q("LabelText") << Q("PanelText") << QRect(8, 24, 265, 13) << QString() << true << false;
+  }
+
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, enabled);
+    QFETCH(bool, sizedToCaption);
+    auto* w = d_->findChild<QWidget*>(name);
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->isEnabled(), enabled);
+    if (auto* b = qobject_cast<QPushButton*>(w)) QCOMPARE(b->text(), caption);
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      QCOMPARE(l->text(), caption);
+      QCOMPARE(l->textFormat(), Qt::PlainText);
+      QVERIFY(!l->wordWrap());
+    }
+    // The layout was measured in "MS Sans Serif"; a wider substitute may
+    // widen a label sized to its caption, never move a control.
+    if (zarp::ui::FormFontInstalled() || !sizedToCaption) {
+      QCOMPARE(w->geometry(), geometry);
+    } else {
+      QCOMPARE(w->y(), geometry.y());
+      QCOMPARE(w->height(), geometry.height());
+      QVERIFY(w->width() >= geometry.width());
+    }
+  }
+
+  void memberNamesMatchTheControls() {
+    const std::pair<QWidget*, const char*> members[] = {
+        {d_->ButtonSchliessen, "ButtonSchliessen"}, {d_->ButtonAbbrechen, "ButtonAbbrechen"},
+        {d_->PanelProgress, "PanelProgress"},       {d_->ProgressBarDisk, "ProgressBarDisk"},
+        {d_->ProgressBarDatei, "ProgressBarDatei"}, {d_->LabelDisk, "LabelDisk"},
+        {d_->LabelDatei, "LabelDatei"},             {d_->LabelDiskP, "LabelDiskP"},
+        {d_->LabelDateiP, "LabelDateiP"},           {d_->PanelText, "PanelText"},
+        {d_->ButtonFertig, "ButtonFertig"},         {d_->LabelText, "LabelText"},
+    };
+    for (const auto& [w, name] : members) QCOMPARE(w->objectName(), Q(name));
+  }
+
+  void designTimeSettings() {
+    QVERIFY(d_->ButtonFertig->isDefault());
+    QCOMPARE(d_->LabelText->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(d_->LabelDiskP->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(d_->LabelDateiP->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    for (QProgressBar* bar : {d_->ProgressBarDisk, d_->ProgressBarDatei}) {
+      QCOMPARE(bar->minimum(), 0);
+      QCOMPARE(bar->maximum(), 100);
+      QCOMPARE(bar->value(), 0);
+      QVERIFY(!bar->isTextVisible());
+    }
+    // Outer bevel lowered, inner raised: an etched box; the text panel raised.
+    QCOMPARE(d_->PanelProgress->frameShape(), QFrame::Box);
+    QCOMPARE(d_->PanelProgress->frameShadow(), QFrame::Sunken);
+    QCOMPARE(d_->PanelProgress->lineWidth(), 1);
+    QCOMPARE(d_->PanelText->frameShape(), QFrame::Panel);
+    QCOMPARE(d_->PanelText->frameShadow(), QFrame::Raised);
+    QCOMPARE(d_->PanelText->lineWidth(), 1);
+  }
+
+  void captionsFitUnclipped() {
+    // Every caption the layout shows, in the control that shows it.
+    const std::pair<QWidget*, const char*> captions[] = {
+        {d_->ButtonSchliessen, "&Close"}, {d_->ButtonAbbrechen, "C&ancel"}, {d_->ButtonFertig, "&Proceed"},
+        {d_->ButtonFertig, "&Ready"},     {d_->LabelDisk, "Disk:"},         {d_->LabelDatei, "File:"},
+        {d_->LabelDiskP, "100 %"},        {d_->LabelDateiP, "100 %"},
+        {d_->LabelText, "Please insert the 255. disk in drive A: ."},
+        {d_->LabelText, "Writing Disk 255 of 255 ..."},
+    };
+    for (const auto& [w, text] : captions) {
+      QFontMetrics fm(w->font());
+      const int margin = qobject_cast<QPushButton*>(w) ? 8 : 0;
+      QVERIFY2(fm.horizontalAdvance(QString(Q(text)).remove(QLatin1Char('&'))) + margin <= w->width(), text);
+      QVERIFY2(fm.height() <= w->height(), text);
+    }
+  }
+
+  void percentages_data() {
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("0") << 0 << Q("0 %");
+    QTest::newRow("12") << 12 << Q("12 %");
+    QTest::newRow("38") << 38 << Q("38 %");
+    QTest::newRow("100") << 100 << Q("100 %");
+  }
+
+  void percentages() {
+    QFETCH(int, n);
+    QFETCH(QString, label);
+    d_->SetDiskPercent(57);
+    d_->SetFilePercent(n);
+    QCOMPARE(d_->ProgressBarDatei->value(), n);
+    QCOMPARE(d_->LabelDateiP->text(), label);
+    QCOMPARE(d_->ProgressBarDisk->value(), 57);
+    d_->SetDiskPercent(n);
+    QCOMPARE(d_->ProgressBarDisk->value(), n);
+    QCOMPARE(d_->LabelDiskP->text(), label);
+  }
+
+  void dialogOperations() {
+    d_->SetDialogTitle("Paste a File");
+    QCOMPARE(d_->windowTitle(), Q("Paste a File"));
+    d_->SetReadyCaption("&Proceed");
+    QCOMPARE(d_->ReadyCaption(), std::string("&Proceed"));
+    QCOMPARE(d_->ButtonFertig->text(), Q("&Proceed"));
+    d_->SetReadyEnabled(false);
+    QVERIFY(!d_->ButtonFertig->isEnabled());
+    d_->SetCloseEnabled(true);
+    QVERIFY(d_->ButtonSchliessen->isEnabled());
+    d_->SetBarMaximum(100);
+    QCOMPARE(d_->ProgressBarDisk->maximum(), 100);
+    QCOMPARE(d_->ProgressBarDatei->maximum(), 100);
+    // A file name is shown as it is, never read as markup.
+    d_->SetStatusText("\"<b>A&B</b>.TXT\" was cut.");
+    QCOMPARE(d_->LabelText->text(), Q("\"<b>A&B</b>.TXT\" was cut."));
+    QCOMPARE(d_->LabelText->textFormat(), Qt::PlainText);
+  }
+
+  void fileProgressGroupTogether() {
+    d_->SetFileProgressEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(d_->LabelDatei), static_cast<QWidget*>(d_->ProgressBarDatei),
+                       static_cast<QWidget*>(d_->LabelDateiP)})
+      QVERIFY(!w->isEnabled());
+    QVERIFY(d_->LabelDisk->isEnabled() && d_->ProgressBarDisk->isEnabled() && d_->LabelDiskP->isEnabled());
+    d_->SetFileProgressEnabled(true);
+    QVERIFY(d_->LabelDatei->isEnabled() && d_->ProgressBarDatei->isEnabled() && d_->LabelDateiP->isEnabled());
+  }
+
+  void formShowEnablesAndFocusesTheMainButtonEachShowing() {
+    for (int showing = 0; showing < 2; ++showing) {
+      d_->SetReadyEnabled(false);
+      QString focus;
+      bool enabled = false;
+      QPoint centre;
+      const int result = Modal(*d_, [&] {
+        focus = d_->focusWidget() ? d_->focusWidget()->objectName() : QString();
+        enabled = d_->ButtonFertig->isEnabled();
+        centre = d_->frameGeometry().center();
+        d_->move(0, 0);  // the next showing is centred again
+        uit::Click(d_->ButtonAbbrechen);
+      });
+      QCOMPARE(result, 2);
+      QVERIFY(enabled);
+      QCOMPARE(focus, Q("ButtonFertig"));
+      const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
+      QVERIFY2((centre - screen).manhattanLength() <= 2,
+               qPrintable(QString("centre %1,%2, screen centre %3,%4").arg(centre.x()).arg(centre.y()).arg(screen.x()).arg(screen.y())));
+    }
+  }
+
+  void endingTheModalDisplay_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("&Close") << Q("close") << 1;
+    QTest::newRow("C&ancel") << Q("cancel") << 2;
+    QTest::newRow("Esc") << Q("escape") << 2;
+    QTest::newRow("close box") << Q("closebox") << 2;
+    QTest::newRow("CancelDialog outside a click") << Q("canceldialog") << 2;
+    QTest::newRow("Alt+A") << Q("alt") << 2;
+  }
+
+  void endingTheModalDisplay() {
+    QFETCH(QString, how);
+    QFETCH(int, result);
+    const int got = Modal(*d_, [&] {
+      d_->SetCloseEnabled(true);
+      if (how == "close") uit::Click(d_->ButtonSchliessen);
+      if (how == "cancel") uit::Click(d_->ButtonAbbrechen);
+      if (how == "escape") uit::Press(*d_, Qt::Key_Escape);
+      if (how == "closebox") uit::CloseBox(*d_);
+      if (how == "canceldialog") d_->CancelDialog();
+      if (how == "alt") {
+        // A mnemonic clicks with the button's short press animation.
+        uit::Press(*d_, Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(!d_->isVisible(), 2000);
+      }
+    });
+    QCOMPARE(got, result);
+    QVERIFY(!d_->isVisible());
+  }
+
+  void clickOnDisabledButtonDoesNothing() {
+    const int got = Modal(*d_, [&] {
+      uit::Click(d_->ButtonSchliessen);  // disabled at design time
+      QVERIFY(d_->isVisible());
+      QVERIFY(d_->PendingResult() == 0);
+      uit::Click(d_->ButtonAbbrechen);
+    });
+    QCOMPARE(got, 2);
+  }
+
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<int>("focus");
+    QTest::addColumn<int>("result");
+    QTest::newRow("C&ancel focused") << int(DialogButton::Abbrechen) << 2;
+    QTest::newRow("&Close focused") << int(DialogButton::Schliessen) << 1;
+  }
+
+  void enterPressesTheFocusedButton() {
+    QFETCH(int, focus);
+    QFETCH(int, result);
+    const int got = Modal(*d_, [&] {
+      d_->SetCloseEnabled(true);
+      d_->FocusButton(static_cast<DialogButton>(focus));
+      uit::Press(*d_, Qt::Key_Return);
+    });
+    QCOMPARE(got, result);
+  }
+
+  void f1ShowsTheHelpContext_data() {
+    QTest::addColumn<int>("context");
+    QTest::newRow("cut") << 2;
+    QTest::newRow("paste") << 3;
+    QTest::newRow("none") << 0;
+  }
+
+  void f1ShowsTheHelpContext() {
+    QFETCH(int, context);
+    RecordingHelp help;
+    zarp::ui::Application::Instance().SetHelpEngine(&help);
+    d_->SetHelpContext(context);
+    Modal(*d_, [&] {
+      uit::Press(*d_, Qt::Key_F1);
+      uit::Click(d_->ButtonAbbrechen);
+    });
+    zarp::ui::Application::Instance().SetHelpEngine(nullptr);
+    if (context == 0) {
+      QVERIFY(help.calls.empty());
+    } else {
+      QCOMPARE(help.calls.size(), size_t{1});
+      QCOMPARE(help.calls[0].command, zarp::ui::HELP_CONTEXT);
+      QCOMPARE(help.calls[0].data, static_cast<unsigned long>(context));
+    }
+  }
+
+  void messageBoxes_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("clicked");
+    const QStringList ok{Q("OK")}, yesNo{Q("&Ja"), Q("&Nein")};
+    const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
+    QTest::newRow("warning, Enter") << Q("warning") << enter << Q("Warnung") << int(QMessageBox::Warning) << ok << Q("OK");
+    QTest::newRow("warning, Esc") << Q("warning") << esc << Q("Warnung") << int(QMessageBox::Warning) << ok << Q("OK");
+    QTest::newRow("error, Enter") << Q("error") << enter << Q("Fehler") << int(QMessageBox::Critical) << ok << Q("OK");
+    QTest::newRow("error, Esc") << Q("error") << esc << Q("Fehler") << int(QMessageBox::Critical) << ok << Q("OK");
+    QTest::newRow("retry, Enter") << Q("retry") << enter << Q("Warnung") << int(QMessageBox::Warning) << yesNo << Q("&Ja");
+    QTest::newRow("retry, Esc") << Q("retry") << esc << Q("Warnung") << int(QMessageBox::Warning) << yesNo << Q("&Nein");
+  }
+
+  void messageBoxes() {
+    QFETCH(QString, kind);
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, clicked);
+    uit::BoxAnswerer boxes(d_.get());
+    boxes.Expect(key);
+    // A long text naming a file, which must be wrapped and shown as typed.
+    const std::string text =
+        "I could not write data in the file \"A:\\<i>VERY LONG NAME</i> OF A FILE THAT WAS CUT.17\" . "
+        "The rest of the line goes on for a while so that it cannot fit on one line of a box.";
+    bool answer = false;
+    if (kind == "warning") d_->ShowWarning(text);
+    if (kind == "error") d_->ShowError(text);
+    if (kind == "retry") answer = d_->AskRetry(text);
+    QCOMPARE(boxes.seen.size(), size_t{1});
+    const uit::SeenBox& b = boxes.seen[0];
+    QCOMPARE(b.title, title);
+    QCOMPARE(int(b.icon), icon);
+    QCOMPARE(b.text, QString::fromStdString(text));
+    QCOMPARE(b.buttons, buttons);
+    QCOMPARE(b.defaultButton, buttons.front());
+    QCOMPARE(b.escapeButton, buttons.back());
+    QCOMPARE(b.clicked, clicked);
+    if (kind == "retry") QCOMPARE(answer, key == Qt::Key_Return);
+    QCOMPARE(boxes.unexpected, 0);
+  }
+
+  void messageTextIsPlainAndWrapped() {
+    QMessageBox* shown = nullptr;
+    bool wrapped = false, plain = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || shown) return;
+      shown = box;
+      auto* label = box->findChild<QLabel*>(Q("qt_msgbox_label"));
+      wrapped = label && label->wordWrap();
+      plain = box->textFormat() == Qt::PlainText;
+      box->done(0);
+    });
+    poll.start(5);
+    d_->ShowWarning(std::string(300, 'x') + " <b>y</b> " + std::string(40, 'z'));
+    QVERIFY(shown != nullptr);
+    QVERIFY(wrapped);
+    QVERIFY(plain);
+  }
+};
+
+ZARP_DIALOG_TEST(DialogViewTest)
+
+#include "DialogViewTest.moc"

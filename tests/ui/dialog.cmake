@@ -1,0 +1,13 @@
+# Tests of the progress dialog: QtTest classes in tests/ui/Dialog*.cpp, one
+# program with a shared main, one CTest test per class.
+file(GLOB dialog_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Dialog*.cpp)
+add_executable(test_ui_dialog ${dialog_test_sources} ${CMAKE_CURRENT_SOURCE_DIR}/DialogHarness.h)
+set_target_properties(test_ui_dialog PROPERTIES AUTOMOC ON)
+target_link_libraries(test_ui_dialog PRIVATE zarp_ui_dialog zarp_test_support Qt6::Test Qt6::Widgets)
+foreach(test_class DialogViewTest DialogJobTest)
+  add_test(NAME ui_${test_class} COMMAND test_ui_dialog ${test_class})
+  set_tests_properties(ui_${test_class} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    LABELS "ui"
+    TIMEOUT 120)
+endforeach()
