@@ -1,0 +1,301 @@
+#include "cli/TerminalView.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+
+#include "cut/CutRun.h"
+
+namespace zarp::cli {
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+// Written by the handler so that a wait for input wakes up; -1 until installed.
+int wakeRead = -1;
+int wakeWrite = -1;
+
+extern "C" void OnInterrupt(int) {
+  interrupted = 1;
+  if (wakeWrite >= 0) {
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t n = ::write(wakeWrite, "x", 1);
+    errno = saved;
+  }
+}
+
+bool Interrupted() { return interrupted != 0; }
+
+// A caption as the button shows it: "&Ready" reads "Ready".
+std::string Shown(const std::string& caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
+  }
+  return out;
+}
+
+void WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  int fds[2];
+  if (::pipe(fds) == 0) {
+    for (int fd : fds) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+  }
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  // No SA_RESTART: a wait for input returns, and the view asks for the flag.
+  sa.sa_flags = 0;
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
+TerminalView::TerminalView(JobState& state, Choices choices, bool noPrompt)
+    : state_(state), choices_(std::move(choices)), noPrompt_(noPrompt), ttyErr_(::isatty(STDERR_FILENO) == 1) {}
+
+char TerminalView::SourceDriveLetter() {
+  const std::string& p = choices_.selectedFile.empty() ? choices_.sourceDirectory : choices_.selectedFile;
+  return p.empty() ? 'C' : p[0];
+}
+
+char TerminalView::TargetDriveLetter() {
+  return choices_.targetDirectory.empty() ? 'C' : choices_.targetDirectory[0];
+}
+
+void TerminalView::SetDialogTitle(const std::string& text) { PrintStatus(text); }
+
+void TerminalView::SetStatusText(const std::string& text) {
+  status_ = text;
+  PrintStatus(text);
+}
+
+int TerminalView::ShowDialogModal() {
+  shown_ = true;
+  completed_ = false;
+  result_ = 0;
+  // As the dialog's FormShow does.
+  readyEnabled_ = true;
+  for (;;) {
+    // A complete job counts as complete even when a Ctrl-C came during its
+    // last piece: everything is written.
+    if (closeEnabled_) {
+      completed_ = true;
+      result_ = 1;
+      break;
+    }
+    if (Interrupted()) UserCancel();
+    if (result_ != 0) break;
+    if (!readyEnabled_) {
+      // Stuck after a failure the step could not recover from: only Cancel
+      // leads out, and the job did not get through.
+      failed_ = true;
+      result_ = 2;
+      break;
+    }
+    if (readyCaption_ != "&Proceed" && !noPrompt_ && !WaitForReady()) break;
+    Click();
+  }
+  ClearProgress();
+  if (userCancel_ && !completed_) {
+    std::fflush(stdout);
+    WriteAll(STDERR_FILENO, "Cancelled.\n");
+  }
+  return result_;
+}
+
+void TerminalView::Click() {
+  const std::uint16_t disk = state_.CurrentDisk;
+  // The first click of a cut only asks for the first disk.
+  const bool onlyAsks = state_.CutMode && readyCaption_ == "&Proceed";
+  messageInClick_ = false;
+  try {
+    ButtonFertigClick(state_, *this);
+  } catch (const std::exception& e) {
+    ReportUncaught(e.what());
+    result_ = 2;
+    return;
+  }
+  if (!noPrompt_ || onlyAsks || result_ != 0 || closeEnabled_ || !readyEnabled_) return;
+  if (state_.CurrentDisk == disk) {
+    // The next click would find the same waiting state: nobody is there to
+    // change the disk, so the run ends with what it asked for.
+    if (!messageInClick_) Message("Error: ", status_);
+    failed_ = true;
+    result_ = 2;
+  }
+}
+
+bool TerminalView::WaitForReady() {
+  ClearProgress();
+  std::fputs(("Press Enter for " + Shown(readyCaption_) + " or Ctrl-C to " + Shown("C&ancel") + ": ").c_str(),
+             stdout);
+  std::fflush(stdout);
+  std::string line;
+  const Answer a = ReadLine(line);
+  // Input that does not come from a terminal is not echoed.
+  if (a != Answer::Line || ::isatty(STDIN_FILENO) != 1) {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  }
+  if (a == Answer::Line) return true;
+  UserCancel();
+  return false;
+}
+
+TerminalView::Answer TerminalView::ReadLine(std::string& line) {
+  for (;;) {
+    const size_t nl = input_.find('\n');
+    if (nl != std::string::npos) {
+      line = input_.substr(0, nl);
+      input_.erase(0, nl + 1);
+      return Answer::Line;
+    }
+    if (Interrupted()) return Answer::Interrupted;
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    const int ready = ::poll(fds, wakeRead >= 0 ? 2 : 1, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return Answer::End;
+    }
+    if (fds[0].revents == 0) continue;
+    char buf[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return Answer::End;
+    }
+    if (n == 0) {
+      if (input_.empty()) return Answer::End;
+      // A last line without its newline still counts.
+      line = input_;
+      input_.clear();
+      return Answer::Line;
+    }
+    input_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+void TerminalView::UserCancel() {
+  userCancel_ = true;
+  result_ = 2;
+}
+
+void TerminalView::CancelDialog() { result_ = 2; }
+
+void TerminalView::ProcessPendingMessages() {
+  DrawProgress();
+  // "C&ancel" during a copy only records the result; the piece is finished.
+  if (Interrupted()) UserCancel();
+}
+
+void TerminalView::ShowWarning(const std::string& text) { Message("Warning: ", text); }
+
+void TerminalView::ShowError(const std::string& text) {
+  // Read and write failures end the job.
+  failed_ = true;
+  Message("Error: ", text);
+}
+
+bool TerminalView::AskRetry(const std::string& text) {
+  ClearProgress();
+  std::fflush(stdout);
+  messageInClick_ = true;
+  WriteAll(STDERR_FILENO, std::string(ttyErr_ ? "\a" : "") + "Warning: " + text + " [y/n] ");
+  if (noPrompt_) {
+    // Trying again without anybody to make room would ask the same forever.
+    WriteAll(STDERR_FILENO, "n\n");
+    failed_ = true;
+    return false;
+  }
+  for (;;) {
+    std::string line;
+    const Answer a = ReadLine(line);
+    if (a != Answer::Line) {
+      WriteAll(STDERR_FILENO, "\n");
+      UserCancel();
+      return false;
+    }
+    if (::isatty(STDIN_FILENO) != 1) WriteAll(STDERR_FILENO, line + "\n");
+    const std::string answer = Lower(Trim(line));
+    if (answer == "y" || answer == "yes") return true;
+    if (answer == "n" || answer == "no") return false;
+    WriteAll(STDERR_FILENO, "Please answer y or n: ");
+  }
+}
+
+void TerminalView::ReportUncaught(const std::string& what) {
+  failed_ = true;
+  Message("Error: ", what);
+}
+
+void TerminalView::Message(const char* prefix, const std::string& text) {
+  ClearProgress();
+  std::fflush(stdout);
+  messageInClick_ = true;
+  // The warning beep of every message box.
+  WriteAll(STDERR_FILENO, std::string(ttyErr_ ? "\a" : "") + prefix + text + "\n");
+}
+
+void TerminalView::PrintStatus(const std::string& line) {
+  ClearProgress();
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void TerminalView::DrawProgress() {
+  if (!ttyErr_) return;
+  std::string line = "Disk: " + std::to_string(diskPercent_) + " %";
+  if (fileProgress_) line += "   File: " + std::to_string(filePercent_) + " %";
+  if (line == drawn_) return;
+  std::fflush(stdout);
+  WriteAll(STDERR_FILENO, "\r" + line + "\033[K");
+  drawn_ = line;
+}
+
+void TerminalView::ClearProgress() {
+  if (drawn_.empty()) return;
+  WriteAll(STDERR_FILENO, "\r\033[K");
+  drawn_.clear();
+}
+
+}  // namespace zarp::cli

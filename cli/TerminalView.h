@@ -1,0 +1,112 @@
+// The progress dialog, its message boxes and the main window's choices on a
+// terminal: what the windows would show is printed, and the Ready button is
+// pressed with Enter.
+#pragma once
+
+#include <string>
+
+#include "job/JobState.h"
+#include "job/StepView.h"
+
+namespace zarp::cli {
+
+// What the main window would hold for the job.
+struct Choices {
+  std::string selectedFile;     // drive path of SOURCE or STARTFILE
+  std::string sourceDirectory;  // its directory, "C:\" for a root
+  std::string targetDirectory;  // "C:\" for a root, else without a trailing "\"
+  bool otherSizeChosen = false;
+  std::string otherSizeText;
+  bool windowsHeader = true;
+};
+
+// Installs the Ctrl-C handler: it only records the request, which the view
+// turns into "C&ancel" at the next block or prompt.
+void InstallInterruptHandler();
+
+class TerminalView : public StepView {
+ public:
+  // The Ready clicks run on `state`; the view also looks at it to tell a
+  // click that moved the job on from one that left it waiting where it was.
+  TerminalView(JobState& state, Choices choices, bool noPrompt);
+
+  // How the job ended, for the exit status.
+  bool DialogShown() const { return shown_; }
+  bool Completed() const { return completed_; }
+  bool Failed() const { return failed_; }
+  bool CancelledByUser() const { return userCancel_; }
+
+  // A failure outside the dialog (an error the job logic did not catch).
+  void ReportUncaught(const std::string& what);
+
+  // DialogView
+  void SetDialogTitle(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  std::string ReadyCaption() override { return readyCaption_; }
+  void SetReadyCaption(const std::string& text) override { readyCaption_ = text; }
+  void SetReadyEnabled(bool enabled) override { readyEnabled_ = enabled; }
+  void SetCloseEnabled(bool enabled) override { closeEnabled_ = enabled; }
+  void FocusButton(DialogButton) override {}
+  void SetBarMaximum(int) override {}
+  void SetDiskPercent(int n) override { diskPercent_ = n; }
+  void SetFilePercent(int n) override { filePercent_ = n; }
+  void SetFileProgressEnabled(bool enabled) override { fileProgress_ = enabled; }
+  int ShowDialogModal() override;
+  void CancelDialog() override;
+  void ProcessPendingMessages() override;
+
+  // MessageView
+  void ShowWarning(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  bool AskRetry(const std::string& text) override;
+
+  // MainWindowView
+  std::string SelectedFile() override { return choices_.selectedFile; }
+  bool OtherSizeChosen() override { return choices_.otherSizeChosen; }
+  std::string OtherSizeText() override { return choices_.otherSizeText; }
+  char SourceDriveLetter() override;
+  char TargetDriveLetter() override;
+  std::string SourceDirectory() override { return choices_.sourceDirectory; }
+  std::string TargetDirectory() override { return choices_.targetDirectory; }
+  bool WindowsHeaderChosen() override { return choices_.windowsHeader; }
+  void FocusMainControl(MainControl) override {}
+  void SelectOtherSizeText() override {}
+  void RefreshFileList() override {}
+
+ private:
+  enum class Answer { Line, End, Interrupted };
+
+  void Click();
+  bool WaitForReady();
+  Answer ReadLine(std::string& line);
+  void UserCancel();
+  void Message(const char* prefix, const std::string& text);
+  void PrintStatus(const std::string& line);
+  void DrawProgress();
+  void ClearProgress();
+
+  JobState& state_;
+  Choices choices_;
+  bool noPrompt_;
+  bool ttyErr_;
+
+  std::string readyCaption_ = "&Ready";
+  bool readyEnabled_ = true;
+  bool closeEnabled_ = false;
+  bool fileProgress_ = true;
+  int diskPercent_ = 0;
+  int filePercent_ = 0;
+  int result_ = 0;  // 0 while the dialog is shown, then 1 (Close) or 2 (Cancel)
+
+  bool shown_ = false;
+  bool completed_ = false;
+  bool failed_ = false;
+  bool userCancel_ = false;
+  bool messageInClick_ = false;
+
+  std::string status_;  // the last status line
+  std::string drawn_;  // the progress line on the terminal, empty when none
+  std::string input_;  // read from standard input, not yet taken as lines
+};
+
+}  // namespace zarp::cli

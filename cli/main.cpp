@@ -1,0 +1,178 @@
+// zarp32-cli: cut and paste on a terminal, through the same OK click and
+// Ready clicks as the windows.
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Arguments.h"
+#include "cli/TerminalView.h"
+#include "cut/CutPreparation.h"
+#include "job/JobState.h"
+#include "platform/IoError.h"
+#include "platform/Platform.h"
+
+#ifndef ZARP_VERSION
+#define ZARP_VERSION "1.01"
+#endif
+
+namespace zarp::cli {
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+constexpr int kCancelled = 130;
+
+void PrintError(const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "Error: %s\n", text.c_str());
+}
+
+const char* KindName(platform::DriveKind k) {
+  switch (k) {
+    case platform::DriveKind::Floppy:
+      return "floppy";
+    case platform::DriveKind::Removable:
+      return "removable";
+    case platform::DriveKind::Fixed:
+      return "fixed";
+    case platform::DriveKind::Remote:
+      return "remote";
+    case platform::DriveKind::CdRom:
+      return "cdrom";
+    case platform::DriveKind::RamDisk:
+      return "ramdisk";
+  }
+  return "unknown";
+}
+
+int ListDrives() {
+  const std::vector<platform::DriveInfo> drives = platform::CurrentPlatform().Drives();
+  std::vector<std::vector<std::string>> rows = {{"Drive", "Mount point", "Label", "Kind", "Ready"}};
+  for (const platform::DriveInfo& d : drives) {
+    rows.push_back({std::string{d.letter, ':'}, d.nativeRoot.empty() ? "-" : d.nativeRoot,
+                    d.label.empty() ? "-" : d.label, KindName(d.kind), d.ready ? "yes" : "no"});
+  }
+  std::vector<size_t> width(rows[0].size(), 0);
+  for (const auto& r : rows) {
+    for (size_t i = 0; i < r.size(); ++i) width[i] = std::max(width[i], r[i].size());
+  }
+  for (const auto& r : rows) {
+    std::string line;
+    for (size_t i = 0; i < r.size(); ++i) {
+      line += r[i];
+      if (i + 1 < r.size()) line += std::string(width[i] - r[i].size() + 2, ' ');
+    }
+    std::printf("%s\n", line.c_str());
+  }
+  return kDone;
+}
+
+// The directory a file list would show for a file: "C:\" for a root.
+std::string DirectoryOf(const std::string& drivePath) {
+  const size_t sep = drivePath.rfind('\\');
+  if (sep == std::string::npos) return drivePath.substr(0, 2) + "\\";
+  std::string dir = drivePath.substr(0, sep);
+  if (dir.size() == 2) dir += '\\';
+  return dir;
+}
+
+std::optional<std::string> DrivePathOf(const std::string& native) {
+  std::optional<std::string> p = platform::CurrentPlatform().FromNative(native);
+  if (!p) PrintError("\"" + native + "\" is on no drive: it cannot be written with a drive letter.");
+  return p;
+}
+
+int RunJob(const Arguments& a) {
+  platform::Platform& p = platform::CurrentPlatform();
+  const std::optional<std::string> selected = DrivePathOf(a.operands[0]);
+  if (!selected) return kFailed;
+  const std::optional<std::string> target = DrivePathOf(a.operands[1]);
+  if (!target) return kFailed;
+  bool targetExists = false;
+  try {
+    targetExists = p.DirectoryExists(*target);
+  } catch (const platform::IoError&) {
+  }
+  // The directory list of the main window only ever shows an existing one.
+  if (!targetExists) {
+    PrintError("The target directory \"" + a.operands[1] + "\" does not exist.");
+    return kFailed;
+  }
+
+  Choices c;
+  c.selectedFile = *selected;
+  c.sourceDirectory = DirectoryOf(*selected);
+  c.targetDirectory = *target;
+  c.otherSizeChosen = a.sizeText.has_value();
+  c.otherSizeText = a.sizeText.value_or("");
+  c.windowsHeader = !a.dos;
+  // The main window's file list makes its directory the current one; a piece
+  // search tries the bare name there first.
+  try {
+    p.SetCurrentDirectory(c.sourceDirectory);
+  } catch (const platform::IoError&) {
+  }
+
+  auto state = std::make_unique<JobState>();
+  // What the mode and size buttons of the main window set.
+  state->CutMode = a.command == Command::Cut;
+  if (state->CutMode) state->PieceSize = c.otherSizeChosen ? 0 : a.presetBytes.value_or(1450000);
+
+  TerminalView view(*state, std::move(c), a.noPrompt);
+  try {
+    ButtonOKClick(*state, view);
+  } catch (const std::exception& e) {
+    view.ReportUncaught(e.what());
+    return kFailed;
+  }
+  if (!view.DialogShown() || view.Failed()) return kFailed;
+  if (view.Completed()) return kDone;
+  if (view.CancelledByUser()) return kCancelled;
+  return kFailed;
+}
+
+int Main(const std::vector<std::string>& argv) {
+  Arguments a;
+  try {
+    a = ParseArguments(argv);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "zarp32-cli: %s\n%sTry 'zarp32-cli --help' for more information.\n", e.what(), kUsage);
+    return kUsageError;
+  }
+  switch (a.command) {
+    case Command::Help:
+      std::printf("%s\n%s", kUsage, kHelp);
+      return kDone;
+    case Command::Version:
+      std::printf("zarp32-cli %s\n", ZARP_VERSION);
+      return kDone;
+    case Command::Drives:
+      return ListDrives();
+    case Command::Cut:
+    case Command::Paste:
+      break;
+  }
+  InstallInterruptHandler();
+  return RunJob(a);
+}
+
+}  // namespace
+
+}  // namespace zarp::cli
+
+int main(int argc, char** argv) {
+  try {
+    const int status = zarp::cli::Main(std::vector<std::string>(argv, argv + argc));
+    std::fflush(stdout);
+    return status;
+  } catch (const std::exception& e) {
+    zarp::cli::PrintError(e.what());
+    return 1;
+  }
+}

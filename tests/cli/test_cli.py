@@ -1,0 +1,396 @@
+#!/usr/bin/env python3
+"""End-to-end tests of zarp32-cli: each test runs the built program on real
+files in a fresh temporary directory.
+
+Usage: test_cli.py PROGRAM [unittest arguments, e.g. a test class name]
+"""
+
+import os
+import pty
+import random
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+
+WINDOWS_HEADER = 12  # plus the length of the name
+EXIT_DONE, EXIT_FAILED, EXIT_USAGE, EXIT_CANCELLED = 0, 1, 2, 130
+
+
+def pattern(n, seed=1):
+    return random.Random(seed).randbytes(n)
+
+
+def pieces_of(directory, base):
+    """The piece numbers of `base` present in `directory`."""
+    found = []
+    for name in os.listdir(directory):
+        stem, dot, number = name.rpartition(".")
+        if dot and stem == base and number.isdigit():
+            found.append(int(number))
+    return sorted(found)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class CliTest(unittest.TestCase):
+    def setUp(self):
+        self._tmp = tempfile.TemporaryDirectory(prefix="zarp-cli-")
+        self.dir = self._tmp.name
+        self.fresh_directories("")
+
+    def fresh_directories(self, suffix):
+        """Empty target directories for the pieces and the joined file."""
+        self.out = os.path.join(self.dir, "out" + suffix)
+        self.back = os.path.join(self.dir, "back" + suffix)
+        os.mkdir(self.out)
+        os.mkdir(self.back)
+
+    def tearDown(self):
+        self._tmp.cleanup()
+
+    def source(self, name, data):
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def run_cli(self, *args, stdin=subprocess.DEVNULL, timeout=120):
+        return subprocess.run([PROGRAM, *args], stdin=stdin, capture_output=True, timeout=timeout)
+
+    def assert_exit(self, result, status):
+        self.assertEqual(result.returncode, status,
+                         f"stdout:\n{result.stdout.decode(errors='replace')}\n"
+                         f"stderr:\n{result.stderr.decode(errors='replace')}")
+
+    def assert_set(self, data, base, piece_size, header_length, upto=None):
+        """The pieces of `base` in self.out hold `data` as a set should; with
+        `upto` only the first `upto` pieces, each complete, are present."""
+        count = -(-len(data) // piece_size)
+        present = pieces_of(self.out, base)
+        self.assertEqual(present, list(range(1, (upto or count) + 1)))
+        for k in present:
+            body = read(os.path.join(self.out, f"{base}.{k}"))
+            if k == 1:
+                body = body[header_length:]
+            self.assertEqual(body, data[(k - 1) * piece_size:k * piece_size], f"piece {k}")
+
+
+class RoundTripTest(CliTest):
+    """A cut and a paste with --no-prompt give back the file byte for byte."""
+
+    CASES = [
+        # options, file name, piece size, base name of the pieces, header length, stored name
+        ([], "REPORT.TXT", 1450000, "REPORT", WINDOWS_HEADER + 10, "REPORT.TXT"),
+        (["--preset", "360"], "data.bin", 360000, "data", WINDOWS_HEADER + 8, "data.bin"),
+        (["--preset=720"], "data.bin", 729000, "data", WINDOWS_HEADER + 8, "data.bin"),
+        (["--preset", "1200"], "data.bin", 1210000, "data", WINDOWS_HEADER + 8, "data.bin"),
+        (["--size", "1000"], "archive.tar.gz", 1000000, "archive.tar", WINDOWS_HEADER + 14, "archive.tar.gz"),
+        # DOS header: one length byte and "LONGFILE.TEX" plus the count.
+        (["--dos"], "longfilename.text", 1450000, "longfile", 1 + len("longfile.tex3"), "longfile.tex"),
+    ]
+
+    def test_cut_and_paste(self):
+        data = pattern(3000000)
+        for i, (options, name, size, base, header, stored) in enumerate(self.CASES):
+            with self.subTest(options=options):
+                self.fresh_directories(str(i))
+                src = self.source(name, data)
+                cut = self.run_cli("cut", src, self.out, "--no-prompt", *options)
+                self.assert_exit(cut, EXIT_DONE)
+                self.assertEqual(cut.stderr, b"")
+                count = -(-len(data) // size)
+                lines = cut.stdout.decode().splitlines()
+                self.assertEqual(lines[:3], ["Cut a File", f"{count} disks will be needed.",
+                                             "Please insert a disk in drive C: ."])
+                self.assertIn(f"Writing Disk {count} of {count} ...", lines)
+                self.assertEqual(lines[-1], f'"{name}" was cut.')
+                self.assert_set(data, base, size, header)
+
+                paste = self.run_cli("paste", os.path.join(self.out, base + ".1"), self.back, "--no-prompt")
+                self.assert_exit(paste, EXIT_DONE)
+                self.assertEqual(paste.stderr, b"")
+                lines = paste.stdout.decode().splitlines()
+                self.assertEqual(lines[:2], ["Paste a File", f"The file was cut in {count} single files."])
+                self.assertEqual(lines[-1], f'"{stored}" was pasted.')
+                self.assertEqual(os.listdir(self.back), [stored])
+                self.assertEqual(read(os.path.join(self.back, stored)), data)
+
+    def test_relative_paths_and_a_set_of_255_pieces(self):
+        data = pattern(255 * 1000)
+        self.source("small.dat", data)
+        cut = subprocess.run([PROGRAM, "cut", "small.dat", "out", "--size", "1", "--no-prompt"],
+                             cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+        self.assert_exit(cut, EXIT_DONE)
+        self.assert_set(data, "small", 1000, WINDOWS_HEADER + 9)
+        paste = subprocess.run([PROGRAM, "paste", "out/small.1", "back", "--no-prompt"],
+                               cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+        self.assert_exit(paste, EXIT_DONE)
+        self.assertEqual(read(os.path.join(self.back, "small.dat")), data)
+
+
+class InteractiveTest(CliTest):
+    """Without --no-prompt every disk waits for Enter; nothing is written
+    before its Enter."""
+
+    PROMPT = b"Press Enter for Ready or Ctrl-C to Cancel: "
+
+    def start(self, *args):
+        return subprocess.Popen([PROGRAM, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def wait_for_prompt(self, proc, seen):
+        """Reads standard output until the next prompt; returns the text."""
+        fd = proc.stdout.fileno()
+        while self.PROMPT not in seen[0]:
+            ready, _, _ = select.select([fd], [], [], 30)
+            self.assertTrue(ready, "no prompt within 30 s: " + seen[0].decode(errors="replace"))
+            chunk = os.read(fd, 65536)
+            self.assertTrue(chunk, "output ended before the prompt: " + seen[0].decode(errors="replace"))
+            seen[0] += chunk
+        text, _, seen[0] = seen[0].partition(self.PROMPT)
+        return text.decode()
+
+    def test_enter_between_disks(self):
+        data = pattern(3 * 360000 + 5)
+        src = self.source("disks.img", data)
+        proc = self.start("cut", src, self.out, "--preset", "360")
+        seen = [b""]
+        before = self.wait_for_prompt(proc, seen)
+        self.assertTrue(before.endswith("Please insert a disk in drive C: .\n"), before)
+        for disk in range(1, 5):
+            self.assertEqual(pieces_of(self.out, "disks"), list(range(1, disk)))
+            proc.stdin.write(b"\n")
+            proc.stdin.flush()
+            if disk < 4:
+                text = self.wait_for_prompt(proc, seen)
+                self.assertIn(f"Writing Disk {disk} of 4 ...", text)
+                self.assertTrue(text.endswith(f"Please insert the {disk + 1}. disk in drive C: .\n"), text)
+        out, err = proc.communicate(timeout=60)
+        self.assertEqual(proc.returncode, EXIT_DONE, err)
+        self.assertTrue((seen[0] + out).decode().endswith('"disks.img" was cut.\n'))
+        self.assert_set(data, "disks", 360000, WINDOWS_HEADER + 9)
+
+    def test_paste_waits_for_a_missing_piece(self):
+        data = pattern(3 * 360000)
+        src = self.source("set.bin", data)
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        moved = os.path.join(self.dir, "set.2")
+        os.rename(os.path.join(self.out, "set.2"), moved)
+        proc = self.start("paste", os.path.join(self.out, "set.1"), self.back)
+        seen = [b""]
+        text = self.wait_for_prompt(proc, seen)
+        self.assertTrue(text.endswith("Please insert disk 2 in drive C: .\n"), text)
+        proc.stdin.write(b"\n")
+        proc.stdin.flush()
+        text = self.wait_for_prompt(proc, seen)
+        self.assertEqual(text.strip(), 'Please insert disk with "set.2" .')
+        # The user brings the disk and presses Enter again.
+        os.rename(moved, os.path.join(self.out, "set.2"))
+        out, err = proc.communicate(b"\n\n", timeout=60)
+        self.assertEqual(proc.returncode, EXIT_DONE, err)
+        self.assertEqual(read(os.path.join(self.back, "set.bin")), data)
+
+
+class RefusalTest(CliTest):
+    """A refused request shows its message, writes nothing and ends with 1."""
+
+    def test_refusals(self):
+        small = self.source("small.txt", pattern(1000))
+        big = self.source("big.bin", pattern(255 * 1000 + 1))
+        fine = self.source("fine.bin", pattern(800000))
+        missing = os.path.join(self.dir, "missing.bin")
+        cases = [
+            (["cut", small, self.out], "Warning: The sourcefile is smaller than the specified filesize."),
+            (["cut", big, self.out, "--size", "1"], "Warning: A file can only be cut in 255 single files."),
+            (["cut", fine, self.out, "--size", "0720"], "Warning: The entered filesize is not valid."),
+            (["cut", fine, self.out, "--size", "72O"], "Warning: The entered filesize is not valid."),
+            (["cut", fine, self.out, "--size="], "Warning: You did not enter a filesize."),
+            (["cut", missing, self.out], 'Warning: The file "missing.bin" could not be opened.'),
+            (["paste", fine, self.out], 'Warning: The file "fine.bin" is no ZARP-starting-file.'),
+            (["cut", fine, os.path.join(self.dir, "nowhere")],
+             f'Error: The target directory "{os.path.join(self.dir, "nowhere")}" does not exist.'),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args[0:1] + args[3:], message=message):
+                result = self.run_cli(*args, "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assertEqual(result.stderr.decode(), message + "\n")
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(os.listdir(self.out), [])
+
+    def test_a_missing_piece_ends_a_paste_without_prompt(self):
+        data = pattern(3 * 360000)
+        src = self.source("set.bin", data)
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        os.remove(os.path.join(self.out, "set.3"))
+        result = self.run_cli("paste", os.path.join(self.out, "set.1"), self.back, "--no-prompt")
+        self.assert_exit(result, EXIT_FAILED)
+        self.assertEqual(result.stderr.decode(), 'Error: Please insert disk with "set.3" .\n')
+        self.assertEqual(read(os.path.join(self.back, "set.bin")), data[:2 * 360000])
+
+
+class CancelTest(CliTest):
+    """Ctrl-C and the end of input cancel with 130; a piece whose copy has
+    begun is finished first."""
+
+    def test_interrupt_during_a_large_piece(self):
+        piece = 40000 * 1000
+        data = pattern(5 * piece)
+        src = self.source("large.bin", data)
+        proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--size", "40000", "--no-prompt"],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        first = os.path.join(self.out, "large.1")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(first):
+            self.assertIsNone(proc.poll(), "ended before the first piece appeared")
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.001)
+        # The first piece is being written now.
+        proc.send_signal(signal.SIGINT)
+        out, err = proc.communicate(timeout=120)
+        self.assertEqual(proc.returncode, EXIT_CANCELLED, err)
+        self.assertEqual(err.decode(), "Cancelled.\n")
+        written = pieces_of(self.out, "large")
+        self.assertLess(len(written), 5)
+        # Every piece present is complete, the one in progress included.
+        self.assert_set(data, "large", piece, WINDOWS_HEADER + 9, upto=len(written))
+        self.assertTrue(out.decode().endswith(f"Please insert the {len(written) + 1}. disk in drive C: .\n"))
+
+    def test_interrupt_and_end_of_input_at_a_prompt(self):
+        data = pattern(3 * 360000 + 1)
+        src = self.source("cancel.bin", data)
+        for how in ("end of input", "interrupt"):
+            with self.subTest(how=how):
+                for name in os.listdir(self.out):
+                    os.remove(os.path.join(self.out, name))
+                proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--preset", "360"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                # Disk 1 and disk 2; then the program waits for disk 3.
+                proc.stdin.write(b"\n\n")
+                proc.stdin.flush()
+                deadline = time.monotonic() + 60
+                while len(pieces_of(self.out, "cancel")) < 2 or os.path.getsize(
+                        os.path.join(self.out, "cancel.2")) < 360000:
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.01)
+                time.sleep(0.2)
+                if how == "interrupt":
+                    proc.send_signal(signal.SIGINT)
+                    # Standard input stays open: the signal alone must end the wait.
+                    proc.wait(timeout=60)
+                    out, err = proc.communicate(timeout=60)
+                else:
+                    out, err = proc.communicate(b"", timeout=60)
+                self.assertEqual(proc.returncode, EXIT_CANCELLED, err)
+                self.assertEqual(err.decode(), "Cancelled.\n")
+                self.assertIn("Please insert the 3. disk in drive C: .", out.decode())
+                self.assert_set(data, "cancel", 360000, WINDOWS_HEADER + 10, upto=2)
+
+
+class UsageTest(CliTest):
+    """A command line that does not fit ends with 2 and says why."""
+
+    CASES = [
+        ([], "no command given"),
+        (["split", "a", "b"], "unknown command 'split'"),
+        (["cut", "a"], "'cut' needs SOURCE and TARGETDIR"),
+        (["cut", "a", "b", "c"], "too many arguments for 'cut'"),
+        (["paste", "a"], "'paste' needs STARTFILE and TARGETDIR"),
+        (["cut", "a", "b", "--preset", "1000"], "'--preset' takes 360, 720, 1200 or 1440, not '1000'"),
+        (["cut", "a", "b", "--preset"], "option '--preset' needs a value"),
+        (["cut", "a", "b", "--preset", "720", "--size", "5"], "'--preset' and '--size' cannot be combined"),
+        (["cut", "a", "b", "--dos", "--dos"], "option '--dos' given twice"),
+        (["cut", "a", "b", "--verbose"], "unknown option '--verbose'"),
+        (["cut", "a", "b", "--no-prompt=yes"], "option '--no-prompt' takes no value"),
+        (["paste", "a.1", "b", "--dos"], "option '--dos' belongs to 'cut'"),
+        (["paste", "a.1", "b", "--size", "5"], "option '--size' belongs to 'cut'"),
+        (["drives", "C:"], "'drives' takes no arguments"),
+    ]
+
+    def test_usage_errors(self):
+        for args, message in self.CASES:
+            with self.subTest(args=args):
+                result = self.run_cli(*args)
+                self.assert_exit(result, EXIT_USAGE)
+                err = result.stderr.decode()
+                self.assertTrue(err.startswith(f"zarp32-cli: {message}\nUsage: zarp32-cli cut "), err)
+                self.assertIn("Try 'zarp32-cli --help'", err)
+                self.assertEqual(result.stdout, b"")
+
+    def test_help_and_version(self):
+        for args in (["--help"], ["-h"], ["cut", "--help"], ["cut", "a", "b", "--help", "--bogus"]):
+            with self.subTest(args=args):
+                result = self.run_cli(*args)
+                self.assert_exit(result, EXIT_DONE)
+                self.assertTrue(result.stdout.startswith(b"Usage: zarp32-cli cut SOURCE TARGETDIR"))
+                self.assertIn(b"Exit status:", result.stdout)
+                self.assertEqual(result.stderr, b"")
+        for args in (["--version"], ["-V"]):
+            result = self.run_cli(*args)
+            self.assert_exit(result, EXIT_DONE)
+            self.assertEqual(result.stdout, b"zarp32-cli 1.01\n")
+
+    def test_options_after_double_dash_are_operands(self):
+        data = pattern(800000)
+        self.source("--dos", data)
+        result = subprocess.run([PROGRAM, "cut", "--preset", "360", "--no-prompt", "--", "--dos", "out"],
+                                cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        self.assert_exit(result, EXIT_DONE)
+        # The Windows header: "--dos" was the file, not the option.
+        self.assertEqual(read(os.path.join(self.out, "--dos.1"))[:6], b"Zarp32")
+
+
+class DrivesTest(CliTest):
+    def test_lists_the_root_as_c(self):
+        result = self.run_cli("drives")
+        self.assert_exit(result, EXIT_DONE)
+        lines = result.stdout.decode().splitlines()
+        self.assertEqual(lines[0].split(), ["Drive", "Mount", "point", "Label", "Kind", "Ready"])
+        rows = {line.split()[0]: line.split() for line in lines[1:]}
+        self.assertEqual(rows["C:"][1], "/")
+        self.assertEqual(rows["C:"][-2:], ["fixed", "yes"])
+
+
+class ProgressTest(CliTest):
+    """On a terminal a progress line is drawn on standard error, at most once
+    per block; elsewhere nothing is drawn (RoundTripTest checks that)."""
+
+    def test_progress_line_on_a_terminal(self):
+        data = pattern(2 * 1450000 + 300000)
+        src = self.source("bar.bin", data)
+        master, slave = pty.openpty()
+        proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--no-prompt"], stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        err = b""
+        while True:
+            try:
+                chunk = os.read(master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            err += chunk
+        os.close(master)
+        out = proc.communicate(timeout=60)[0]
+        self.assertEqual(proc.returncode, EXIT_DONE, err)
+        draws = [d for d in err.split(b"\r") if d.startswith(b"Disk: ")]
+        blocks = 15 + 15 + 3
+        self.assertGreater(len(draws), 3)
+        self.assertLessEqual(len(draws), blocks)
+        self.assertIn(b"Disk: 100 %   File: 100 %\x1b[K", draws)
+        self.assertTrue(out.decode().endswith('"bar.bin" was cut.\n'))
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
