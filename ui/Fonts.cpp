@@ -1,6 +1,7 @@
 #include "ui/Fonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <cstdlib>
@@ -44,6 +45,12 @@ int StrikeFor(int pixelHeight) {
   return 0;
 }
 
+// Scaled above 100 %, the strikes would be drawn at their own size with
+// scaled spacing; a scalable face reads better there.
+bool BitmapsFit() {
+  return qGuiApp == nullptr || qGuiApp->devicePixelRatio() == 1.0;
+}
+
 }  // namespace
 
 bool FormFontInstalled() {
@@ -54,12 +61,15 @@ bool FormFontInstalled() {
 QFont FormFont(int pixelHeight, bool bold) {
   QFont font;
   const int strike = StrikeFor(pixelHeight);
-  if (strike != 0 && FormFontInstalled()) {
+  if (strike != 0 && FormFontInstalled() && BitmapsFit()) {
     font.setFamily(kFamily);
     font.setPixelSize(strike);
   } else {
+    // A slightly condensed face comes closest to the widths the layouts
+    // were measured in.
     font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
+    font.setStretch(QFont::SemiCondensed);
     font.setPixelSize(pixelHeight);
   }
   font.setBold(bold);

@@ -7,8 +7,9 @@ namespace zarp::ui {
 
 // "MS Sans Serif" with a character height of pixelHeight pixels (8 point is
 // 11) when the font is installed (Debian's fonts-wine ships one whose metrics
-// fit the layouts) and has that size (11 to 16 pixels); otherwise a
-// sans-serif at the same pixel height. Needs a QGuiApplication.
+// fit the layouts), has that size (11 to 16 pixels) and the screens are not
+// scaled; otherwise a sans-serif at the same pixel height. Needs a
+// QGuiApplication.
 QFont FormFont(int pixelHeight = 11, bool bold = false);
 
 // Whether "MS Sans Serif" is installed (FormFont still substitutes heights

@@ -75,7 +75,9 @@ class DialogViewTest : public QObject {
     QVERIFY(d_->isModal());
     QFontMetrics fm(d_->font());
     QCOMPARE(fm.height(), 13);
-    if (zarp::ui::FormFontInstalled()) QCOMPARE(d_->font().family(), Q("MS Sans Serif"));
+    // The bitmap font is used where its sizes fit: unscaled screens.
+    if (zarp::ui::FormFontInstalled() && qApp->devicePixelRatio() == 1.0)
+      QCOMPARE(d_->font().family(), Q("MS Sans Serif"));
   }
 
   void controls_data() {
@@ -119,7 +121,7 @@ class DialogViewTest : public QObject {
     }
     // The layout was measured in "MS Sans Serif"; a wider substitute may
     // widen a label sized to its caption, never move a control.
-    if (zarp::ui::FormFontInstalled() || !sizedToCaption) {
+    if (d_->font().family() == Q("MS Sans Serif") || !sizedToCaption) {
       QCOMPARE(w->geometry(), geometry);
     } else {
       QCOMPARE(w->y(), geometry.y());

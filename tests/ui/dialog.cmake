@@ -11,3 +11,10 @@ foreach(test_class DialogViewTest DialogJobTest)
     LABELS "ui"
     TIMEOUT 120)
 endforeach()
+# At 200 % the layout font is replaced by a scalable one; every caption must
+# still fit.
+add_test(NAME ui_DialogViewTest_200 COMMAND test_ui_dialog DialogViewTest)
+set_tests_properties(ui_DialogViewTest_200 PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2"
+  LABELS "ui"
+  TIMEOUT 120)
