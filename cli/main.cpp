@@ -1,8 +1,11 @@
 // zarp32-cli: cut and paste on a terminal, through the same OK click and
 // Ready clicks as the windows.
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +104,9 @@ int RunJob(const Arguments& a) {
   }
   // The directory list of the main window only ever shows an existing one.
   if (!targetExists) {
-    PrintError("The target directory \"" + a.operands[1] + "\" does not exist.");
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(a.operands[1], ec);
+    PrintError("The target directory \"" + a.operands[1] + (exists ? "\" is not a directory." : "\" does not exist."));
     return kFailed;
   }
 
@@ -159,6 +164,9 @@ int Main(const std::vector<std::string>& argv) {
       break;
   }
   InstallInterruptHandler();
+  // With its output gone (a closed pipe) the job still runs to its end rather
+  // than dying between two pieces.
+  ::signal(SIGPIPE, SIG_IGN);
   return RunJob(a);
 }
 

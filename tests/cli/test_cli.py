@@ -179,6 +179,24 @@ class InteractiveTest(CliTest):
         self.assertTrue((seen[0] + out).decode().endswith('"disks.img" was cut.\n'))
         self.assert_set(data, "disks", 360000, WINDOWS_HEADER + 9)
 
+    def test_a_failed_piece_is_tried_again_on_enter(self):
+        data = pattern(2 * 360000 + 7)
+        src = self.source("retry.bin", data)
+        blocker = os.path.join(self.out, "retry.1")
+        os.mkdir(blocker)
+        proc = self.start("cut", src, self.out, "--preset", "360")
+        seen = [b""]
+        self.wait_for_prompt(proc, seen)
+        proc.stdin.write(b"\n")
+        proc.stdin.flush()
+        text = self.wait_for_prompt(proc, seen)
+        self.assertTrue(text.endswith("Please insert the 1. disk in drive C: .\n"), text)
+        os.rmdir(blocker)
+        out, err = proc.communicate(b"\n\n\n", timeout=60)
+        self.assertEqual(proc.returncode, EXIT_DONE, err)
+        self.assertEqual(err.decode(), 'Warning: The file "retry.1" could not be created.\n')
+        self.assert_set(data, "retry", 360000, WINDOWS_HEADER + 9)
+
     def test_paste_waits_for_a_missing_piece(self):
         data = pattern(3 * 360000)
         src = self.source("set.bin", data)
@@ -218,6 +236,7 @@ class RefusalTest(CliTest):
             (["paste", fine, self.out], 'Warning: The file "fine.bin" is no ZARP-starting-file.'),
             (["cut", fine, os.path.join(self.dir, "nowhere")],
              f'Error: The target directory "{os.path.join(self.dir, "nowhere")}" does not exist.'),
+            (["cut", fine, small], f'Error: The target directory "{small}" is not a directory.'),
         ]
         for args, message in cases:
             with self.subTest(args=args[0:1] + args[3:], message=message):
@@ -226,6 +245,17 @@ class RefusalTest(CliTest):
                 self.assertEqual(result.stderr.decode(), message + "\n")
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(os.listdir(self.out), [])
+
+    def test_a_piece_that_cannot_be_created_ends_a_cut_without_prompt(self):
+        data = pattern(3 * 360000)
+        src = self.source("blocked.bin", data)
+        os.mkdir(os.path.join(self.out, "blocked.2"))
+        result = self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt")
+        self.assert_exit(result, EXIT_FAILED)
+        # Said once: the same prompt would only come back.
+        self.assertEqual(result.stderr.decode(), 'Warning: The file "blocked.2" could not be created.\n')
+        self.assertTrue(result.stdout.decode().endswith("Please insert the 2. disk in drive C: .\n"))
+        self.assertEqual(read(os.path.join(self.out, "blocked.1"))[WINDOWS_HEADER + 11:], data[:360000])
 
     def test_a_missing_piece_ends_a_paste_without_prompt(self):
         data = pattern(3 * 360000)
