@@ -96,8 +96,12 @@ QString MinimizePath(const QString& path, const QLabel& label, int width) {
     const QString s = drive + "\\...\\" + parts.join('\\');
     if (fm.horizontalAdvance(s) <= width) return s;
   }
+  // Even the last folder alone is too wide: cut it, with three dots as the
+  // rest of the path has them.
+  QString last = parts.front();
   const QString head = drive + "\\...\\";
-  return head + fm.elidedText(parts.front(), Qt::ElideRight, std::max(0, width - fm.horizontalAdvance(head)));
+  while (!last.isEmpty() && fm.horizontalAdvance(head + last + "...") > width) last.chop(1);
+  return head + last + "...";
 }
 
 // --- DriveComboBox ----------------------------------------------------------
@@ -253,7 +257,10 @@ void DirectoryListBox::SetDirLabel(QLabel* label) {
 void DirectoryListBox::Changed() {
   if (fileList_) fileList_->SetDirectory(directory_);
   if (dirLabel_) {
-    dirLabel_->setText(MinimizePath(QString::fromStdString(directory_), *dirLabel_, width()));
+    const QString text = MinimizePath(QString::fromStdString(directory_), *dirLabel_, width());
+    dirLabel_->setText(text);
+    // The label sizes itself to its text, so nothing of it is clipped.
+    dirLabel_->resize(QFontMetrics(dirLabel_->font()).horizontalAdvance(text) + 1, dirLabel_->height());
   }
   emit DirectoryChanged();
 }

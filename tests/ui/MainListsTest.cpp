@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "tests/ui/MainFixture.h"
+#include "ui/Fonts.h"
 
 using zarp::platform::Fault;
 using zarp::platform::FileOp;
@@ -178,9 +180,31 @@ class MainListsTest : public QObject {
     QVERIFY2(shown.startsWith("C:\\...\\"), qPrintable(shown));
     QVERIFY(shown.endsWith("LAST_ONE_HERE"));
     QVERIFY(QFontMetrics(w.Label8->font()).horizontalAdvance(shown) <= w.DirectoryListBox2->width());
+    QVERIFY(w.Label8->width() >= QFontMetrics(w.Label8->font()).horizontalAdvance(shown));
 
     QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
     QCOMPARE(w.Label8->text(), full);
+  }
+
+  void minimizePath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");  // a regular expression
+    QTest::newRow("fits") << R"(C:\WORK\SUB)" << R"(C:\\WORK\\SUB)";
+    QTest::newRow("root") << R"(C:\)" << R"(C:\\)";
+    QTest::newRow("front folders dropped") << R"(C:\FIRST_FOLDER_NAME\SECOND_FOLDER_NAME\THIRD)"
+                                           << R"(C:\\\.\.\.\\(SECOND_FOLDER_NAME\\)?THIRD)";
+    QTest::newRow("last folder too wide") << R"(C:\A\AN_EXCEEDINGLY_LONG_FOLDER_NAME_THAT_NEVER_FITS)"
+                                          << R"(C:\\\.\.\.\\AN_EXC\w*\.\.\.)";
+  }
+
+  void minimizePath() {
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QLabel label;
+    label.setFont(zarp::ui::FormFont(11));
+    const QString shown = zarp::ui::MinimizePath(path, label, 145);
+    QVERIFY2(QRegularExpression("^" + expected + "$").match(shown).hasMatch(), qPrintable(shown));
+    QVERIFY(QFontMetrics(label.font()).horizontalAdvance(shown) <= 145);
   }
 
   void createInARootUsesOneBackslash() {
