@@ -1,5 +1,6 @@
-// Throughput of a whole cut through the real job code and the real platform
-// layer, beside the system's split on the same file in the same run.
+// Throughput of a whole cut and of the paste of its pieces through the real
+// job code and the real platform layer, beside the system's split and cat on
+// the same files in the same run.
 //
 //   bench_cut_paste [directory] [runs]
 //
@@ -61,6 +62,7 @@ class HeadlessView : public zarp::StepView {
   // Runs on each ShowDialogModal; the default clicks Ready to the end.
   std::function<void(HeadlessView&)> runDialog;
   std::string selectedFile;
+  std::string sourceDirectory;
   std::string targetDirectory;
   char sourceLetter = kDrive;
   char targetLetter = kDrive;
@@ -113,7 +115,7 @@ class HeadlessView : public zarp::StepView {
   std::string OtherSizeText() override { return {}; }
   char SourceDriveLetter() override { return sourceLetter; }
   char TargetDriveLetter() override { return targetLetter; }
-  std::string SourceDirectory() override { return {}; }
+  std::string SourceDirectory() override { return sourceDirectory; }
   std::string TargetDirectory() override { return targetDirectory; }
   bool WindowsHeaderChosen() override { return true; }
   void FocusMainControl(zarp::MainControl) override {}
@@ -223,6 +225,24 @@ struct CutBench {
   }
 };
 
+// The whole paste of the cut's pieces: the OK click, then Ready to the end.
+struct PasteBench {
+  zarp::JobState& state;
+  HeadlessView& view;
+  std::uint64_t allocations = 0;
+
+  void Run() {
+    state.CutMode = false;
+    view.messages.clear();
+    view.allocationsBetweenBlocks = 0;
+    const std::uint64_t before = g_allocations.load();
+    zarp::ButtonOKClick(state, view);
+    allocations = g_allocations.load() - before;
+    if (!view.messages.empty()) Fail("the paste said: " + view.messages.front());
+    if (view.status != "\"BIG.DAT\" was pasted.") Fail("the paste stopped at: " + view.status);
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +251,7 @@ int main(int argc, char** argv) {
   if (argc <= 1 && !fs::is_directory(dir)) Fail("no /dev/shm here; give a directory");
   dir /= "zarp-bench-" + std::to_string(::getpid());
   const fs::path sourceDir = dir / "src", cutDir = dir / "cut", splitDir = dir / "split";
+  const fs::path pasteDir = dir / "paste", catDir = dir / "cat";
   fs::create_directories(sourceDir);
   const fs::path source = sourceDir / "BIG.DAT";
   GenerateFile(source, kFileSize);
@@ -263,6 +284,25 @@ int main(int argc, char** argv) {
   const std::int64_t blocks = 255 * ((kPieceSize + zarp::ChunkSize - 1) / zarp::ChunkSize);
   std::printf("cut allocations: %llu in all, %.1f per piece; %llu between the %lld blocks of the last run\n",
               static_cast<unsigned long long>(cut.allocations), static_cast<double>(cut.allocations) / 255.0,
+              static_cast<unsigned long long>(view.allocationsBetweenBlocks), static_cast<long long>(blocks));
+
+  // The paste joins the pieces the last cut run left.
+  const std::string drive(1, kDrive);
+  view.selectedFile = drive + ":\\cut\\BIG.1";
+  view.sourceDirectory = drive + ":\\cut";
+  view.targetDirectory = drive + ":\\paste";
+  PasteBench paste{*state, view};
+  std::vector<std::string> catArgs = {"sh", "-c", "exec cat \"$@\" > \"$0\"", (catDir / "BIG.DAT").string()};
+  for (int k = 1; k <= 255; ++k) catArgs.push_back((cutDir / ("BIG." + std::to_string(k))).string());
+  Contender zarpPaste{[&] { EmptyDirectory(pasteDir); }, [&] { paste.Run(); }};
+  Contender cat{[&] { EmptyDirectory(catDir); }, [&] {
+                  if (!RunProgram(catArgs)) Fail("cat failed");
+                }};
+  TimeInTurns(runs, {&zarpPaste, &cat});
+  if (!RunProgram({"cmp", "-s", source.string(), (pasteDir / "BIG.DAT").string()})) Fail("the pasted file differs");
+  PrintRow("paste", kFileSize, zarpPaste, "cat", cat);
+  std::printf("paste allocations: %llu in all, %.1f per piece; %llu between the %lld blocks of the last run\n",
+              static_cast<unsigned long long>(paste.allocations), static_cast<double>(paste.allocations) / 255.0,
               static_cast<unsigned long long>(view.allocationsBetweenBlocks), static_cast<long long>(blocks));
 
   fs::remove_all(dir);
