@@ -1,0 +1,118 @@
+#include "app/HelpViewer.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace zarp::app {
+
+// A text browser that answers a help file it cannot read with a page of its
+// own saying so, instead of an empty window.
+class HelpBrowser : public QTextBrowser {
+ public:
+  explicit HelpBrowser(QWidget* parent) : QTextBrowser(parent) {}
+
+  bool Failed() const { return failed_; }
+
+  QVariant loadResource(int type, const QUrl& name) override {
+    QVariant data = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::HtmlResource) return data;
+    failed_ = !data.isValid() || data.toByteArray().isEmpty();
+    if (!failed_) return data;
+    const QString path = name.isLocalFile() ? name.toLocalFile() : name.toString();
+    return QString(
+               "<html><body><h2>Help is not available</h2>"
+               "<p>The help file</p><p><b>%1</b></p>"
+               "<p>could not be read. It is installed together with Zarp 32; "
+               "installing the program again puts it back.</p></body></html>")
+        .arg(path.toHtmlEscaped());
+  }
+
+ private:
+  bool failed_ = false;
+};
+
+QString TopicAnchor(unsigned long topic) { return QString("topic%1").arg(topic); }
+
+HelpViewer::HelpViewer() = default;
+
+HelpViewer::~HelpViewer() = default;
+
+QWidget* HelpViewer::Window() const { return window_.get(); }
+
+QTextBrowser* HelpViewer::Browser() const { return browser_; }
+
+void HelpViewer::Command(unsigned command, unsigned long data, const std::string& helpFile) {
+  switch (command) {
+    case ui::HELP_FINDER:
+      Show(helpFile, ContentsAnchor);
+      break;
+    case ui::HELP_CONTEXT:
+      Show(helpFile, TopicAnchor(data));
+      break;
+    case ui::HELP_QUIT:
+      if (window_) window_->close();
+      break;
+    default:
+      break;
+  }
+}
+
+void HelpViewer::Build() {
+  window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
+  window_->setObjectName("HelpViewer");
+  window_->setWindowTitle("Zarp 32 Help");
+  // The help window never keeps the program running once the main window is closed.
+  window_->setAttribute(Qt::WA_QuitOnClose, false);
+  window_->resize(620, 520);
+
+  auto* layout = new QVBoxLayout(window_.get());
+  auto* buttons = new QHBoxLayout;
+  contents_ = new QPushButton("&Contents", window_.get());
+  back_ = new QPushButton("&Back", window_.get());
+  close_ = new QPushButton("C&lose", window_.get());
+  buttons->addWidget(contents_);
+  buttons->addWidget(back_);
+  buttons->addStretch();
+  buttons->addWidget(close_);
+  layout->addLayout(buttons);
+
+  browser_ = new HelpBrowser(window_.get());
+  browser_->setObjectName("HelpText");
+  browser_->setOpenLinks(true);
+  browser_->setOpenExternalLinks(false);
+  layout->addWidget(browser_);
+
+  back_->setEnabled(false);
+  QObject::connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
+  QObject::connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+  QObject::connect(contents_, &QPushButton::clicked, browser_, [this] {
+    QUrl url = browser_->source();
+    url.setFragment(ContentsAnchor);
+    browser_->setSource(url, QTextDocument::HtmlResource);
+  });
+  QObject::connect(close_, &QPushButton::clicked, window_.get(), &QWidget::close);
+}
+
+void HelpViewer::Show(const std::string& helpFile, const QString& anchor) {
+  if (!window_) Build();
+  // Shown first, so that the browser can scroll to the anchor at once.
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+
+  const QUrl file = QUrl::fromLocalFile(QString::fromStdString(helpFile));
+  QUrl current = browser_->source();
+  current.setFragment(QString());
+  // A file that could not be read last time is read again: it may be back.
+  if (current == file && browser_->Failed()) browser_->reload();
+  QUrl target = file;
+  target.setFragment(anchor);
+  browser_->setSource(target, QTextDocument::HtmlResource);
+}
+
+}  // namespace zarp::app

@@ -1,0 +1,15 @@
+// Zarp 32: the windowed program.
+#include <QApplication>
+
+#include "app/Startup.h"
+
+int main(int, char** argv) {
+  // The program reads no command line: Qt is given the program's name only.
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  std::unique_ptr<zarp::app::Program> program = zarp::app::Startup();
+  zarp::app::ShowMainWindow(*program);
+  const int result = application.exec();
+  program.reset();
+  return result;
+}

@@ -1,0 +1,222 @@
+// The help viewer over the shipped help file: each command, each topic, the
+// contents and the links, and a help file that is not there.
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QtTest>
+
+#include "app/HelpViewer.h"
+#include "ui/Application.h"
+
+using namespace zarp;
+using ui::HELP_CONTEXT;
+using ui::HELP_FINDER;
+using ui::HELP_QUIT;
+
+namespace {
+
+const std::string kShipped = ZARP_SHIPPED_HELP_FILE;
+
+// The block that holds the anchor `name`; invalid when there is none.
+QTextBlock AnchorBlock(const QTextDocument* doc, const QString& name) {
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      if (it.fragment().charFormat().anchorNames().contains(name)) return b;
+    }
+  }
+  return {};
+}
+
+// Whether the browser shows the anchor's block at the top of its view, or as
+// near the top as the end of the document allows.
+bool ShowsAtTop(QTextBrowser* browser, const QString& anchor) {
+  const QTextBlock block = AnchorBlock(browser->document(), anchor);
+  if (!block.isValid()) return false;
+  const qreal top = browser->document()->documentLayout()->blockBoundingRect(block).top();
+  const QScrollBar* bar = browser->verticalScrollBar();
+  const int height = browser->viewport()->height();
+  const bool visible = top >= bar->value() - 1 && top < bar->value() + height;
+  const bool atTop = qAbs(top - bar->value()) <= 24 || bar->value() == bar->maximum();
+  return visible && atTop;
+}
+
+QStringList Links(const QTextDocument* doc) {
+  QStringList links;
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      if (f.isAnchor() && !f.anchorHref().isEmpty()) links << f.anchorHref();
+    }
+  }
+  return links;
+}
+
+}  // namespace
+
+class HelpViewerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void nothingOpensBeforeAHelpCommand() {
+    app::HelpViewer viewer;
+    QVERIFY(viewer.Window() == nullptr);
+    viewer.Command(HELP_QUIT, 0, kShipped);
+    viewer.Command(99, 0, kShipped);
+    QVERIFY(viewer.Window() == nullptr);
+  }
+
+  void finderShowsTheContentsAndIndex() {
+    app::HelpViewer viewer;
+    viewer.Command(HELP_FINDER, 0, kShipped);
+    QWidget* window = viewer.Window();
+    QVERIFY(window && window->isVisible());
+    QVERIFY(window->isWindow());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    QTextBrowser* browser = viewer.Browser();
+    QCOMPARE(browser->source().fragment(), QString("contents"));
+    QVERIFY(ShowsAtTop(browser, "contents"));
+    QCOMPARE(browser->documentTitle(), QString("Zarp 32 Help"));
+    const QStringList links = Links(browser->document());
+    for (const char* target : {"#topic1", "#topic2", "#topic3", "#topic4", "#formats", "#messages", "#index"})
+      QVERIFY2(links.contains(target), target);
+    QVERIFY(AnchorBlock(browser->document(), "index").isValid());
+  }
+
+  void eachContextOpensItsTopic_data() {
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("1 main window") << 1 << "The main window";
+    QTest::newRow("2 cutting") << 2 << "Cutting a file onto disks";
+    QTest::newRow("3 pasting") << 3 << "Pasting a piece set";
+    QTest::newRow("4 About box") << 4 << "The About box";
+  }
+  void eachContextOpensItsTopic() {
+    QFETCH(int, topic);
+    QFETCH(QString, heading);
+    app::HelpViewer viewer;
+    // From the contents, and again from another topic already on show.
+    viewer.Command(HELP_FINDER, 0, kShipped);
+    for (int round = 0; round < 2; ++round) {
+      viewer.Command(HELP_CONTEXT, static_cast<unsigned long>(topic), kShipped);
+      QTextBrowser* browser = viewer.Browser();
+      QVERIFY(viewer.Window()->isVisible());
+      QCOMPARE(browser->source().fragment(), QString("topic%1").arg(topic));
+      const QTextBlock block = AnchorBlock(browser->document(), QString("topic%1").arg(topic));
+      QVERIFY(block.isValid());
+      QCOMPARE(block.text().trimmed(), heading);
+      QVERIFY(ShowsAtTop(browser, QString("topic%1").arg(topic)));
+      viewer.Command(HELP_CONTEXT, static_cast<unsigned long>(topic % 4 + 1), kShipped);
+    }
+  }
+
+  void quitClosesTheViewerAndAFinderOpensItAgain() {
+    app::HelpViewer viewer;
+    viewer.Command(HELP_CONTEXT, 3, kShipped);
+    QVERIFY(viewer.Window()->isVisible());
+    viewer.Command(HELP_QUIT, 0, kShipped);
+    QVERIFY(viewer.Window()->isHidden());
+    viewer.Command(HELP_FINDER, 0, kShipped);
+    QVERIFY(viewer.Window()->isVisible());
+    QVERIFY(ShowsAtTop(viewer.Browser(), "contents"));
+  }
+
+  void everyLinkOfTheHelpFileLeadsToAnAnchor() {
+    app::HelpViewer viewer;
+    viewer.Command(HELP_FINDER, 0, kShipped);
+    const QTextDocument* doc = viewer.Browser()->document();
+    const QStringList links = Links(doc);
+    QVERIFY(links.size() > 20);
+    for (const QString& link : links) {
+      QVERIFY2(link.startsWith('#'), qPrintable(link));
+      QVERIFY2(AnchorBlock(doc, link.mid(1)).isValid(), qPrintable(link));
+    }
+  }
+
+  void followingALinkAndComingBack() {
+    app::HelpViewer viewer;
+    viewer.Command(HELP_FINDER, 0, kShipped);
+    QTextBrowser* browser = viewer.Browser();
+    QVERIFY(!viewer.BackButton()->isEnabled());
+    browser->setSource(QUrl("#formats"));
+    QVERIFY(ShowsAtTop(browser, "formats"));
+    QVERIFY(viewer.BackButton()->isEnabled());
+    viewer.BackButton()->click();
+    QCOMPARE(browser->source().fragment(), QString("contents"));
+    viewer.Command(HELP_CONTEXT, 2, kShipped);
+    viewer.ContentsButton()->click();
+    QVERIFY(ShowsAtTop(browser, "contents"));
+    viewer.CloseButton()->click();
+    QVERIFY(viewer.Window()->isHidden());
+  }
+
+  // The messages a user may meet are in the help with their exact texts.
+  void theHelpNamesTheMessages_data() {
+    QTest::addColumn<QString>("text");
+    for (const char* m : {
+             "You did not select a file.", "You did not enter a filesize.",
+             "The entered filesize is not valid.", "could not be opened.",
+             "The sourcefile is smaller than the specified filesize.",
+             "The sourcefile is larger than 2147483647 bytes and cannot be cut.",
+             "There is not enough space on the target drive.",
+             "A file can only be cut in 255 single files.", "is no ZARP-starting-file.",
+             "would replace a piece of this set. Please choose another target directory.",
+             "Please remove the write-protection of the disk in drive",
+             "Please remove the write-protection on the disk in drive", "could not be created.",
+             "There is not enough space to create the directory.",
+             "The directory could not be created.",
+             "There is not enough space on the target drive. Try again?",
+             "You have removed the disk of drive", "A CRC-error is occurred.",
+             "A sector could not be found on the disk in drive", "Data error in the sourcefile.",
+             "I could not read from the sourcefile.", "I could not write data in the file",
+             "Please insert disk with", "A sector on drive", "could not be found.",
+             "I could not read data from the sourcefile.", "I could not write data in the targetfile.",
+             "should hold", "bytes, but it holds", "Please insert a disk in drive",
+             "disks will be needed.", "single files.", "was cut.", "was pasted."}) {
+      QTest::newRow(m) << QString(m);
+    }
+  }
+  void theHelpNamesTheMessages() {
+    QFETCH(QString, text);
+    QFile file(QString::fromStdString(kShipped));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    doc.setHtml(QString::fromUtf8(file.readAll()));
+    const QString plain = doc.toPlainText().simplified();
+    QVERIFY2(plain.contains(text), qPrintable(text));
+  }
+
+  void aMissingHelpFileIsReportedInTheViewer() {
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/Zarp32.hlp").toStdString();
+    app::HelpViewer viewer;
+    viewer.Command(HELP_CONTEXT, 2, path);
+    QVERIFY(viewer.Window()->isVisible());
+    const QString shown = viewer.Browser()->toPlainText();
+    QVERIFY(shown.contains("Help is not available"));
+    QVERIFY(shown.contains(QString::fromStdString(path)));
+
+    // Once the file is there, the next command shows it.
+    QVERIFY(QFile::copy(QString::fromStdString(kShipped), QString::fromStdString(path)));
+    viewer.Command(HELP_CONTEXT, 2, path);
+    QVERIFY(!viewer.Browser()->toPlainText().contains("Help is not available"));
+    QVERIFY(ShowsAtTop(viewer.Browser(), "topic2"));
+  }
+
+  void anUnknownTopicShowsTheFileFromItsStart() {
+    app::HelpViewer viewer;
+    viewer.Command(HELP_CONTEXT, 9, kShipped);
+    QVERIFY(viewer.Window()->isVisible());
+    QCOMPARE(viewer.Browser()->documentTitle(), QString("Zarp 32 Help"));
+    QCOMPARE(viewer.Browser()->verticalScrollBar()->value(), 0);
+  }
+};
+
+QTEST_MAIN(HelpViewerTest)
+#include "HelpViewerTest.moc"
