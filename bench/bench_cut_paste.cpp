@@ -206,40 +206,24 @@ bool RunProgram(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// The whole cut as the windows run it: the OK click, then Ready to the end.
-struct CutBench {
+// A whole job as the windows run it: the OK click, then Ready to the end.
+struct JobBench {
   zarp::JobState& state;
   HeadlessView& view;
+  bool cutMode;
   std::uint64_t allocations = 0;
 
   void Run() {
-    state.CutMode = true;
+    const std::string job = cutMode ? "the cut" : "the paste";
+    state.CutMode = cutMode;
     state.PieceSize = kPieceSize;
     view.messages.clear();
     view.allocationsBetweenBlocks = 0;
     const std::uint64_t before = g_allocations.load();
     zarp::ButtonOKClick(state, view);
     allocations = g_allocations.load() - before;
-    if (!view.messages.empty()) Fail("the cut said: " + view.messages.front());
-    if (state.CurrentDisk != 256) Fail("the cut stopped at disk " + std::to_string(state.CurrentDisk));
-  }
-};
-
-// The whole paste of the cut's pieces: the OK click, then Ready to the end.
-struct PasteBench {
-  zarp::JobState& state;
-  HeadlessView& view;
-  std::uint64_t allocations = 0;
-
-  void Run() {
-    state.CutMode = false;
-    view.messages.clear();
-    view.allocationsBetweenBlocks = 0;
-    const std::uint64_t before = g_allocations.load();
-    zarp::ButtonOKClick(state, view);
-    allocations = g_allocations.load() - before;
-    if (!view.messages.empty()) Fail("the paste said: " + view.messages.front());
-    if (view.status != "\"BIG.DAT\" was pasted.") Fail("the paste stopped at: " + view.status);
+    if (!view.messages.empty()) Fail(job + " said: " + view.messages.front());
+    if (state.CurrentDisk != 256) Fail(job + " stopped at disk " + std::to_string(state.CurrentDisk));
   }
 };
 
@@ -269,7 +253,7 @@ int main(int argc, char** argv) {
   view.selectedFile = std::string(1, kDrive) + ":\\src\\BIG.DAT";
   view.targetDirectory = std::string(1, kDrive) + ":\\cut";
   view.runDialog = [&state](HeadlessView& self) { self.ClickToEnd(*state); };
-  CutBench cut{*state, view};
+  JobBench cut{*state, view, true};
 
   std::printf("file %lld bytes in %s, %d pieces of %d, best of %d runs\n", static_cast<long long>(kFileSize),
               dir.c_str(), 255, kPieceSize, runs);
@@ -291,7 +275,7 @@ int main(int argc, char** argv) {
   view.selectedFile = drive + ":\\cut\\BIG.1";
   view.sourceDirectory = drive + ":\\cut";
   view.targetDirectory = drive + ":\\paste";
-  PasteBench paste{*state, view};
+  JobBench paste{*state, view, false};
   std::vector<std::string> catArgs = {"sh", "-c", "exec cat \"$@\" > \"$0\"", (catDir / "BIG.DAT").string()};
   for (int k = 1; k <= 255; ++k) catArgs.push_back((cutDir / ("BIG." + std::to_string(k))).string());
   Contender zarpPaste{[&] { EmptyDirectory(pasteDir); }, [&] { paste.Run(); }};
