@@ -142,6 +142,9 @@ void TForm2::FormShow() {
 }
 
 void TForm2::ButtonFertigClick() {
+  // One step at a time: a click that reaches the button while a step lets
+  // messages be handled must not start a second step inside the first.
+  if (handlerDepth_ > 0) return;
   {
     HandlerScope scope(handlerDepth_);
     // Nothing may escape into Qt's event loop: the error is reported here and

@@ -100,11 +100,14 @@ bool RoundWatcher::event(QEvent* e) {
   return true;
 }
 
+void Activate(ui::TForm2& dialog) {
+  if (dialog.isActiveWindow()) return;
+  dialog.activateWindow();
+  if (!QTest::qWaitForWindowActive(&dialog)) qWarning("the dialog did not become the active window");
+}
+
 void Press(ui::TForm2& dialog, int key, Qt::KeyboardModifiers modifiers) {
-  if (!dialog.isActiveWindow()) {
-    dialog.activateWindow();
-    if (!QTest::qWaitForWindowActive(&dialog)) qWarning("the dialog did not become the active window");
-  }
+  Activate(dialog);
   QTest::keyClick(dialog.windowHandle(), static_cast<Qt::Key>(key), modifiers);
 }
 

@@ -127,6 +127,8 @@ class RoundWatcher : public QObject {
 // A key goes through the window system to the active window, as a user's
 // does, so that mnemonics and the focus decide what it presses.
 void Press(ui::TForm2& dialog, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Makes the dialog the active window, as the window system does on showing.
+void Activate(ui::TForm2& dialog);
 void Click(QWidget* button);
 // The title bar's close box.
 void CloseBox(ui::TForm2& dialog);

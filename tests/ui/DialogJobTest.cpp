@@ -340,6 +340,8 @@ class DialogJobTest : public QObject {
     const int enter = Qt::Key_Return, esc = Qt::Key_Escape;
     QTest::newRow("announced, Enter: one step") << Q("announced") << enter << false << 0
                                                 << Q("Please insert a disk in drive A: .");
+    QTest::newRow("announced, no focus, Enter: the default button")
+        << Q("no focus") << enter << false << 0 << Q("Please insert a disk in drive A: .");
     QTest::newRow("announced, Esc") << Q("announced") << esc << true << 2 << Q("2 disks will be needed.");
     QTest::newRow("waiting, Enter: one step") << Q("waiting") << enter << false << 0
                                               << Q("Please insert the 2. disk in drive A: .");
@@ -375,7 +377,12 @@ class DialogJobTest : public QObject {
 
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
       const char* focus = "ButtonFertig";
-      if (state != "announced") uit::Click(dialog_->ButtonFertig);
+      if (state == "no focus") {
+        uit::Activate(*dialog_);
+        dialog_->focusWidget()->clearFocus();
+        focus = "";
+      }
+      if (state != "announced" && state != "no focus") uit::Click(dialog_->ButtonFertig);
       if (state == "complete") {
         uit::Click(dialog_->ButtonFertig);
         uit::Click(dialog_->ButtonFertig);
