@@ -419,8 +419,14 @@ void TForm1::ButtonAnlegenClick() {
   if (free < needed) {
     if (Form2) Form2->ShowWarning("There is not enough space to create the directory.");
   } else {
-    const std::string path = StripRootBackslash(dir) + "\\" + EditVerzeichnis->text().toStdString();
+    const std::string name = EditVerzeichnis->text().toStdString();
+    const std::string path = StripRootBackslash(dir) + "\\" + name;
     try {
+      // A drive path cannot hold a ':' inside a name; a file system that
+      // would take one makes a directory that no list can show.
+      if (name.find(':') != std::string::npos) {
+        throw platform::IoError(platform::code::InvalidParameter, "Invalid directory name \"" + name + "\"");
+      }
       platform::CurrentPlatform().CreateDirectory(path);
     } catch (const platform::IoError&) {
       if (Form2) Form2->ShowWarning("The directory could not be created.");

@@ -230,15 +230,26 @@ class MainListsTest : public QObject {
     QVERIFY(!w.ButtonAnlegen->isEnabled());
   }
 
-  void createAnExistingNameIsRefused() {
+  void createARefusedNameWarns_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("existing name") << "SUB";
+    QTest::newRow("existing file") << "alpha.txt";
+    // Such a name would be made but never listed.
+    QTest::newRow("colon in the name") << "x:y";
+  }
+
+  void createARefusedNameWarns() {
+    QFETCH(QString, name);
     MainFixture f;
     zarp::ui::TForm1& w = f.w();
     QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
     // Made behind the window's back: only a re-read lists it.
     f.vols.MakeDir("C:\\WORK\\LATER");
     ModalRobot robot;
-    QTest::keyClicks(w.EditVerzeichnis, "SUB");
+    const auto before = std::distance(std::filesystem::directory_iterator(f.vols.Root('C') + "/WORK"), {});
+    QTest::keyClicks(w.EditVerzeichnis, name);
     QTest::mouseClick(w.ButtonAnlegen, Qt::LeftButton);
+    QCOMPARE(std::distance(std::filesystem::directory_iterator(f.vols.Root('C') + "/WORK"), {}), before);
     QCOMPARE(robot.boxes.size(), size_t{1});
     QCOMPARE(robot.boxes[0].text, QString("The directory could not be created."));
     QCOMPARE(robot.boxes[0].title, QString("Warnung"));
