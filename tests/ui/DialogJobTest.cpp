@@ -444,6 +444,28 @@ class DialogJobTest : public QObject {
     QVERIFY(b.dialogVisible);
   }
 
+  void cancelDialogInsideAStepWaitsForTheStep() {
+    PrepareCut();
+    // The second block of piece 1 cannot be written: the step shows the error
+    // and calls CancelDialog, and the dialog closes once the click is over.
+    tv_->faults.Add({zarp::platform::FileOp::Write, "A:\\REPORT.1", zarp::platform::code::DiskFull, 1});
+    boxes_->Expect(Qt::Key_Return);
+    bool visibleWhenTheClickReturned = true;
+    uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
+      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ButtonFertig);
+      visibleWhenTheClickReturned = dialog_->isVisible();
+    });
+    QVERIFY(!run.leftOpen);
+    QCOMPARE(run.result, 2);
+    QVERIFY(!visibleWhenTheClickReturned);
+    QCOMPARE(boxes_->seen.size(), size_t{1});
+    QCOMPARE(boxes_->seen[0].title, Q("Fehler"));
+    QCOMPARE(boxes_->seen[0].text, Q("I could not write data in the file \"A:\\REPORT.1\" ."));
+    // The box came while the dialog was still up.
+    QVERIFY(boxes_->seen[0].dialogVisible);
+  }
+
   void uncaughtIoErrorLeavesTheDialogStuck_data() {
     QTest::addColumn<bool>("cut");
     QTest::newRow("cut: closing a finished piece") << true;

@@ -283,6 +283,15 @@ class DialogViewTest : public QObject {
     QVERIFY(!d_->isVisible());
   }
 
+  void processPendingMessagesHandlesEveryWaitingEvent() {
+    int timers = 0;
+    QTimer::singleShot(0, [&] { ++timers; });
+    QTimer::singleShot(0, [&] { ++timers; });
+    d_->SetStatusText("Writing Disk 1 of 3 ...");  // a repaint waits too
+    d_->ProcessPendingMessages();
+    QCOMPARE(timers, 2);
+  }
+
   void clickOnDisabledButtonDoesNothing() {
     const int got = Modal(*d_, [&] {
       uit::Click(d_->ButtonSchliessen);  // disabled at design time
