@@ -319,7 +319,10 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
 
   // Non-blocking only for the open itself: a FIFO must not hang the click.
   int flags = O_CLOEXEC | O_NONBLOCK | (writer ? O_WRONLY : O_RDONLY);
-  if (mode == OpenMode::Create) flags |= O_CREAT;  // truncated below, once the share check passed
+  // Truncated below, once the share check passed. A link in the name's place is
+  // not followed: a created file always lands in the directory named, whatever
+  // an untrusted name in a starting file asks for.
+  if (mode == OpenMode::Create) flags |= O_CREAT | O_NOFOLLOW;
   const int fd = ::open(r.native.c_str(), flags, 0666);
   if (fd < 0) {
     const int e = errno;

@@ -169,6 +169,13 @@ TEST_F(Files, TheThreeOpens) {
   EXPECT_TRUE(vols.ReadFile("C:\\F").empty());
   vols.platform->Open("C:\\NEW", OpenMode::Create)->Close();
   EXPECT_TRUE(vols.Exists("C:\\NEW"));
+  // A link in the name's place is not followed, so nothing outside the
+  // directory named is emptied.
+  vols.AddDrive('D');
+  vols.WriteFile("D:\\OUTSIDE", Bytes("keep"));
+  ASSERT_EQ(::symlink(vols.Native("D:\\OUTSIDE").c_str(), vols.Native("C:\\LINK").c_str()), 0);
+  EXPECT_NE(CodeOf([&] { vols.platform->Open("C:\\LINK", OpenMode::Create); }), 0);
+  EXPECT_EQ(vols.ReadFile("D:\\OUTSIDE"), Bytes("keep"));
 
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\MISSING", OpenMode::Read); }), code::FileNotFound);
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\MISSING", OpenMode::Write); }), code::FileNotFound);
