@@ -1,0 +1,111 @@
+#include "tests/integration/RealDiskFixture.h"
+
+#include <algorithm>
+
+#include "cut/CutPreparation.h"
+#include "cut/CutRun.h"
+#include "platform/Platform.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp::itest {
+
+void RealDiskTest::SetUp() {
+  if (const auto why = MountingRefused()) GTEST_SKIP() << *why;
+  base = std::make_unique<MountBase>();
+  // Mounted first, so that it takes the lower of the two letters.
+  workDir = base->Dir("work");
+  work = Mount::Tmpfs(workDir, 16 * 1024 * 1024);
+  drive = base->Dir("drive");
+  workLetter = LetterOf(workDir);
+  ASSERT_NE(workLetter, 0) << "no letter for the work volume " << workDir;
+  descriptorsBefore = test::OpenDescriptorCount();
+}
+
+void RealDiskTest::TearDown() {
+  if (!base) return;
+  inDrive = Mount{};
+  work = Mount{};
+  // Lets the table see the volumes go, so a later test starts from the
+  // letters as they are then.
+  platform::CurrentPlatform().Drives();
+  base.reset();
+}
+
+char RealDiskTest::LetterOf(const std::string& native) {
+  const auto p = platform::CurrentPlatform().FromNative(native);
+  if (!p || p->size() < 3 || p->substr(1) != ":\\") return 0;  // only the root of a volume
+  return (*p)[0];
+}
+
+bool RealDiskTest::ListedNotReady(char letter) {
+  for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
+    if (d.letter == letter) return !d.ready;
+  }
+  return false;
+}
+
+void RealDiskTest::Insert(const DiskImage& image, bool readOnly) {
+  inDrive = Mount::Ext2(image, drive, readOnly);
+}
+
+void RealDiskTest::Pull() { inDrive.Unmount(); }
+
+void RealDiskTest::Swap(const DiskImage& image, char letter) {
+  Pull();
+  Insert(image);
+  EXPECT_EQ(LetterOf(drive), letter) << "the swapped disk did not take over the drive's letter";
+}
+
+void RealDiskTest::MakeDisksAndSource() {
+  for (int n = 1; n <= 3; ++n) {
+    disks.push_back(MakeExt2Image(base->Path() + "/disk" + std::to_string(n) + ".img", kDiskBytes));
+  }
+  source = test::Pattern(kSourceSize, 7);
+  WriteNative(workDir + "/REPORT.TXT", source);
+  sourcePath = std::string(1, workLetter) + ":\\REPORT.TXT";
+}
+
+void RealDiskTest::CutOntoTheDisks() {
+  Insert(disks[0]);
+  const char letter = LetterOf(drive);
+  ASSERT_NE(letter, 0);
+  auto s = std::make_unique<JobState>();
+  test::RecordingStepView v;
+  v.selectedFile = sourcePath;
+  v.sourceLetter = workLetter;
+  v.targetLetter = letter;
+  v.targetDirectory = std::string(1, letter) + ":\\";
+  s->CutMode = true;
+  s->PieceSize = kPieceSize;
+  v.onModal = [&](test::RecordingStepView& d) {
+    ButtonFertigClick(*s, d);  // asks for the first disk
+    for (unsigned n = 1; n <= 3; ++n) {
+      if (n > 1) {
+        Pull();
+        Insert(disks[n - 1]);
+      }
+      ButtonFertigClick(*s, d);
+      EXPECT_EQ(s->CurrentDisk, n + 1) << d.status;
+    }
+    return d.closeEnabled ? 1 : 2;
+  };
+  ButtonOKClick(*s, v);
+  ASSERT_EQ(v.modalResult, 1) << v.status;
+  EXPECT_TRUE(v.warnings.empty());
+  EXPECT_TRUE(v.errors.empty());
+  Pull();
+}
+
+std::vector<std::string> RealDiskTest::FilesOn(const DiskImage& image) {
+  Mount m = Mount::Ext2(image, base->Dir("check"), true);
+  std::vector<std::string> names = ListNative(base->Path() + "/check");
+  names.erase(std::remove(names.begin(), names.end(), "lost+found"), names.end());
+  return names;
+}
+
+Bytes RealDiskTest::FileOn(const DiskImage& image, const std::string& name) {
+  Mount m = Mount::Ext2(image, base->Dir("check"), true);
+  return ReadNative(base->Path() + "/check/" + name);
+}
+
+}  // namespace zarp::itest

@@ -1,0 +1,69 @@
+// Jobs on real volumes through the real platform: a tmpfs "work" volume holds
+// the source and the joined file, and one mount point, the drive, takes one
+// disk image after the other as a user swaps disks.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "job/JobState.h"
+#include "tests/integration/RealVolumes.h"
+#include "tests/support/RecordingStepView.h"
+
+namespace zarp::itest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint64_t kFloppyBytes = 1474560;         // 1440 KiB
+inline constexpr std::uint64_t kDiskBytes = 2 * 1024 * 1024;   // holds a "1,&44 MB" piece on ext2
+inline constexpr std::int32_t kSourceSize = 3000000;
+inline constexpr std::int32_t kPieceSize = 1450000;
+inline constexpr size_t kWindowsHeader = 22;  // "Zarp32", size, count, length, "REPORT.TXT"
+
+class RealDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The drive letter the platform gives the volume holding `native`; 0 when none.
+  char LetterOf(const std::string& native);
+  // Whether the platform lists `letter` as a drive that is not ready.
+  bool ListedNotReady(char letter);
+
+  // Puts `image` into the drive (mounts it at the drive's mount point).
+  void Insert(const DiskImage& image, bool readOnly = false);
+  // Takes the disk out; the mount point stays behind, empty.
+  void Pull();
+  // Pulls the disk in the drive and inserts `image`, which must take over the
+  // drive's letter.
+  void Swap(const DiskImage& image, char letter);
+
+  // Three fresh 2 MiB disks and the source REPORT.TXT on the work volume.
+  void MakeDisksAndSource();
+
+  // Cuts REPORT.TXT onto disks 1 to 3 in turn, without incidents.
+  void CutOntoTheDisks();
+
+  // The contents of a disk image: its files (without lost+found) and bytes.
+  std::vector<std::string> FilesOn(const DiskImage& image);
+  Bytes FileOn(const DiskImage& image, const std::string& name);
+
+  std::unique_ptr<MountBase> base;  // destroyed last
+  Mount work;
+  Mount inDrive;
+  std::string workDir;   // native mount point of the work volume
+  std::string drive;     // native mount point of the drive
+  char workLetter = 0;
+  std::vector<DiskImage> disks;
+  Bytes source;
+  std::string sourcePath;  // drive path of REPORT.TXT
+  std::unique_ptr<JobState> state = std::make_unique<JobState>();
+  test::RecordingStepView view;
+  int descriptorsBefore = 0;
+};
+
+}  // namespace zarp::itest

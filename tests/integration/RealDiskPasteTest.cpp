@@ -1,0 +1,71 @@
+// A paste from real disks swapped in one drive, with a pulled disk on the way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cut/CutPreparation.h"
+#include "cut/CutRun.h"
+#include "tests/integration/RealDiskFixture.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp::itest {
+namespace {
+
+TEST_F(RealDiskTest, PasteFromSwappedDisksGivesTheFileBack) {
+  MakeDisksAndSource();
+  CutOntoTheDisks();
+  if (HasFatalFailure()) return;
+  std::filesystem::create_directory(workDir + "/OUT");
+
+  Insert(disks[0]);
+  const char y = LetterOf(drive);
+  ASSERT_NE(y, 0);
+  const std::string Y(1, y);
+  const std::string W(1, workLetter);
+  view.selectedFile = Y + ":\\REPORT.1";
+  view.sourceLetter = y;
+  view.sourceDirectory = Y + ":\\";
+  view.targetLetter = workLetter;
+  view.targetDirectory = W + ":\\OUT";
+  state->CutMode = false;
+  descriptorsBefore = test::OpenDescriptorCount();
+
+  view.onModal = [&](test::RecordingStepView& v) {
+    EXPECT_EQ(v.status, "The file was cut in 3 single files.");
+    ButtonFertigClick(*state, v);
+    EXPECT_EQ(v.status, "Please insert disk 2 in drive " + Y + ": .");
+
+    // The user pulls the disk and clicks before putting the next one in.
+    Pull();
+    EXPECT_TRUE(ListedNotReady(y));
+    ButtonFertigClick(*state, v);
+    EXPECT_EQ(v.status, "Please insert disk with \"REPORT.2\" .");
+    EXPECT_TRUE(v.readyEnabled);
+    EXPECT_TRUE(v.warnings.empty());
+    EXPECT_EQ(state->CurrentDisk, 2);
+
+    Insert(disks[1]);
+    EXPECT_EQ(LetterOf(drive), y);
+    ButtonFertigClick(*state, v);
+    EXPECT_EQ(v.status, "Please insert disk 3 in drive " + Y + ": .");
+
+    Swap(disks[2], y);
+    ButtonFertigClick(*state, v);
+    EXPECT_EQ(v.status, "\"REPORT.TXT\" was pasted.");
+    EXPECT_TRUE(v.closeEnabled);
+    return 1;
+  };
+  ButtonOKClick(*state, view);
+  Pull();
+
+  EXPECT_EQ(view.modalResult, 1);
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_FALSE(state->TargetFile);
+  EXPECT_EQ(test::OpenDescriptorCount(), descriptorsBefore);
+  EXPECT_EQ(ListNative(workDir + "/OUT"), std::vector<std::string>{"REPORT.TXT"});
+  EXPECT_TRUE(ReadNative(workDir + "/OUT/REPORT.TXT") == source) << "the joined file differs from the source";
+}
+
+}  // namespace
+}  // namespace zarp::itest

@@ -1,0 +1,257 @@
+#include "tests/integration/RealVolumes.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zarp::itest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Errno(const std::string& what, int e) { return what + ": " + std::strerror(e); }
+
+// Mounting is refused rather than broken: the test cannot run here.
+bool Refusal(int e) { return e == EPERM || e == EACCES || e == ENOSYS || e == ENODEV || e == EROFS; }
+
+std::string FindMkfs() {
+  for (const char* dir : {"/usr/sbin", "/sbin", "/usr/bin", "/bin"}) {
+    const std::string p = std::string(dir) + "/mkfs.ext2";
+    if (::access(p.c_str(), X_OK) == 0) return p;
+  }
+  return {};
+}
+
+// Runs a program without a shell; its output goes to /dev/null.
+int Run(const std::vector<std::string>& argv) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Attaches `file` to a free loop device that detaches itself when its last
+// user (the mount) lets go. Returns the open device, or -1 with errno set.
+int AttachLoop(const std::string& file, bool readOnly, std::string& device) {
+  const int image = ::open(file.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+  if (image < 0) return -1;
+  const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+  if (control < 0) {
+    const int e = errno;
+    ::close(image);
+    errno = e;
+    return -1;
+  }
+  int result = -1;
+  int lastErrno = EBUSY;
+  // Other programs take loop devices at the same time; a device taken between
+  // the question and the attach is simply passed over.
+  for (int attempt = 0; attempt < 20 && result < 0; ++attempt) {
+    const int n = ::ioctl(control, LOOP_CTL_GET_FREE);
+    if (n < 0) {
+      lastErrno = errno;
+      break;
+    }
+    device = "/dev/loop" + std::to_string(n);
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0 && ::mknod(device.c_str(), S_IFBLK | 0660, makedev(7, n)) != 0 &&
+        errno != EEXIST) {
+      lastErrno = errno;
+      break;
+    }
+    const int dev = ::open(device.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (dev < 0) {
+      lastErrno = errno;
+      continue;
+    }
+    loop_config config{};
+    config.fd = static_cast<__u32>(image);
+    config.info.lo_flags = LO_FLAGS_AUTOCLEAR | (readOnly ? LO_FLAGS_READ_ONLY : 0);
+    std::strncpy(reinterpret_cast<char*>(config.info.lo_file_name), file.c_str(), LO_NAME_SIZE - 1);
+    if (::ioctl(dev, LOOP_CONFIGURE, &config) == 0) {
+      result = dev;
+    } else {
+      lastErrno = errno;
+      ::close(dev);
+      if (lastErrno != EBUSY) break;
+    }
+  }
+  ::close(control);
+  ::close(image);
+  if (result < 0) errno = lastErrno;
+  return result;
+}
+
+void Unmount(const std::string& point) {
+  if (::umount2(point.c_str(), 0) == 0) return;
+  // Still busy (a handle a failed test left open): detach it from the tree
+  // now; the kernel lets go of it, and of its loop device, once it is idle.
+  ::umount2(point.c_str(), MNT_DETACH);
+}
+
+}  // namespace
+
+void PrivateMountNamespace() {
+  static const bool done = [] {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+    // Mounts must not travel between this namespace and the machine's.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  }();
+  (void)done;
+}
+
+std::optional<std::string> MountingRefused() {
+  static const std::optional<std::string> reason = []() -> std::optional<std::string> {
+    if (::geteuid() != 0) return "real volumes need root (mount, loop devices)";
+    if (FindMkfs().empty()) return "mkfs.ext2 (e2fsprogs) is not installed";
+    if (::access("/dev/loop-control", R_OK | W_OK) != 0) return Errno("no loop devices (/dev/loop-control)", errno);
+    PrivateMountNamespace();
+    std::string probe = "/mnt/zarp-probe-XXXXXX";
+    if (!::mkdtemp(probe.data())) return Errno("cannot make a directory below /mnt", errno);
+    std::optional<std::string> out;
+    if (::mount("tmpfs", probe.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=65536") != 0) {
+      const int e = errno;
+      out = Refusal(e) ? Errno("mounting is refused here (tmpfs)", e) : Errno("tmpfs mount failed", e);
+    } else {
+      Unmount(probe);
+    }
+    ::rmdir(probe.c_str());
+    return out;
+  }();
+  return reason;
+}
+
+MountBase::MountBase() {
+  std::string tmpl = "/mnt/zarp-it-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error(Errno("mkdtemp below /mnt", errno));
+  path_ = tmpl;
+}
+
+MountBase::~MountBase() {
+  // Whatever a failed test left mounted below the base is detached first, so
+  // that removing the directories never reaches into a mounted volume.
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(path_, ec)) {
+    if (e.is_directory(ec)) ::umount2(e.path().c_str(), MNT_DETACH);
+  }
+  fs::remove_all(path_, ec);
+}
+
+std::string MountBase::Dir(const std::string& name) {
+  const std::string d = path_ + "/" + name;
+  fs::create_directories(d);
+  return d;
+}
+
+DiskImage MakeExt2Image(const std::string& file, std::uint64_t bytes) {
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot create image " + file);
+  }
+  fs::resize_file(file, bytes);
+  const int rc = Run({FindMkfs(), "-q", "-F", "-b", "1024", "-L", "ZARPDISK", file});
+  if (rc != 0) throw std::runtime_error("mkfs.ext2 failed with status " + std::to_string(rc) + " for " + file);
+  return DiskImage{file};
+}
+
+Mount::~Mount() {
+  if (Mounted()) Unmount();
+}
+
+Mount::Mount(Mount&& other) noexcept : point_(std::move(other.point_)) { other.point_.clear(); }
+
+Mount& Mount::operator=(Mount&& other) noexcept {
+  if (this != &other) {
+    if (Mounted()) Unmount();
+    point_ = std::move(other.point_);
+    other.point_.clear();
+  }
+  return *this;
+}
+
+Mount Mount::Tmpfs(const std::string& point, std::uint64_t bytes) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+  if (::mount("tmpfs", point.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+    throw std::runtime_error(Errno("mount tmpfs at " + point, errno));
+  }
+  Mount m;
+  m.point_ = point;
+  return m;
+}
+
+Mount Mount::Ext2(const DiskImage& image, const std::string& point, bool readOnly) {
+  std::string device;
+  const int dev = AttachLoop(image.file, readOnly, device);
+  if (dev < 0) throw std::runtime_error(Errno("attach " + image.file + " to a loop device", errno));
+  const unsigned long flags = MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+  const int rc = ::mount(device.c_str(), point.c_str(), "ext2", flags, nullptr);
+  const int e = errno;
+  // The mount holds the device now; without it the device detaches here.
+  ::close(dev);
+  if (rc != 0) throw std::runtime_error(Errno("mount " + device + " at " + point, e));
+  Mount m;
+  m.point_ = point;
+  return m;
+}
+
+void Mount::Remount(bool readOnly) {
+  const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+  if (::mount(nullptr, point_.c_str(), nullptr, flags, nullptr) != 0) {
+    throw std::runtime_error(Errno("remount " + point_, errno));
+  }
+}
+
+void Mount::Unmount() {
+  itest::Unmount(point_);
+  point_.clear();
+}
+
+std::vector<std::uint8_t> ReadNative(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteNative(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> ListNative(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace zarp::itest

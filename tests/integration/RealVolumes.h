@@ -1,0 +1,74 @@
+// Real volumes for the tests: tmpfs mounts and ext2 images on loop devices,
+// mounted under a fresh directory below /mnt so that the machine's mount table
+// gives them drive letters. Everything mounted is unmounted again by the
+// destructors, also when a test fails; a busy mount is detached lazily.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarp::itest {
+
+// Why real mounts cannot be made here (not root, mounting refused, no loop
+// devices, no mkfs.ext2), or nothing when they can. Asked once per process.
+std::optional<std::string> MountingRefused();
+
+// Moves the process into a mount namespace of its own, so that mounts of
+// other programs cannot move the letters under a test and nothing a test
+// mounts is seen outside (or outlives the process). Best effort.
+void PrivateMountNamespace();
+
+// A fresh directory below /mnt, removed with everything left in it.
+class MountBase {
+ public:
+  MountBase();
+  ~MountBase();
+  MountBase(const MountBase&) = delete;
+  MountBase& operator=(const MountBase&) = delete;
+
+  // A new empty directory below the base.
+  std::string Dir(const std::string& name);
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// An ext2 file system image with 1024-byte blocks, kept in a file while it is
+// not mounted, as a disk keeps its files while it is out of the drive.
+struct DiskImage {
+  std::string file;
+};
+DiskImage MakeExt2Image(const std::string& file, std::uint64_t bytes);
+
+// One mounted volume at a mount point; unmounted by the destructor.
+class Mount {
+ public:
+  Mount() = default;
+  ~Mount();
+  Mount(Mount&& other) noexcept;
+  Mount& operator=(Mount&& other) noexcept;
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+
+  static Mount Tmpfs(const std::string& point, std::uint64_t bytes);
+  static Mount Ext2(const DiskImage& image, const std::string& point, bool readOnly = false);
+
+  void Remount(bool readOnly);
+  // Unmounts now (lazily when busy); the mount point stays, empty.
+  void Unmount();
+  bool Mounted() const { return !point_.empty(); }
+
+ private:
+  std::string point_;
+};
+
+// Whole-file helpers on native paths.
+std::vector<std::uint8_t> ReadNative(const std::string& path);
+void WriteNative(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// The names in a native directory, sorted, without "." and "..".
+std::vector<std::string> ListNative(const std::string& dir);
+
+}  // namespace zarp::itest
