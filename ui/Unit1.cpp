@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <exception>
 
 #include "cut/CutPreparation.h"
 #include "disk/DriveSpace.h"
@@ -23,6 +24,7 @@
 #include "ui/Application.h"
 #include "ui/FileControls.h"
 #include "ui/Fonts.h"
+#include "ui/QtMessages.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 
@@ -100,6 +102,21 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
 void SetAutoCaption(QLabel* label, const QString& text) {
   label->setText(text);
   label->resize(QFontMetrics(label->font()).horizontalAdvance(text) + 1, label->height());
+}
+
+// Runs a handler so that nothing escapes into Qt's event loop: an error the
+// handler does not deal with itself is reported in the error box of uncaught
+// errors, and the click ends there.
+template <typename F>
+void Guarded(QWidget* owner, F handler) {
+  try {
+    handler();
+  } catch (const platform::IoError& e) {
+    UncaughtErrorBox(owner, QString::fromStdString(e.what()) + QStringLiteral("\n\nI/O error ") +
+                                QString::number(e.Code()) + QLatin1Char('.'));
+  } catch (const std::exception& e) {
+    UncaughtErrorBox(owner, QString::fromStdString(e.what()));
+  }
 }
 
 // The enabled state a control was given, whatever its parent's.
@@ -410,6 +427,11 @@ void TForm1::EditVerzeichnisKeyPress(char& key) {
 }
 
 void TForm1::ButtonAnlegenClick() {
+  Guarded(this, [this] { CreateTargetDirectory(); });
+  EditVerzeichnis->clear();
+}
+
+void TForm1::CreateTargetDirectory() {
   const std::string dir = DirectoryListBox2->Directory();
   const std::string drive{TargetDriveLetter(), ':'};
   // The new directory takes one cluster; one piece with the largest header
@@ -433,7 +455,6 @@ void TForm1::ButtonAnlegenClick() {
     }
     DirectoryListBox2->Update();
   }
-  EditVerzeichnis->clear();
 }
 
 // --- OK, Exit, Help ---------------------------------------------------------
@@ -442,7 +463,19 @@ void TForm1::ButtonOKClick() {
   if (!Form2) return;
   Form2->SetMainWindowView(this);
   CompositeStepView view(*Form2, *Form2, *this);
-  zarp::ButtonOKClick(Application::Instance().Job(), view);
+  JobState& job = Application::Instance().Job();
+  bool failed = true;
+  Guarded(this, [&] {
+    zarp::ButtonOKClick(job, view);
+    failed = false;
+  });
+  // No job runs once the click is over; a handle left by an error must not
+  // keep its file locked for the next one.
+  if (failed) {
+    CloseQuietly(job.ProbeFile);
+    CloseQuietly(job.SourceFile);
+    CloseQuietly(job.TargetFile);
+  }
 }
 
 void TForm1::Beenden1Click() { close(); }

@@ -125,6 +125,8 @@ class TForm1 : public QMainWindow, public MainWindowView {
   void BuildMenu();
   void Connect();
   void SwitchMode(bool cut);
+  // The body of ButtonAnlegenClick before the edit is cleared.
+  void CreateTargetDirectory();
   void SizeChosen(int32_t pieceSize, bool other);
 
   QButtonGroup* modeGroup_;

@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "tests/ui/MainFixture.h"
+#include "ui/Unit3.h"
 
 using zarp::test::MainFixture;
 using zarp::ui::Application;
@@ -350,6 +351,26 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(help.commands.size(), size_t{2});
     QCOMPARE(help.commands[1], (std::pair<unsigned, unsigned long>{zarp::ui::HELP_QUIT, 0}));
+  }
+
+  void aboutShowsTheAboutBoxModally() {
+    MainFixture f;
+    zarp::ui::TForm3 about;
+    zarp::ui::Form3 = &about;
+    int seen = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (QApplication::activeModalWidget() == &about) {
+        ++seen;
+        about.ButtonOk->click();
+      }
+    });
+    timer.start(5);
+    f.w().Info1->trigger();
+    f.w().Info1->trigger();
+    zarp::ui::Form3 = nullptr;
+    QCOMPARE(seen, 2);
+    QVERIFY(!about.isVisible());
   }
 
   void exitClosesTheWindow() {
