@@ -93,15 +93,16 @@ void DrawDisk(QPainter& p, const QRectF& body, const QColor& color, int number) 
 
 }  // namespace
 
-QPixmap AboutPicture() {
-  QPixmap picture(123, 84);
+QPixmap AboutPicture(qreal scale) {
+  QPixmap picture(qRound(123 * scale), qRound(84 * scale));
+  picture.setDevicePixelRatio(scale);
   QPainter p(&picture);
   p.setRenderHint(QPainter::Antialiasing);
 
   QLinearGradient sky(0, 0, 0, 84);
   sky.setColorAt(0, QColor(0x2c, 0x5f, 0x8f));
   sky.setColorAt(1, QColor(0x12, 0x2c, 0x4a));
-  p.fillRect(picture.rect(), sky);
+  p.fillRect(QRectF(0, 0, 123, 84), sky);
 
   // The whole file: a strip of text lines.
   const QRectF file(8.5, 6.5, 106, 17);
@@ -174,7 +175,8 @@ TForm3::TForm3(QWidget* parent)
   Image1 = new QLabel(Panel3);
   Image1->setObjectName("Image1");
   Image1->setGeometry(1, 1, 123, 84);
-  Image1->setPixmap(AboutPicture());
+  // Drawn for the screen's pixel ratio, so that it stays sharp when scaled.
+  Image1->setPixmap(AboutPicture(devicePixelRatioF()));
 
   // The button is the only control that takes the focus.
   ButtonOk->setFocus();

@@ -33,8 +33,9 @@ class TForm3 : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The picture of the box, 123 x 84: a file cut into three numbered disks.
-QPixmap AboutPicture();
+// The picture of the box, 123 x 84: a file cut into three numbered disks,
+// drawn at `scale` device pixels per pixel.
+QPixmap AboutPicture(qreal scale = 1.0);
 
 extern TForm3* Form3;
 

@@ -202,13 +202,19 @@ class AboutBoxTest : public QObject {
 
   void pictureIsDrawn() {
     const QPixmap shown = box->Image1->pixmap();
-    QCOMPARE(shown.size(), QSize(123, 84));
+    QCOMPARE(shown.deviceIndependentSize(), QSizeF(123, 84));
     const QImage image = shown.toImage();
     QSet<QRgb> colors;
     for (int y = 0; y < image.height(); y += 2)
       for (int x = 0; x < image.width(); x += 2) colors.insert(image.pixel(x, y));
     // A picture, not a blank or a single fill.
     QVERIFY(colors.size() > 20);
+  }
+
+  void pictureFollowsThePixelRatio() {
+    const QPixmap doubled = AboutPicture(2);
+    QCOMPARE(doubled.size(), QSize(246, 168));
+    QCOMPARE(doubled.deviceIndependentSize(), QSizeF(123, 84));
   }
 
  private:

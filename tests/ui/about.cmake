@@ -9,3 +9,15 @@ foreach(source ${about_tests})
   add_test(NAME ui.${name} COMMAND ${target})
   set_tests_properties(ui.${name} PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endforeach()
+
+# The screenshot command also shows the help viewer over the shipped help
+# file; its target is made after this part, so the link waits for the end of
+# this directory.
+function(zarp_about_link_help_shots)
+  if(TARGET zarp32-screenshots AND TARGET zarp_app)
+    target_link_libraries(zarp32-screenshots PRIVATE zarp_app)
+    target_compile_definitions(zarp32-screenshots PRIVATE
+      ZARP_SHOTS_HELP_FILE="${PROJECT_SOURCE_DIR}/app/Zarp32.hlp")
+  endif()
+endfunction()
+cmake_language(DEFER CALL zarp_about_link_help_shots)
