@@ -164,6 +164,8 @@ class StartupTest : public QObject {
     for (size_t i = 0; i < modes.size(); ++i) {
       if (modes[i]) modes[i]->click();
       QCOMPARE(Form1->HelpContext(), contexts[i]);
+      // The progress dialog follows the mode buttons; it has none before.
+      QCOMPARE(Form2->HelpContext(), modes[i] ? contexts[i] : 0);
       engine.calls.clear();
       QTest::keyClick(Form1, Qt::Key_F1);
       Form1->Hilfe->trigger();
