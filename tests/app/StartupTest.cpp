@@ -130,6 +130,8 @@ class StartupTest : public QObject {
 
     const Application& application = Application::Instance();
     QCOMPARE(application.Title(), std::string("Zarp 32"));
+    // The desktop entry, named "Zarp 32", labels the program's windows.
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("zarp32"));
     const QString helpFile = QString::fromStdString(application.HelpFile());
     QVERIFY(QDir::isAbsolutePath(helpFile));
     QVERIFY(helpFile.endsWith("/Zarp32.hlp"));
