@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 
 #include "cut/CutRun.h"
@@ -89,8 +88,13 @@ void InstallInterruptHandler() {
   ::sigaction(SIGINT, &sa, nullptr);
 }
 
-TerminalView::TerminalView(JobState& state, Choices choices, bool noPrompt)
-    : state_(state), choices_(std::move(choices)), noPrompt_(noPrompt), ttyErr_(::isatty(STDERR_FILENO) == 1) {}
+TerminalView::TerminalView(JobState& state, Choices choices, bool noPrompt, Terminal terminal)
+    : state_(state),
+      choices_(std::move(choices)),
+      noPrompt_(noPrompt),
+      term_(terminal),
+      ttyIn_(::isatty(terminal.in) == 1),
+      ttyErr_(::isatty(terminal.err) == 1) {}
 
 char TerminalView::SourceDriveLetter() {
   const std::string& p = choices_.selectedFile.empty() ? choices_.sourceDirectory : choices_.selectedFile;
@@ -106,6 +110,14 @@ void TerminalView::SetDialogTitle(const std::string& text) { PrintStatus(text); 
 void TerminalView::SetStatusText(const std::string& text) {
   status_ = text;
   PrintStatus(text);
+}
+
+int TerminalView::ExitStatus() const {
+  if (completed_) return 0;
+  if (!shown_ || failed_) return 1;
+  if (userCancel_) return 130;
+  // Ended by the job itself, as after "No" to "Try again?".
+  return 1;
 }
 
 int TerminalView::ShowDialogModal() {
@@ -136,8 +148,7 @@ int TerminalView::ShowDialogModal() {
   }
   ClearProgress();
   if (userCancel_ && !completed_) {
-    std::fflush(stdout);
-    WriteAll(STDERR_FILENO, "Cancelled.\n");
+    WriteAll(term_.err, "Cancelled.\n");
   }
   return result_;
 }
@@ -166,16 +177,11 @@ void TerminalView::Click() {
 
 bool TerminalView::WaitForReady() {
   ClearProgress();
-  std::fputs(("Press Enter for " + Shown(readyCaption_) + " or Ctrl-C to " + Shown("C&ancel") + ": ").c_str(),
-             stdout);
-  std::fflush(stdout);
+  WriteAll(term_.out, "Press Enter for " + Shown(readyCaption_) + " or Ctrl-C to " + Shown("C&ancel") + ": ");
   std::string line;
   const Answer a = ReadLine(line);
   // Input that does not come from a terminal is not echoed.
-  if (a != Answer::Line || ::isatty(STDIN_FILENO) != 1) {
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
+  if (a != Answer::Line || !ttyIn_) WriteAll(term_.out, "\n");
   if (a == Answer::Line) return true;
   UserCancel();
   return false;
@@ -190,7 +196,7 @@ TerminalView::Answer TerminalView::ReadLine(std::string& line) {
       return Answer::Line;
     }
     if (Interrupted()) return Answer::Interrupted;
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+    pollfd fds[2] = {{term_.in, POLLIN, 0}, {wakeRead, POLLIN, 0}};
     const int ready = ::poll(fds, wakeRead >= 0 ? 2 : 1, -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -198,7 +204,7 @@ TerminalView::Answer TerminalView::ReadLine(std::string& line) {
     }
     if (fds[0].revents == 0) continue;
     char buf[4096];
-    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    const ssize_t n = ::read(term_.in, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Answer::End;
@@ -237,12 +243,11 @@ void TerminalView::ShowError(const std::string& text) {
 
 bool TerminalView::AskRetry(const std::string& text) {
   ClearProgress();
-  std::fflush(stdout);
   messageInClick_ = true;
-  WriteAll(STDERR_FILENO, std::string(ttyErr_ ? "\a" : "") + "Warning: " + text + " [y/n] ");
+  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + "Warning: " + text + " [y/n] ");
   if (noPrompt_) {
     // Trying again without anybody to make room would ask the same forever.
-    WriteAll(STDERR_FILENO, "n\n");
+    WriteAll(term_.err, "n\n");
     failed_ = true;
     return false;
   }
@@ -250,15 +255,15 @@ bool TerminalView::AskRetry(const std::string& text) {
     std::string line;
     const Answer a = ReadLine(line);
     if (a != Answer::Line) {
-      WriteAll(STDERR_FILENO, "\n");
+      WriteAll(term_.err, "\n");
       UserCancel();
       return false;
     }
-    if (::isatty(STDIN_FILENO) != 1) WriteAll(STDERR_FILENO, line + "\n");
+    if (!ttyIn_) WriteAll(term_.err, line + "\n");
     const std::string answer = Lower(Trim(line));
     if (answer == "y" || answer == "yes") return true;
     if (answer == "n" || answer == "no") return false;
-    WriteAll(STDERR_FILENO, "Please answer y or n: ");
+    WriteAll(term_.err, "Please answer y or n: ");
   }
 }
 
@@ -269,17 +274,14 @@ void TerminalView::ReportUncaught(const std::string& what) {
 
 void TerminalView::Message(const char* prefix, const std::string& text) {
   ClearProgress();
-  std::fflush(stdout);
   messageInClick_ = true;
   // The warning beep of every message box.
-  WriteAll(STDERR_FILENO, std::string(ttyErr_ ? "\a" : "") + prefix + text + "\n");
+  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + prefix + text + "\n");
 }
 
 void TerminalView::PrintStatus(const std::string& line) {
   ClearProgress();
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  WriteAll(term_.out, line + "\n");
 }
 
 void TerminalView::DrawProgress() {
@@ -287,14 +289,13 @@ void TerminalView::DrawProgress() {
   std::string line = "Disk: " + std::to_string(diskPercent_) + " %";
   if (fileProgress_) line += "   File: " + std::to_string(filePercent_) + " %";
   if (line == drawn_) return;
-  std::fflush(stdout);
-  WriteAll(STDERR_FILENO, "\r" + line + "\033[K");
+  WriteAll(term_.err, "\r" + line + "\033[K");
   drawn_ = line;
 }
 
 void TerminalView::ClearProgress() {
   if (drawn_.empty()) return;
-  WriteAll(STDERR_FILENO, "\r\033[K");
+  WriteAll(term_.err, "\r\033[K");
   drawn_.clear();
 }
 

@@ -20,6 +20,14 @@ struct Choices {
   bool windowsHeader = true;
 };
 
+// Where the view reads and writes: status lines and prompts go out, messages
+// and the progress line go to err.
+struct Terminal {
+  int in = 0;
+  int out = 1;
+  int err = 2;
+};
+
 // Installs the Ctrl-C handler: it only records the request, which the view
 // turns into "C&ancel" at the next block or prompt.
 void InstallInterruptHandler();
@@ -28,13 +36,11 @@ class TerminalView : public StepView {
  public:
   // The Ready clicks run on `state`; the view also looks at it to tell a
   // click that moved the job on from one that left it waiting where it was.
-  TerminalView(JobState& state, Choices choices, bool noPrompt);
+  TerminalView(JobState& state, Choices choices, bool noPrompt, Terminal terminal = {});
 
-  // How the job ended, for the exit status.
-  bool DialogShown() const { return shown_; }
-  bool Completed() const { return completed_; }
-  bool Failed() const { return failed_; }
-  bool CancelledByUser() const { return userCancel_; }
+  // How the job ended: 0 when it reached its completion text, 1 when it was
+  // refused or ended by a failure, 130 when the user cancelled it.
+  int ExitStatus() const;
 
   // A failure outside the dialog (an error the job logic did not catch).
   void ReportUncaught(const std::string& what);
@@ -88,6 +94,8 @@ class TerminalView : public StepView {
   JobState& state_;
   Choices choices_;
   bool noPrompt_;
+  Terminal term_;
+  bool ttyIn_;
   bool ttyErr_;
 
   std::string readyCaption_ = "&Ready";

@@ -29,7 +29,6 @@ namespace {
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
-constexpr int kCancelled = 130;
 
 void PrintError(const std::string& text) {
   std::fflush(stdout);
@@ -136,10 +135,7 @@ int RunJob(const Arguments& a) {
     view.ReportUncaught(e.what());
     return kFailed;
   }
-  if (!view.DialogShown() || view.Failed()) return kFailed;
-  if (view.Completed()) return kDone;
-  if (view.CancelledByUser()) return kCancelled;
-  return kFailed;
+  return view.ExitStatus();
 }
 
 int Main(const std::vector<std::string>& argv) {

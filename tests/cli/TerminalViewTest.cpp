@@ -1,0 +1,275 @@
+// The terminal view in the process, over substituted drives: what the
+// end-to-end tests cannot bring about on this machine's real drives (a disk
+// without room, injected read and open failures). A second thread plays the
+// user: it reads what the view prints, changes disks and types answers.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/TerminalView.h"
+#include "cut/CutPreparation.h"
+#include "platform/IoError.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pipe {
+  int r = -1;
+  int w = -1;
+  Pipe() {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    r = fds[0];
+    w = fds[1];
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (r >= 0) ::close(r);
+    r = -1;
+  }
+  void CloseWrite() {
+    if (w >= 0) ::close(w);
+    w = -1;
+  }
+};
+
+// One thing the user does: once `after` has shown up (again) on standard
+// output or standard error, `act` and then type `typed`, or end the input.
+struct Step {
+  bool onErr;
+  std::string after;
+  std::function<void()> act;
+  std::string typed;
+  bool endInput = false;
+};
+
+const std::string kPrompt = "Press Enter for Ready or Ctrl-C to Cancel: ";
+const std::string kAsk = "Try again? [y/n] ";
+
+class User {
+ public:
+  explicit User(std::vector<Step> script) : script_(std::move(script)) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  // Once the view is done: its output ends and the thread finishes.
+  void Finish() {
+    out.CloseWrite();
+    err.CloseWrite();
+    thread_.join();
+  }
+  Terminal ForView() const { return {in.r, out.w, err.w}; }
+
+  Pipe in, out, err;
+  std::string printed, warned;
+  size_t stepsDone = 0;
+
+ private:
+  // Reads whatever is there within 10 s; false when both outputs ended or
+  // nothing came.
+  bool Pump() {
+    pollfd fds[2] = {{out.r, POLLIN, 0}, {err.r, POLLIN, 0}};
+    if (::poll(fds, 2, 10000) <= 0) return false;
+    bool any = false;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].revents == 0) continue;
+      char buf[4096];
+      const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        (i == 0 ? printed : warned).append(buf, static_cast<size_t>(n));
+        any = true;
+      }
+    }
+    return any;
+  }
+
+  void Run() {
+    size_t outMark = 0, errMark = 0;
+    for (const Step& s : script_) {
+      std::string& text = s.onErr ? warned : printed;
+      size_t& mark = s.onErr ? errMark : outMark;
+      size_t at;
+      while ((at = text.find(s.after, mark)) == std::string::npos) {
+        if (!Pump()) {
+          in.CloseWrite();  // the view sees the end of input and cancels
+          Drain();
+          return;
+        }
+      }
+      mark = at + s.after.size();
+      if (s.act) s.act();
+      if (!s.typed.empty()) {
+        EXPECT_EQ(::write(in.w, s.typed.data(), s.typed.size()), ssize_t(s.typed.size()));
+      }
+      if (s.endInput) in.CloseWrite();
+      ++stepsDone;
+    }
+    // Nothing more will be typed: a further prompt meets the end of input.
+    in.CloseWrite();
+    Drain();
+  }
+
+  void Drain() {
+    while (Pump()) {
+    }
+  }
+
+  std::vector<Step> script_;
+  std::thread thread_;
+};
+
+class TerminalViewTest : public ::testing::Test {
+ protected:
+  static constexpr int32_t kPiece = 360000;
+  // Room for the first piece and its header on 512-byte clusters, as the OK
+  // click asks; the same figure is needed before each further disk.
+  static constexpr std::uint64_t kFree = 360448;
+
+  void SetUp() override {
+    vols.AddDrive('A', kFree, 512);
+    data = test::Pattern(3 * kPiece - 11);
+    vols.WriteFile("C:\\SRC.BIN", data);
+    vols.MakeDir("A:\\DISK");
+    disk = vols.Root('A') + "/DISK";
+  }
+
+  // Runs a cut of C:\SRC.BIN into A:\DISK in pieces of "&360 KB", the user
+  // following `script`; returns the exit status.
+  int Cut(std::vector<Step> script, bool noPrompt = false) {
+    User user(std::move(script));
+    state.CutMode = true;
+    state.PieceSize = kPiece;
+    Choices c;
+    c.selectedFile = "C:\\SRC.BIN";
+    c.sourceDirectory = "C:\\";
+    c.targetDirectory = "A:\\DISK";
+    int status;
+    {
+      TerminalView view(state, c, noPrompt, user.ForView());
+      ButtonOKClick(state, view);
+      status = view.ExitStatus();
+    }
+    user.Finish();
+    printed = user.printed;
+    warned = user.warned;
+    stepsDone = user.stepsDone;
+    return status;
+  }
+
+  std::vector<std::uint8_t> Piece(const std::string& dir, int k) {
+    return vols.ReadFile("A:\\" + dir + "\\SRC." + std::to_string(k));
+  }
+  std::vector<std::uint8_t> Part(int k) {
+    const auto b = data.begin() + (k - 1) * kPiece;
+    return {b, k == 3 ? data.end() : b + kPiece};
+  }
+
+  test::TestVolumes vols;
+  JobState state;
+  std::vector<std::uint8_t> data;
+  std::string disk;
+  std::string printed, warned;
+  size_t stepsDone = 0;
+};
+
+constexpr int kHeader = 12 + 7;  // Windows header for "SRC.BIN"
+
+TEST_F(TerminalViewTest, NoRoomOnTheNextDiskAsksAndTheAnswerDecides) {
+  // The second disk comes without the directory, which would cost a cluster.
+  const std::function<void()> swapDisk = [this] { fs::rename(disk, disk + "1"); };
+  const std::function<void()> makeRoom = [this] { fs::create_directory(disk); };
+  struct Case {
+    const char* name;
+    std::vector<Step> afterQuestion;
+    int status;
+    bool complete;
+  };
+  const std::vector<Case> cases = {
+      {"no", {{true, kAsk, {}, "n\n"}}, 1, false},
+      {"yes, then room",
+       {{true, kAsk, {}, "y\n"}, {false, kPrompt, makeRoom, "\n"}, {false, kPrompt, {}, "\n"}},
+       0,
+       true},
+      {"neither, then end of input", {{true, kAsk, {}, "maybe\n"}, {true, "Please answer y or n: ", {}, "", true}}, 130,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(disk);
+    fs::remove_all(disk + "1");
+    fs::create_directory(disk);
+    std::vector<Step> script = {{false, kPrompt, {}, "\n"}, {false, kPrompt, swapDisk, "\n"}};
+    script.insert(script.end(), c.afterQuestion.begin(), c.afterQuestion.end());
+    const size_t steps = script.size();
+
+    EXPECT_EQ(Cut(std::move(script)), c.status) << printed << warned;
+    EXPECT_EQ(stepsDone, steps) << printed << warned;
+    EXPECT_NE(warned.find("Warning: There is not enough space on the target drive. " + kAsk), std::string::npos)
+        << warned;
+    // The first disk holds piece 1, complete.
+    auto first = Piece("DISK1", 1);
+    ASSERT_EQ(first.size(), kHeader + kPiece);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.begin() + kHeader, first.end()), Part(1));
+    EXPECT_EQ(vols.Exists("A:\\DISK\\SRC.2"), c.complete);
+    if (c.complete) {
+      EXPECT_EQ(Piece("DISK", 2), Part(2));
+      EXPECT_EQ(Piece("DISK", 3), Part(3));
+      EXPECT_NE(printed.find("\"SRC.BIN\" was cut."), std::string::npos);
+    }
+  }
+}
+
+TEST_F(TerminalViewTest, WithoutPromptTheQuestionIsAnsweredNo) {
+  User user({});
+  // A "y" waiting in the input must not be taken.
+  ASSERT_EQ(::write(user.in.w, "y\n", 2), 2);
+  int status;
+  bool again;
+  {
+    TerminalView view(state, {}, true, user.ForView());
+    again = view.AskRetry("There is not enough space on the target drive. Try again?");
+    status = view.ExitStatus();
+  }
+  user.Finish();
+  EXPECT_FALSE(again);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(user.warned, "Warning: There is not enough space on the target drive. Try again? [y/n] n\n");
+}
+
+TEST_F(TerminalViewTest, FailuresDuringTheRunEndWithStatusOne) {
+  struct Case {
+    platform::Fault fault;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{platform::FileOp::Read, "C:\\SRC.BIN", platform::code::Crc, 5}, "Error: A CRC-error is occurred.\n"},
+      {{platform::FileOp::Write, "A:\\DISK\\SRC.2", platform::code::NotReady, 0},
+       "Error: You have removed the disk of drive A: .\n"},
+      // Left stuck: only Cancel would lead out.
+      {{platform::FileOp::OpenWrite, "A:\\DISK\\SRC.1", platform::code::AccessDenied, 0},
+       "Warning: The file \"SRC.1\" could not be opened.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    vols.faults.Clear();
+    vols.faults.Add(c.fault);
+    EXPECT_EQ(Cut({}, true), 1) << printed;
+    EXPECT_EQ(warned, c.message);
+    EXPECT_EQ(printed.find("was cut."), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zarp::cli
