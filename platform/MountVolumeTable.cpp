@@ -1,5 +1,9 @@
 #include "platform/MountVolumeTable.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <dirent.h>
 #include <libmount.h>
 #include <stdio.h>
@@ -136,7 +140,27 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
   return facts;
 }
 
-MountVolumeTable::MountVolumeTable() : MountVolumeTable(ReadProcMountInfo, ProbeDevice) {}
+std::function<bool()> WatchMountTable() {
+  // The kernel marks an open mountinfo with a priority event on every mount
+  // and unmount; a poll that reports it also clears it for this descriptor.
+  struct Watch {
+    int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    ~Watch() {
+      if (fd >= 0) ::close(fd);
+    }
+  };
+  auto watch = std::make_shared<Watch>();
+  return [watch] {
+    if (watch->fd < 0) return true;
+    pollfd p{watch->fd, POLLPRI, 0};
+    if (::poll(&p, 1, 0) < 0) return true;
+    return (p.revents & (POLLPRI | POLLERR)) != 0;
+  };
+}
+
+MountVolumeTable::MountVolumeTable() : MountVolumeTable(ReadProcMountInfo, ProbeDevice) {
+  changed_ = WatchMountTable();
+}
 
 MountVolumeTable::MountVolumeTable(MountInfoSource source, DeviceProbe probe)
     : source_(std::move(source)), probe_(std::move(probe)) {}
@@ -227,6 +251,9 @@ char MountVolumeTable::FreeLetter(DriveKind kind) const {
 
 std::vector<Volume> MountVolumeTable::Snapshot() {
   std::lock_guard lock(mutex_);
+  // Every path resolved asks for the table; reading and parsing it each time
+  // would cost more than the copy itself.
+  if (changed_ && !last_.empty() && !changed_()) return last_;
   Volume root;
   root.letter = 'C';
   root.mountPoint = "/";

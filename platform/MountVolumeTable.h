@@ -36,8 +36,9 @@ class MountVolumeTable : public VolumeTable {
   // none is removable.
   explicit MountVolumeTable(MountInfoSource source, DeviceProbe probe = {});
 
-  // Reads the mount table afresh. When it cannot be read, the letters of the
-  // last reading are given again rather than freed.
+  // Reads the mount table afresh; this machine's table only when the kernel
+  // reports a mount or unmount since the last reading. When it cannot be
+  // read, the letters of the last reading are given again rather than freed.
   std::vector<Volume> Snapshot() override;
 
  private:
@@ -50,6 +51,9 @@ class MountVolumeTable : public VolumeTable {
 
   MountInfoSource source_;
   DeviceProbe probe_;
+  // True when the table may have changed since the last call; none means
+  // every snapshot reads the table.
+  std::function<bool()> changed_;
   std::mutex mutex_;
   std::map<char, std::string> held_;     // letter -> key of the volume holding it
   std::map<char, DriveKind> lastKind_;   // what a letter last stood for
@@ -57,6 +61,9 @@ class MountVolumeTable : public VolumeTable {
   std::vector<Volume> last_;
 };
 
+// A watch on this process's mount table: each call says whether a mount or an
+// unmount happened since the last call (always true when it cannot tell).
+std::function<bool()> WatchMountTable();
 // The text of /proc/self/mountinfo.
 std::optional<std::string> ReadProcMountInfo();
 // Label from /dev/disk/by-label, removable flag from /sys/dev/block.

@@ -17,7 +17,7 @@ if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/tools/build.sh" "$root/build-asan" -DZARP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:suppressions=$root/tools/lsan.supp" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE screenshots
