@@ -1,6 +1,7 @@
 // Whole jobs through the windows only: a cut onto disks and the paste back,
 // and the refusals of the OK click as the user sees them.
 #include <QLineEdit>
+#include <filesystem>
 
 #include "tests/ui/MainFixture.h"
 
@@ -13,6 +14,19 @@ using zarp::ui::Application;
 namespace {
 
 constexpr size_t kSourceSize = 1000000;
+
+// Descriptors of this process open on files of the test volumes: the job's
+// files, and nothing of Qt's own.
+int OpenVolumeFiles(zarp::test::TestVolumes& v) {
+  const std::filesystem::path base = std::filesystem::path(v.Root('C')).parent_path();
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(e.path(), ec);
+    if (!ec && target.string().rfind(base.string() + "/", 0) == 0) ++n;
+  }
+  return n;
+}
 
 // C:\WORK\REPORT.TXT to cut, C:\WORK\OUT to paste into, a floppy in A:.
 void JobVolumes(zarp::test::TestVolumes& v) {
@@ -41,7 +55,6 @@ class MainJobTest : public QObject {
     QFETCH(int, pieces);
     MainFixture f(JobVolumes);
     zarp::ui::TForm1& w = f.w();
-    const int descriptors = zarp::test::OpenDescriptorCount();
 
     // Cut REPORT.TXT onto A:.
     QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
@@ -61,7 +74,7 @@ class MainJobTest : public QObject {
     }
     for (int i = 1; i <= pieces; ++i) QVERIFY(f.vols.Exists("A:\\REPORT." + std::to_string(i)));
     QVERIFY(!f.vols.Exists("A:\\REPORT." + std::to_string(pieces + 1)));
-    QCOMPARE(zarp::test::OpenDescriptorCount(), descriptors);
+    QCOMPARE(OpenVolumeFiles(f.vols), 0);
 
     // Paste from the starting file on A: into C:\WORK\OUT.
     QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
@@ -78,7 +91,7 @@ class MainJobTest : public QObject {
       QVERIFY(robot.boxes.empty());
     }
     QVERIFY(f.vols.ReadFile("C:\\WORK\\OUT\\REPORT.TXT") == Pattern(kSourceSize, 7));
-    QCOMPARE(zarp::test::OpenDescriptorCount(), descriptors);
+    QCOMPARE(OpenVolumeFiles(f.vols), 0);
     // The window is back in the mode it was in, ready for the next job.
     QVERIFY(w.SpeedButZusammenfuegen->isChecked());
     QVERIFY(w.ButtonOK->isEnabled());
@@ -100,12 +113,16 @@ class MainJobTest : public QObject {
 
     ModalRobot robot;
     QString announced;
+    int openDuringJob = -1;
     robot.onDialog = [&](zarp::ui::TForm2& d) {
       announced = d.LabelText->text();
+      openDuringJob = OpenVolumeFiles(f.vols);
       d.ButtonAbbrechen->click();
     };
     QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
     QCOMPARE(job.PieceSize, 400000);
+    QCOMPARE(openDuringJob, 1);  // the source, for the whole job
+    QCOMPARE(OpenVolumeFiles(f.vols), 0);
     QCOMPARE(announced, QString("3 disks will be needed."));
     QVERIFY(robot.boxes.empty());
   }
