@@ -298,7 +298,6 @@ void TForm1::BuildControls() {
   DirectoryListBox1->SetFileList(FileListBox1);
   DriveComboBox2->SetDirList(DirectoryListBox2);
   DirectoryListBox2->SetDirLabel(Label8);
-  SetAutoCaption(Label8, Label8->text());
 
   // Tab order: GroupBox4, GroupBox2, GroupBox1, OK, Exit, then the formats.
   const std::initializer_list<QWidget*> tabs = {
