@@ -1,6 +1,7 @@
 #include "tests/integration/RealVolumes.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <linux/loop.h>
 #include <sched.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -150,8 +152,29 @@ std::optional<std::string> MountingRefused() {
   return reason;
 }
 
+// Bases are named after the process that made them; one whose process has
+// gone (killed by a timeout, say) is removed. Its mounts went with the
+// process's mount namespace.
+static void RemoveStaleBases() {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/mnt", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("zarp-it-", 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + 8, nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    bool mounted = false;
+    for (const auto& d : fs::directory_iterator(e.path(), ec)) {
+      struct stat here {}, parent {};
+      mounted = mounted || (::stat(d.path().c_str(), &here) == 0 && ::stat(e.path().c_str(), &parent) == 0 &&
+                            here.st_dev != parent.st_dev);
+    }
+    if (!mounted) fs::remove_all(e.path(), ec);
+  }
+}
+
 MountBase::MountBase() {
-  std::string tmpl = "/mnt/zarp-it-XXXXXX";
+  RemoveStaleBases();
+  std::string tmpl = "/mnt/zarp-it-" + std::to_string(::getpid()) + "-XXXXXX";
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error(Errno("mkdtemp below /mnt", errno));
   path_ = tmpl;
 }
