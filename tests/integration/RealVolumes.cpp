@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/loop.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -120,6 +121,17 @@ void Unmount(const std::string& point) {
   ::umount2(point.c_str(), MNT_DETACH);
 }
 
+// Before any test: the machine's mount table is watched through the
+// namespace in which it was first opened, so the move must come first.
+class PrivateNamespaceEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (::geteuid() == 0) PrivateMountNamespace();
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kPrivateNamespace =
+    ::testing::AddGlobalTestEnvironment(new PrivateNamespaceEnvironment);
+
 }  // namespace
 
 void PrivateMountNamespace() {
@@ -140,10 +152,19 @@ std::optional<std::string> MountingRefused() {
     std::string probe = "/mnt/zarp-probe-XXXXXX";
     if (!::mkdtemp(probe.data())) return Errno("cannot make a directory below /mnt", errno);
     std::optional<std::string> out;
-    if (::mount("tmpfs", probe.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=65536") != 0) {
+    if (::mount("tmpfs", probe.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1048576") != 0) {
       const int e = errno;
       out = Refusal(e) ? Errno("mounting is refused here (tmpfs)", e) : Errno("tmpfs mount failed", e);
     } else {
+      // An ext2 image on a loop device, inside the tmpfs just mounted.
+      const std::string image = probe + "/probe.img";
+      const std::string point = probe + "/point";
+      ::mkdir(point.c_str(), 0755);
+      try {
+        Mount m = Mount::Ext2(MakeExt2Image(image, 262144), point);
+      } catch (const std::exception& e) {
+        out = std::string("ext2 images on loop devices cannot be mounted here: ") + e.what();
+      }
       Unmount(probe);
     }
     ::rmdir(probe.c_str());
@@ -268,6 +289,18 @@ void WriteNative(const std::string& path, const std::vector<std::uint8_t>& bytes
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::string> OpenFilesBelow(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+    const fs::path target = fs::read_symlink(e.path(), ec);
+    if (ec) continue;
+    const std::string t = target.string();
+    if (t.size() > dir.size() && t.compare(0, dir.size(), dir) == 0 && t[dir.size()] == '/') out.push_back(t);
+  }
+  return out;
 }
 
 std::vector<std::string> ListNative(const std::string& dir) {

@@ -68,6 +68,10 @@ class Mount {
 // Whole-file helpers on native paths.
 std::vector<std::uint8_t> ReadNative(const std::string& path);
 void WriteNative(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// What the open descriptors of this process name below `dir` (the volumes
+// of a test); counting every descriptor would also count the toolkit's.
+std::vector<std::string> OpenFilesBelow(const std::string& dir);
+
 // The names in a native directory, sorted, without "." and "..".
 std::vector<std::string> ListNative(const std::string& dir);
 

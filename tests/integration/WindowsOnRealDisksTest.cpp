@@ -151,7 +151,6 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
   const QString X(QChar::fromLatin1(x));
   MakeWindows();
   if (HasFatalFailure()) return;
-  const int descriptors = test::OpenDescriptorCount();
 
   // The cut: REPORT.TXT from the work volume onto the disks in X:, with the
   // first disk pulled too early once.
@@ -177,6 +176,7 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
                                           "Please insert the 3. disk in drive " + X + ": ."}));
     EXPECT_EQ(robot.boxes, QStringList({"Please insert a disk in drive " + X + ": ."}));
   }
+  EXPECT_TRUE(OpenFilesBelow(base->Path()).empty());
   Pull();
   for (size_t n = 1; n <= 3; ++n) {
     EXPECT_EQ(FilesOn(disks[n - 1]), std::vector<std::string>{"REPORT." + std::to_string(n)});
@@ -207,9 +207,9 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
                                           "Please insert disk 3 in drive " + X + ": ."}));
     EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
   }
+  EXPECT_TRUE(OpenFilesBelow(base->Path()).empty());
   Pull();
   EXPECT_TRUE(ReadNative(workDir + "/OUT/REPORT.TXT") == source) << "the joined file differs from the source";
-  EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
 }
 
 }  // namespace
