@@ -61,7 +61,9 @@ bool FormFontInstalled() {
 QFont FormFont(int pixelHeight, bool bold) {
   QFont font;
   const int strike = StrikeFor(pixelHeight);
-  if (strike != 0 && FormFontInstalled() && BitmapsFit()) {
+  // The bitmap face has no bold strike and Qt does not embolden bitmaps, so a
+  // bold caption would come out regular: bold text takes the substitute.
+  if (strike != 0 && !bold && FormFontInstalled() && BitmapsFit()) {
     font.setFamily(kFamily);
     font.setPixelSize(strike);
   } else {
