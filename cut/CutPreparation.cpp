@@ -5,6 +5,7 @@
 #include <string>
 
 #include "disk/DriveSpace.h"
+#include "job/PieceSet.h"
 #include "paste/PastePreparation.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
@@ -82,6 +83,14 @@ void CutBranch(JobState& s, StepView& v) {
   s.PieceCount = static_cast<std::uint8_t>(count);
   s.BytesLeft = s.SourceSize;
   SplitFileName(s, s.SourcePath);
+  // A DOS header that does not read back as this name and count makes a set
+  // that cannot be pasted, or one joined under a wrong name from too few
+  // pieces; nothing is written for such a name.
+  if (!v.WindowsHeaderChosen() && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
+    v.ShowWarning("The name \"" + NamePart(s.SourcePath) +
+                  "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+    return;
+  }
 
   v.SetDialogTitle("Cut a File");
   v.SetReadyCaption("&Proceed");

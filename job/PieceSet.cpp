@@ -18,10 +18,16 @@ void WriteSizeBytes(platform::File& file, int32_t value) {
   }
 }
 
-void ShortenForDos(JobState& state) {
-  if (state.BaseName.size() > 8) state.BaseName.resize(8);
-  if (state.Extension.size() > 4) state.Extension.resize(4);
+namespace {
+
+void ShortenNameParts(std::string& baseName, std::string& extension) {
+  if (baseName.size() > 8) baseName.resize(8);
+  if (extension.size() > 4) extension.resize(4);
 }
+
+}  // namespace
+
+void ShortenForDos(JobState& state) { ShortenNameParts(state.BaseName, state.Extension); }
 
 namespace {
 
@@ -60,6 +66,35 @@ void WriteHeader(platform::File& file, JobState& state, bool windowsHeader) {
   }
 }
 
+HeaderProblem ParseDosText(const std::string& text, std::string& name, std::uint8_t& pieceCount) {
+  const auto dot = text.find('.');
+  if (dot == std::string::npos) return HeaderProblem::DosNoDot;
+  // The name runs to the third character after the first dot; the count follows.
+  const size_t nameLength = dot + 4;
+  if (text.size() < nameLength) return HeaderProblem::DosShortExtension;
+  const std::string digits = text.substr(nameLength);
+  // The writer puts the count in decimal without leading zeros.
+  if (digits.empty() || digits.size() > 3 || digits[0] == '0') return HeaderProblem::DosBadCount;
+  int count = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return HeaderProblem::DosBadCount;
+    count = count * 10 + (c - '0');
+  }
+  if (count < 1 || count > 255) return HeaderProblem::DosBadCount;
+  name = text.substr(0, nameLength);
+  pieceCount = static_cast<std::uint8_t>(count);
+  return HeaderProblem::None;
+}
+
+bool DosHeaderReadsBack(std::string baseName, std::string extension, std::uint8_t pieceCount) {
+  ShortenNameParts(baseName, extension);
+  const std::string stored = baseName + extension;
+  std::string name;
+  std::uint8_t count = 0;
+  return ParseDosText(stored + std::to_string(pieceCount), name, count) == HeaderProblem::None && name == stored &&
+         count == pieceCount;
+}
+
 HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out) {
   out = HeaderInfo{};
   std::string magic;
@@ -92,24 +127,13 @@ HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out) {
   std::uint8_t len = 0;
   std::string text;
   if (!NextByte(file, len) || !NextBytes(file, text, len)) return HeaderProblem::Truncated;
-  const auto dot = text.find('.');
-  if (dot == std::string::npos) return HeaderProblem::DosNoDot;
-  // The name runs to the third character after the first dot; the count follows.
-  const size_t nameLength = dot + 4;
-  if (text.size() < nameLength) return HeaderProblem::DosShortExtension;
-  const std::string digits = text.substr(nameLength);
-  // The writer puts the count in decimal without leading zeros.
-  if (digits.empty() || digits.size() > 3 || digits[0] == '0') return HeaderProblem::DosBadCount;
-  int count = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return HeaderProblem::DosBadCount;
-    count = count * 10 + (c - '0');
-  }
-  if (count < 1 || count > 255) return HeaderProblem::DosBadCount;
+  std::uint8_t count = 0;
+  std::string name;
+  if (const HeaderProblem problem = ParseDosText(text, name, count); problem != HeaderProblem::None) return problem;
   out.windows = false;
   out.sourceSize = 0;
-  out.pieceCount = static_cast<std::uint8_t>(count);
-  out.storedName = text.substr(0, nameLength);
+  out.pieceCount = count;
+  out.storedName = name;
   out.headerLength = 1 + len;
   return HeaderProblem::None;
 }

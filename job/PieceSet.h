@@ -48,6 +48,16 @@ struct HeaderInfo {
   int32_t headerLength = 0;
 };
 
+// Reads a DOS header's text: the name up to the third character after its
+// first dot, then the piece count.
+HeaderProblem ParseDosText(const std::string& text, std::string& name, std::uint8_t& pieceCount);
+
+// Whether a DOS header for these name parts and this count reads back as the
+// shortened name and the same count. Names without an extension, with one or
+// two characters after the dot, or with a dot in the stem do not: their set
+// would be refused or, worse, joined under a wrong name from too few pieces.
+bool DosHeaderReadsBack(std::string baseName, std::string extension, std::uint8_t pieceCount);
+
 // Reads the header from the start of `file`, byte by byte. Throws IoError for
 // a failing read; a header the writer never makes gives its problem.
 HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out);

@@ -178,7 +178,9 @@ class HelpViewerTest : public QObject {
              "Please insert disk with", "A sector on drive", "could not be found.",
              "I could not read data from the sourcefile.", "I could not write data in the targetfile.",
              "should hold", "bytes, but it holds", "Please insert a disk in drive",
-             "disks will be needed.", "single files.", "was cut.", "was pasted."}) {
+             "disks will be needed.", "single files.", "was cut.", "was pasted.",
+             "cannot be kept in the Dos format. Please choose Zarp 32 (Windows).",
+             "is too large to be a piece of this set."}) {
       QTest::newRow(m) << QString(m);
     }
   }

@@ -1,0 +1,88 @@
+// A Dos-format cut is only made for names whose header reads back as the same
+// name and piece count.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "cut/CutPreparation.h"
+#include "job/PieceSet.h"
+#include "tests/support/RecordingStepView.h"
+#include "tests/support/Volumes.h"
+
+namespace zarp {
+namespace {
+
+struct NameCase {
+  const char* file;
+  int pieces;
+  bool windows;
+  bool accepted;
+};
+
+class DosNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(DosNameTest, RefusedAtOkUnlessTheHeaderReadsBack) {
+  const NameCase& c = GetParam();
+  test::TestVolumes vol;
+  vol.AddDrive('A', std::uint64_t{1} << 30, 512);
+  vol.MakeDir("C:\\DATA");
+  const std::string source = std::string("C:\\DATA\\") + c.file;
+  constexpr int32_t kPiece = 1000;
+  vol.WriteFile(source, test::Pattern(static_cast<size_t>(kPiece * (c.pieces - 1) + 1)));
+
+  auto state = std::make_unique<JobState>();
+  state->CutMode = true;
+  state->PieceSize = kPiece;
+  test::RecordingStepView view;
+  view.selectedFile = source;
+  view.targetLetter = 'A';
+  view.targetDirectory = "A:\\";
+  view.windowsHeader = c.windows;
+  const int descriptors = test::OpenDescriptorCount();
+
+  ButtonOKClick(*state, view);
+
+  EXPECT_EQ(view.Count("ShowDialogModal"), c.accepted ? 1 : 0);
+  if (c.accepted) {
+    EXPECT_TRUE(view.warnings.empty());
+  } else {
+    ASSERT_EQ(view.warnings.size(), 1u);
+    EXPECT_EQ(view.warnings[0], std::string("The name \"") + c.file +
+                                    "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+    EXPECT_TRUE(std::filesystem::is_empty(vol.Root('A')));
+  }
+  EXPECT_EQ(test::OpenDescriptorCount(), descriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DosNameTest,
+    ::testing::Values(NameCase{"REPORT.TXT", 3, false, true},
+                      NameCase{"LONGFILENAME.HTML", 2, false, true},
+                      // Stem "archive." and ".gz" read back as they were written.
+                      NameCase{"archive.tar.gz", 2, false, true},
+                      NameCase{"README", 2, false, false},      // no dot to find
+                      NameCase{"FILE.C", 3, false, false},      // too short after the dot
+                      NameCase{"FILE.CC", 12, false, false},    // would read as FILE.CC1 in 2 pieces
+                      NameCase{"my.file.txt", 2, false, false}, // the stem's dot moves the count
+                      NameCase{"README", 2, true, true}),       // the Windows header keeps any name
+    [](const auto& info) {
+      std::string n = std::string(info.param.file) + (info.param.windows ? "_win" : "_dos");
+      for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return n;
+    });
+
+TEST(DosHeaderReadsBack, ComparesTheReadNameAndCount) {
+  EXPECT_TRUE(DosHeaderReadsBack("REPORT", ".TXT", 255));
+  EXPECT_TRUE(DosHeaderReadsBack("LONGFILENAME", ".HTML", 7));  // shortened first
+  EXPECT_FALSE(DosHeaderReadsBack("FILE", ".CC", 12));
+  EXPECT_FALSE(DosHeaderReadsBack("FILE", ".CC", 2));  // "FILE.CC2" leaves no count
+  EXPECT_FALSE(DosHeaderReadsBack("NAME", "", 2));
+}
+
+}  // namespace
+}  // namespace zarp
