@@ -29,4 +29,4 @@ corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/fuzz/corpus/* "$corpus"/
 "$root/build-fuzz/tests/fuzz/fuzz_starting_file" -max_total_time="${ZARP_FUZZ_SECONDS:-60}" \
-  -print_final_stats=1 "$corpus"
+  -print_final_stats=1 -artifact_prefix="$corpus/" "$corpus"
