@@ -303,6 +303,10 @@ void CutStep(JobState& s, StepView& v) {
     return;
   }
 
+  // Ready is disabled once the job is complete; a stray click must not make
+  // an empty piece beyond the set.
+  if (s.CurrentDisk > s.PieceCount) return;
+
   const unsigned disk = s.CurrentDisk;
   // Piece 1 was covered by the OK click's space check.
   if (disk != 1) {

@@ -11,7 +11,7 @@ jobs="$(nproc)"
 
 echo "== Build and test"
 bash "$root/tools/build.sh" "$root/build"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
 
@@ -20,7 +20,7 @@ bash "$root/tools/build.sh" "$root/build-asan" -DZARP_SANITIZE=ON -DCMAKE_BUILD_
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE screenshots
+  ctest --test-dir "$root/build-asan" --output-on-failure --timeout 900 -j "$jobs" -LE screenshots
 
 echo "== Fuzzing the starting-file reader and the paste preparation"
 CXX=clang++ ZARP_TARGET=fuzz_starting_file \

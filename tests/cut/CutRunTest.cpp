@@ -158,6 +158,8 @@ TEST_F(CutRunTest, WholeJobRunsThroughItsStatesInOrder) {
     modalStart = view.calls.size();
     ClickToEnd();
     modalEnd = view.calls.size();
+    // A click after the last piece changes nothing on the disk.
+    Click();
   });
   const std::vector<std::string> expected = {
       // Announced -> waiting for disk 1
