@@ -61,7 +61,12 @@ const std::string kAsk = "Try again? [y/n] ";
 
 class User {
  public:
-  explicit User(std::vector<Step> script) : script_(std::move(script)) {
+  // `typedAhead` is in the input before the view starts; it is written here,
+  // before the thread that may end the input runs.
+  explicit User(std::vector<Step> script, const std::string& typedAhead = {}) : script_(std::move(script)) {
+    if (!typedAhead.empty()) {
+      EXPECT_EQ(::write(in.w, typedAhead.data(), typedAhead.size()), ssize_t(typedAhead.size()));
+    }
     thread_ = std::thread([this] { Run(); });
   }
   // Once the view is done: its output ends and the thread finishes.
@@ -232,9 +237,8 @@ TEST_F(TerminalViewTest, NoRoomOnTheNextDiskAsksAndTheAnswerDecides) {
 }
 
 TEST_F(TerminalViewTest, WithoutPromptTheQuestionIsAnsweredNo) {
-  User user({});
   // A "y" waiting in the input must not be taken.
-  ASSERT_EQ(::write(user.in.w, "y\n", 2), 2);
+  User user({}, "y\n");
   int status;
   bool again;
   {
