@@ -132,7 +132,7 @@ void PasteStep(JobState& s, StepView& v) {
   const char sd = FirstChar(s.SourcePath);
   platform::Platform& p = platform::CurrentPlatform();
 
-  if (p.FileSearch(piece, s.SourcePath + "\\").empty()) {
+  if (p.FileSearch(piece, {s.SourcePath + "\\"}).empty()) {
     v.SetStatusText("Please insert disk with \"" + piece + "\" .");
     return;
   }

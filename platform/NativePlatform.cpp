@@ -399,7 +399,7 @@ void NativePlatform::SyncDirectory(const std::string& path) {
   if (rc != 0 && e != EINVAL) ThrowErrno(e, "Flush of directory", path);
 }
 
-std::string NativePlatform::FileSearch(const std::string& name, const std::string& dirList) {
+std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
   auto isFile = [this](const std::string& p) {
     try {
       struct stat st {};
@@ -409,7 +409,8 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::strin
     }
   };
   if (isFile(name)) return name;
-  for (const std::string& dir : SplitOn(dirList, ";")) {
+  for (const std::string& dir : dirs) {
+    if (dir.empty()) continue;
     const std::string candidate = dir.back() == '\\' ? dir + name : dir + "\\" + name;
     if (isFile(candidate)) return candidate;
   }

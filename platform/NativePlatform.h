@@ -22,7 +22,7 @@ class NativePlatform : public Platform {
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
-  std::string FileSearch(const std::string& name, const std::string& dirList) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
 
   std::vector<DriveInfo> Drives() override;

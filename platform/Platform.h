@@ -47,9 +47,9 @@ class Platform {
   // Puts a directory's entries on the medium (fsync of the directory).
   virtual void SyncDirectory(const std::string& path) = 0;
   // Looks for `name`: the bare name first (against the current directory),
-  // then in each directory of the ';'-separated list. Returns the path found,
-  // or an empty text.
-  virtual std::string FileSearch(const std::string& name, const std::string& dirList) = 0;
+  // then in each directory of the list, each taken whole (a name may hold a
+  // ';'). Returns the path found, or an empty text.
+  virtual std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) = 0;
   // Entries of a directory, without "." and ".." and without names a drive
   // path cannot express. Throws IoError.
   virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;

@@ -220,6 +220,21 @@ TEST_F(PasteRunTest, PiecesInADriveRoot) {
   EXPECT_EQ(vols.ReadFile(kJoined), data);
 }
 
+TEST_F(PasteRunTest, PiecesInADirectoryWhoseNameHoldsASemicolon) {
+  // The search runs along the one directory of the pieces, never along parts
+  // of its name.
+  vols.MakeDir("A:\\SET;2");
+  data = Pattern(600000, 4);
+  WriteSet("A:\\SET;2", "REPORT.TXT", data, kPiece, true);
+  view.sourceDirectory = "A:\\SET;2";
+  RunDialog();
+
+  Ok("A:\\SET;2\\REPORT.1");
+
+  EXPECT_EQ(view.status, "\"REPORT.TXT\" was pasted.");
+  EXPECT_EQ(vols.ReadFile(kJoined), data);
+}
+
 // --- Read and write failures end the job ------------------------------------
 
 struct CopyFailure {

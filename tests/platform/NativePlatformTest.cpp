@@ -318,11 +318,15 @@ TEST_F(Files, FileSearchTriesTheBareNameFirst) {
   vols.platform->SetCurrentDirectory("C:\\CWD");
   vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
   vols.MakeDir("C:\\ONE\\P.2");  // a directory of that name is no file
-  EXPECT_EQ(vols.platform->FileSearch("P.2", "C:\\ONE\\;C:\\TWO"), "C:\\TWO\\P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "C:\\TWO\\P.2");
   vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.2", "C:\\ONE\\;C:\\TWO"), "P.2");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", "C:\\ONE\\;C:\\TWO;Q:\\"), "");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", ""), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {}), "");
+  // A directory is taken whole, also when its name holds a ';'.
+  vols.MakeDir("C:\\A;B");
+  vols.WriteFile("C:\\A;B\\P.4", Bytes("x"));
+  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}), "C:\\A;B\\P.4");
 }
 
 // This machine's root file system, through the drive arithmetic.
