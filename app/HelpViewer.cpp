@@ -1,12 +1,16 @@
 #include "app/HelpViewer.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace zarp::app {
 
@@ -34,6 +38,41 @@ class HelpBrowser : public QTextBrowser {
 
  private:
   bool failed_ = false;
+};
+
+// A modal window (the progress dialog, the About box, a message box) blocks
+// every other window of the program, and so would block the help that F1
+// opens over it. The help window belongs to the modal window in front while
+// there is one, so it takes the user's scrolling and clicks as a help window
+// beside the program does; once no modal window is up it stands alone again.
+class ModalFollower : public QObject {
+ public:
+  explicit ModalFollower(QWidget* window) : QObject(window), window_(window) {
+    window_->installEventFilter(this);
+  }
+
+  void Follow() {
+    QWindow* handle = window_->windowHandle();
+    if (handle == nullptr) return;
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (modal == handle) modal = nullptr;
+    if (handle->transientParent() == modal) return;
+    if (modal) modal->installEventFilter(this);
+    handle->setTransientParent(modal);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::WindowBlocked) Follow();
+    // The window it belongs to has gone: look again once that is done.
+    if (watched != window_ && event->type() == QEvent::Hide) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] { Follow(); });
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
 };
 
 QString TopicAnchor(unsigned long topic) { return QString("topic%1").arg(topic); }
@@ -69,6 +108,7 @@ void HelpViewer::Build() {
   // The help window never keeps the program running once the main window is closed.
   window_->setAttribute(Qt::WA_QuitOnClose, false);
   window_->resize(620, 520);
+  follower_ = new ModalFollower(window_.get());
 
   auto* layout = new QVBoxLayout(window_.get());
   auto* buttons = new QHBoxLayout;
@@ -102,6 +142,7 @@ void HelpViewer::Show(const std::string& helpFile, const QString& anchor) {
   if (!window_) Build();
   // Shown first, so that the browser can scroll to the anchor at once.
   window_->show();
+  follower_->Follow();
   window_->raise();
   window_->activateWindow();
 

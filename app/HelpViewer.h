@@ -16,6 +16,7 @@ class QWidget;
 namespace zarp::app {
 
 class HelpBrowser;
+class ModalFollower;
 
 // Where the finder and each topic of the help file begin.
 inline constexpr const char* ContentsAnchor = "contents";
@@ -48,6 +49,7 @@ class HelpViewer : public ui::HelpEngine {
   QPushButton* contents_ = nullptr;
   QPushButton* back_ = nullptr;
   QPushButton* close_ = nullptr;
+  ModalFollower* follower_ = nullptr;
 };
 
 }  // namespace zarp::app

@@ -1,6 +1,7 @@
 // The help viewer over the shipped help file: each command, each topic, the
 // contents and the links, and a help file that is not there.
 #include <QAbstractTextDocumentLayout>
+#include <QDialog>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/HelpViewer.h"
@@ -55,6 +57,14 @@ QStringList Links(const QTextDocument* doc) {
     }
   }
   return links;
+}
+
+// A click on the viewer's Close button as the window system delivers it, so
+// that a window blocked by a modal one does not get it.
+void ClickCloseThroughTheWindowSystem(app::HelpViewer& viewer) {
+  QWidget* window = viewer.Window();
+  QPushButton* close = viewer.CloseButton();
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, close->mapTo(window, close->rect().center()));
 }
 
 }  // namespace
@@ -114,6 +124,37 @@ class HelpViewerTest : public QObject {
       QVERIFY(ShowsAtTop(browser, QString("topic%1").arg(topic)));
       viewer.Command(HELP_CONTEXT, static_cast<unsigned long>(topic % 4 + 1), kShipped);
     }
+  }
+
+  // The progress dialog and the About box are modal, yet the help that F1
+  // opens over them, or that was open before them, takes the user's clicks.
+  void theViewerStaysUsableWhileAModalWindowIsUp_data() {
+    QTest::addColumn<bool>("openedBefore");
+    QTest::newRow("opened over the modal window") << false;
+    QTest::newRow("open before the modal window") << true;
+  }
+  void theViewerStaysUsableWhileAModalWindowIsUp() {
+    QFETCH(bool, openedBefore);
+    app::HelpViewer viewer;
+    if (openedBefore) viewer.Command(HELP_FINDER, 0, kShipped);
+    QDialog modal;
+    modal.resize(200, 100);
+    bool closedByTheClick = false;
+    QTimer::singleShot(0, &modal, [&] {
+      if (!openedBefore) viewer.Command(HELP_CONTEXT, 2, kShipped);
+      const bool shown = viewer.Window()->isVisible();
+      ClickCloseThroughTheWindowSystem(viewer);
+      closedByTheClick = shown && viewer.Window()->isHidden();
+      modal.done(1);
+    });
+    modal.exec();
+    QVERIFY(closedByTheClick);
+
+    // Back without a modal window, the viewer stands alone and takes clicks.
+    QTRY_VERIFY(viewer.Window()->windowHandle()->transientParent() == nullptr);
+    viewer.Command(HELP_FINDER, 0, kShipped);
+    ClickCloseThroughTheWindowSystem(viewer);
+    QVERIFY(viewer.Window()->isHidden());
   }
 
   void quitClosesTheViewerAndAFinderOpensItAgain() {
