@@ -249,6 +249,26 @@ char MountVolumeTable::FreeLetter(DriveKind kind) const {
   return 0;
 }
 
+char MountVolumeTable::LetterOfSameDrive(const Mounted& m) const {
+  auto device = [](const Mounted& x) { return x.key.substr(x.key.rfind('\n') + 1); };
+  auto lastOf = [this](char letter) -> const Mounted* {
+    const auto it = lastHeld_.find(letter);
+    return it == lastHeld_.end() ? nullptr : &it->second;
+  };
+  for (char letter : vacant_) {
+    const Mounted* last = lastOf(letter);
+    if (last && last->volume.mountPoint == m.volume.mountPoint) return letter;
+  }
+  // Numbers of the kernel's anonymous devices (major 0) are handed out again
+  // to unrelated mounts; only a real device stands for a drive.
+  if (device(m).rfind("0:", 0) == 0) return 0;
+  for (char letter : vacant_) {
+    const Mounted* last = lastOf(letter);
+    if (last && device(*last) == device(m)) return letter;
+  }
+  return 0;
+}
+
 std::vector<Volume> MountVolumeTable::Snapshot() {
   std::lock_guard lock(mutex_);
   // Every path resolved asks for the table; reading and parsing it each time
@@ -285,9 +305,13 @@ std::vector<Volume> MountVolumeTable::Snapshot() {
     if (auto it = letterOf.find(m.key); it != letterOf.end()) {
       letter = it->second;
     } else {
-      letter = FreeLetter(m.volume.kind);
+      // A disk swapped in its drive takes the drive's letter again, also when
+      // a lower letter is vacant: the job goes on asking for that letter.
+      letter = LetterOfSameDrive(m);
+      if (letter == 0) letter = FreeLetter(m.volume.kind);
       if (letter == 0) continue;  // more volumes than letters
       held_[letter] = m.key;
+      lastHeld_[letter] = m;
       vacant_.erase(letter);
     }
     Volume v = m.volume;

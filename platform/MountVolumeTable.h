@@ -48,6 +48,9 @@ class MountVolumeTable : public VolumeTable {
   };
   std::optional<std::vector<Mounted>> ReadMounts(Volume& root);
   char FreeLetter(DriveKind kind) const;
+  // A vacant letter whose last volume sat in the same drive as `m`: at the
+  // same mount point, or on the same device; 0 when there is none.
+  char LetterOfSameDrive(const Mounted& m) const;
 
   MountInfoSource source_;
   DeviceProbe probe_;
@@ -58,6 +61,7 @@ class MountVolumeTable : public VolumeTable {
   std::map<char, std::string> held_;     // letter -> key of the volume holding it
   std::map<char, DriveKind> lastKind_;   // what a letter last stood for
   std::set<char> vacant_;                // letters whose volume went away
+  std::map<char, Mounted> lastHeld_;     // the volume a letter last stood for
   std::vector<Volume> last_;
 };
 

@@ -184,6 +184,33 @@ TEST(MountVolumeTable, LettersStayWhileVolumesComeAndGo) {
   EXPECT_EQ(Points(table.Snapshot())['E'], "/media/u/B");
 }
 
+TEST(MountVolumeTable, ADiskSwappedInItsDriveKeepsTheLetterWhileALowerOneIsVacant) {
+  FakeMounts fake;
+  fake.mounts = {{"/media/u/STICK", "vfat", "/dev/sdb1", "8:17"}, {"/mnt/floppy", "vfat", "/dev/sdc", "8:32"}};
+  MountVolumeTable table = fake.Table();
+  using P = std::map<char, std::string>;
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "/media/u/STICK"}, {'E', "/mnt/floppy"}}));
+
+  // The stick goes away for good; D: is vacant.
+  fake.Unmount("/media/u/STICK");
+  EXPECT_EQ(Points(table.Snapshot())['D'], "(not ready)");
+
+  // The floppy drive takes its next disk at the same mount point, from another
+  // device: it stays E:, where the job asks for it.
+  fake.Unmount("/mnt/floppy");
+  fake.mounts.push_back({"/mnt/floppy", "ext2", "/dev/loop1", "7:1"});
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "(not ready)"}, {'E', "/mnt/floppy"}}));
+
+  // A disk of another label in the same device mounts elsewhere: still E:.
+  fake.Unmount("/mnt/floppy");
+  fake.mounts.push_back({"/media/u/DISK2", "ext2", "/dev/loop1", "7:1"});
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "(not ready)"}, {'E', "/media/u/DISK2"}}));
+
+  // A volume of neither kind takes the lowest free letter.
+  fake.mounts.push_back({"/media/u/OTHER", "vfat", "/dev/sde1", "8:65"});
+  EXPECT_EQ(Points(table.Snapshot())['D'], "/media/u/OTHER");
+}
+
 TEST(MountVolumeTable, UnreadableTableKeepsTheLastLetters) {
   FakeMounts fake;
   fake.mounts = {{"/media/u/A", "vfat", "/dev/sdb1", "8:17"}};
