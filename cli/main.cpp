@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Arguments.h"
+#include "cli/Operands.h"
 #include "cli/TerminalView.h"
 #include "cut/CutPreparation.h"
 #include "job/JobState.h"
@@ -84,17 +85,17 @@ std::string DirectoryOf(const std::string& drivePath) {
   return dir;
 }
 
-std::optional<std::string> DrivePathOf(const std::string& native) {
-  std::optional<std::string> p = platform::CurrentPlatform().FromNative(native);
+std::optional<std::string> DrivePathOf(const std::string& native, bool keepName) {
+  std::optional<std::string> p = DrivePathOfOperand(native, keepName);
   if (!p) PrintError("\"" + native + "\" is on no drive: it cannot be written with a drive letter.");
   return p;
 }
 
 int RunJob(const Arguments& a) {
   platform::Platform& p = platform::CurrentPlatform();
-  const std::optional<std::string> selected = DrivePathOf(a.operands[0]);
+  const std::optional<std::string> selected = DrivePathOf(a.operands[0], true);
   if (!selected) return kFailed;
-  const std::optional<std::string> target = DrivePathOf(a.operands[1]);
+  const std::optional<std::string> target = DrivePathOf(a.operands[1], false);
   if (!target) return kFailed;
   bool targetExists = false;
   try {

@@ -1,0 +1,16 @@
+// The native paths of the command line as drive paths.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zarp::cli {
+
+// The drive path of a native path, on the volume that really holds it: the
+// links on the way are followed first, so a link into a mounted disk gives
+// that disk's letter. With `keepName` the last name is kept as given (a file
+// operand is looked at in its own directory); a directory is followed to its
+// end. Nothing when no drive holds the path.
+std::optional<std::string> DrivePathOfOperand(const std::string& native, bool keepName);
+
+}  // namespace zarp::cli
