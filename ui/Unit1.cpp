@@ -236,7 +236,6 @@ void TForm1::BuildControls() {
   EditVerzeichnis = Make<QLineEdit>(GroupBox2, "EditVerzeichnis", 160, 88, 121, 21);
   ButtonAnlegen = Make<QPushButton>(GroupBox2, "ButtonAnlegen", 206, 114, 75, 25);
   ButtonAnlegen->setText("&Create");
-  ButtonAnlegen->setAutoDefault(false);
 
   // Piece size.
   GroupBox1 = Make<QGroupBox>(client, "GroupBox1", 4, 304, 313, 81);
@@ -280,7 +279,9 @@ void TForm1::BuildControls() {
   ButtonOK->setText("&OK");
   ButtonBeenden = Make<QPushButton>(client, "ButtonBeenden", 500, 356, 75, 25);
   ButtonBeenden->setText("&Exit");
-  for (QPushButton* b : {ButtonOK, ButtonBeenden}) b->setAutoDefault(false);
+  // Enter on a push button that has the focus clicks it, as Space does; no
+  // button of the window is a default button otherwise.
+  for (QPushButton* b : {ButtonAnlegen, ButtonOK, ButtonBeenden}) b->setAutoDefault(true);
 
   for (QWidget* w : std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1, FileListBox1, DriveComboBox2,
                                                     DirectoryListBox2, EditVerzeichnis, ButtonAnlegen, EditAndere}) {

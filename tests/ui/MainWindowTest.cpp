@@ -373,6 +373,28 @@ class MainWindowTest : public QObject {
     QVERIFY(!about.isVisible());
   }
 
+  // Enter on a button that has the focus clicks it, as Space does.
+  void enterOnAFocusedButtonClicksIt() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    {
+      zarp::test::ModalRobot robot;
+      w.ButtonOK->setFocus();
+      QTest::keyClick(w.ButtonOK, Qt::Key_Return);
+      QCOMPARE(robot.boxes.size(), size_t{1});
+      QCOMPARE(robot.boxes[0].text, QString("You did not select a file."));
+    }
+    QTest::keyClicks(w.EditVerzeichnis, "Fresh");
+    w.ButtonAnlegen->setFocus();
+    QTest::keyClick(w.ButtonAnlegen, Qt::Key_Enter);
+    QVERIFY(f.vols.Exists("C:\\WORK\\Fresh"));
+    QCOMPARE(w.EditVerzeichnis->text(), QString());
+    w.ButtonBeenden->setFocus();
+    QTest::keyClick(w.ButtonBeenden, Qt::Key_Return);
+    QVERIFY(!w.isVisible());
+  }
+
   void exitClosesTheWindow() {
     MainFixture f;
     QVERIFY(f.w().isVisible());
