@@ -269,11 +269,31 @@ NativePlatform::Resolved NativePlatform::Resolve(const std::string& path) {
     r.native = raw.empty() ? "." : JoinNative("", raw).substr(1);
     return r;
   }
-  for (const Volume& v : volumes_.Snapshot()) {
+  const std::vector<Volume> volumes = volumes_.Snapshot();
+  for (const Volume& v : volumes) {
     if (v.letter != dp.letter) continue;
     if (!v.ready || v.mountPoint.empty()) break;
     r.native = JoinNative(v.mountPoint, dp.parts);
     r.readOnly = v.readOnly;
+    // A volume mounted inside this one is another drive: a path through its
+    // mount point is written with that drive's letter and not reached from
+    // here, so no figure and no write of this drive ever lands on it, and a
+    // pulled disk never leaves its bare mount point to be written in its place.
+    std::vector<std::string> native = Normalize(SplitOn(v.mountPoint, "/"));
+    const size_t depth = native.size();
+    native.insert(native.end(), dp.parts.begin(), dp.parts.end());
+    for (const Volume& w : volumes) {
+      if (w.letter == v.letter || !w.ready || w.mountPoint.empty()) continue;
+      const std::vector<std::string> inner = Normalize(SplitOn(w.mountPoint, "/"));
+      // Only a volume mounted below this one's own mount point.
+      if (inner.size() <= depth) continue;
+      const size_t common = std::min(inner.size(), native.size());
+      if (!std::equal(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(common), native.begin())) continue;
+      if (inner.size() <= native.size()) {
+        Throw(code::PathNotFound, "\"" + path + "\" lies on drive " + std::string(1, w.letter) + ":");
+      }
+      if (inner.size() == native.size() + 1) r.mountedNames.insert(inner.back());
+    }
     return r;
   }
   Throw(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
@@ -424,7 +444,7 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
   std::vector<DirEntry> out;
   while (const dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
-    if (n == "." || n == ".." || !NameExpressible(n)) continue;
+    if (n == "." || n == ".." || !NameExpressible(n) || r.mountedNames.count(n) != 0) continue;
     struct stat st {};
     const bool dir = ::fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     out.push_back({n, dir});

@@ -5,6 +5,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/FaultInjector.h"
 #include "platform/Platform.h"
@@ -42,6 +45,8 @@ class NativePlatform : public Platform {
   struct Resolved {
     std::string native;
     bool readOnly = false;
+    // Names in the directory that are the roots of other lettered volumes.
+    std::set<std::string> mountedNames;
   };
   Resolved Resolve(const std::string& path);
   void MaybeFail(FileOp op, const std::string& path);

@@ -106,6 +106,27 @@ TEST_F(Paths, NativeToDriveTakesTheDeepestMount) {
   EXPECT_EQ(vols.platform->FromNative(D("/PIECE.1")), "C:\\media\\stick\\PIECE.1");
 }
 
+TEST_F(Paths, AnotherDrivesVolumeIsNotReachedThroughAPathOfC) {
+  // C:\media\stick is D:'s root: written through C:, a piece would be measured
+  // against C:'s space and, with the disk pulled, land in the bare directory.
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\media\\stick\\PIECE.1", OpenMode::Create); }), code::PathNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("C:\\media\\stick\\SUB"); }), code::PathNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->ToNative("c:\\MEDIA\\..\\media\\stick"); }), code::PathNotFound);
+  EXPECT_FALSE(vols.platform->DirectoryExists("C:\\media\\stick"));
+  EXPECT_TRUE(fs::is_empty(D()));
+  std::vector<std::string> listed;
+  for (const DirEntry& e : vols.platform->ListDirectory("C:\\media")) listed.push_back(e.name);
+  EXPECT_EQ(listed, std::vector<std::string>{});
+  // Through its own letter the volume is there.
+  vols.platform->Open("D:\\PIECE.1", OpenMode::Create)->Close();
+  EXPECT_TRUE(fs::exists(D("/PIECE.1")));
+
+  // With D: not ready the directory is C:'s own again.
+  vols.table.At('D').ready = false;
+  EXPECT_TRUE(vols.platform->DirectoryExists("C:\\media\\stick"));
+  EXPECT_EQ(vols.platform->ListDirectory("C:\\media").size(), 1u);
+}
+
 TEST_F(Paths, RelativePathsFollowTheCurrentDirectory) {
   fs::create_directories(C("/A/B"));
   vols.platform->SetCurrentDirectory("C:\\A\\B");
