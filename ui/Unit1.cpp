@@ -236,6 +236,9 @@ void TForm1::BuildControls() {
   EditVerzeichnis = Make<QLineEdit>(GroupBox2, "EditVerzeichnis", 160, 88, 121, 21);
   ButtonAnlegen = Make<QPushButton>(GroupBox2, "ButtonAnlegen", 206, 114, 75, 25);
   ButtonAnlegen->setText("&Create");
+  // Alt+C belongs to the window's own "&Cut", which comes before the buttons
+  // inside a group box; shared, it would only move the focus between them.
+  ButtonAnlegen->setShortcut(QKeySequence());
 
   // Piece size.
   GroupBox1 = Make<QGroupBox>(client, "GroupBox1", 4, 304, 313, 81);

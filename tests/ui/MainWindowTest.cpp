@@ -133,6 +133,20 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.w().HelpContext(), 2);
   }
 
+  // Alt+C is the accelerator of "&Cut" also while "&Create" can be used.
+  void altCSwitchesToCutWhileCreateIsEnabled() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    QTest::keyClicks(w.EditVerzeichnis, "Fresh");
+    QVERIFY(w.ButtonAnlegen->isEnabled());
+    QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(w.SpeedButZerteilen->isChecked());
+    QVERIFY(zarp::ui::Application::Instance().Job().CutMode);
+    QVERIFY(!f.vols.Exists("C:\\WORK\\Fresh"));
+    QCOMPARE(w.EditVerzeichnis->text(), QString("Fresh"));
+  }
+
   void choicesSurviveSwitches() {
     MainFixture f;
     zarp::ui::TForm1& w = f.w();
