@@ -341,10 +341,9 @@ void TForm1::Connect() {
   connect(Hilfe, &QAction::triggered, this, &TForm1::HilfeClick);
   connect(Info1, &QAction::triggered, this, &TForm1::Info1Click);
 
-  // Errors of the lists are shown as error boxes of the progress dialog.
-  const ErrorSink sink = [](const std::string& text) {
-    if (Form2) Form2->ShowError(text);
-  };
+  // The window does not handle what the lists meet while they follow a
+  // drive or a folder: the default report of uncaught errors shows it.
+  const ErrorSink sink = [this](const std::string& text) { UncaughtErrorBox(this, QString::fromStdString(text)); };
   for (DriveComboBox* d : {DriveComboBox1, DriveComboBox2}) d->SetErrorSink(sink);
   for (DirectoryListBox* d : {DirectoryListBox1, DirectoryListBox2}) d->SetErrorSink(sink);
 }

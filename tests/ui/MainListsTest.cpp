@@ -141,9 +141,13 @@ class MainListsTest : public QObject {
     zarp::ui::TForm1& w = f.w();
     QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
     ModalRobot robot;
+    // Shown by the default report of uncaught errors, under the program's title.
+    zarp::ui::Application::Instance().SetTitle("Zarp 32");
     ChooseDrive(w.DriveComboBox1, 'a');
+    zarp::ui::Application::Instance().SetTitle("");
     QCOMPARE(robot.boxes.size(), size_t{1});
     QCOMPARE(robot.boxes[0].text, QString("Please insert a disk in drive a: ."));
+    QCOMPARE(robot.boxes[0].title, QString("Zarp 32"));
     QCOMPARE(robot.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(w.DriveComboBox1->Drive(), 'c');
     QCOMPARE(w.DriveComboBox1->currentText(), QString("c: [DISK_C]"));
