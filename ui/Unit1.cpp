@@ -275,6 +275,11 @@ void TForm1::BuildControls() {
   formatGroup_->addButton(RadioButtonDos);
   formatGroup_->addButton(RadioButtonWin);
   RadioButtonWin->setChecked(true);
+  // Tab enters a radio group at its selected button; Qt then hands the Tab
+  // stop on to whichever button of the group takes the focus.
+  for (QRadioButton* r : {RadioButton360, RadioButton720, RadioButton12, RadioButtonAndere, RadioButtonDos}) {
+    r->setFocusPolicy(Qt::ClickFocus);
+  }
   RadioButtonDos->raise();
   RadioButtonWin->raise();
 

@@ -409,6 +409,26 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.isVisible());
   }
 
+  // Tab enters each radio group at its selected button and leaves it with
+  // the next Tab; EditAndere is never reached by Tab.
+  void tabEntersARadioGroupAtItsSelectedButton() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    w.EditVerzeichnis->setFocus();
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, (QStringList{"RadioButton144", "ButtonOK", "ButtonBeenden", "RadioButtonWin", "DriveComboBox1"}));
+    // Another choice moves the group's Tab stop with it.
+    QTest::mouseClick(w.RadioButtonDos, Qt::LeftButton);
+    w.ButtonBeenden->setFocus();
+    QTest::keyClick(w.ButtonBeenden, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.RadioButtonDos));
+  }
+
   void exitClosesTheWindow() {
     MainFixture f;
     QVERIFY(f.w().isVisible());
