@@ -94,6 +94,8 @@ W* Make(QWidget* parent, const char* name, int x, int y, int w, int h) {
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h, const char* caption) {
   QLabel* l = Make<QLabel>(parent, name, x, y, w, h);
+  // Labels show file and folder names, which must never be read as markup.
+  l->setTextFormat(Qt::PlainText);
   l->setText(caption);
   return l;
 }

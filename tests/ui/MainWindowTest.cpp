@@ -429,6 +429,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.RadioButtonDos));
   }
 
+  // A name is shown as it is, never read as markup.
+  void labelsShowNamesAsTheyAre() {
+    const QString name = "<b>x.txt";
+    const QString folder = "<i>y";
+    MainFixture f([&](zarp::test::TestVolumes& v) {
+      v.WriteFile("C:\\WORK\\" + name.toStdString(), zarp::test::Pattern(4));
+      v.MakeDir("C:\\WORK\\" + folder.toStdString());
+    });
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, folder));
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, name));
+    QCOMPARE(w.LabSelDat->text(), name);
+    QCOMPARE(w.Label8->text(), "C:\\WORK\\" + folder);
+    for (QLabel* l : {w.LabSelDat, w.Label8}) {
+      QVERIFY2(l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(l->text()), qPrintable(l->objectName()));
+    }
+  }
+
   void exitClosesTheWindow() {
     MainFixture f;
     QVERIFY(f.w().isVisible());
