@@ -371,7 +371,6 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
     ShareTable::Counts& c = shares_->open[id];
     const bool conflict = writer ? (c.readers + c.writers > 0) : (c.writers > 0);
     if (conflict) {
-      if (c.readers + c.writers == 0) shares_->open.erase(id);
       ::close(fd);
       Throw(code::SharingViolation, "\"" + path + "\" is in use");
     }
