@@ -5,6 +5,7 @@
 #include <string>
 
 #include "disk/DriveSpace.h"
+#include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "paste/PastePreparation.h"
 #include "platform/IoError.h"
@@ -18,16 +19,8 @@ using platform::IoError;
 
 constexpr std::int64_t kMax32 = std::numeric_limits<int32_t>::max();
 
-std::string CouldNotOpen(const std::string& path) { return "The file \"" + NamePart(path) + "\" could not be opened."; }
-
 const char* const kTooLarge = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
 const char* const kTooSmall = "The sourcefile is smaller than the specified filesize.";
-
-// The row of a failed open: `letter` names the drive of the not-ready text.
-std::string OpenFailure(const IoError& e, const std::string& path, char letter) {
-  if (e.Code() != platform::code::NotReady) return CouldNotOpen(path);
-  return std::string("Please insert a disk in drive ") + letter + ": .";
-}
 
 // Opens `path` through ProbeFile and learns its size; the caller closes it.
 // On a failure the row's warning is shown, the handle is closed and the
@@ -36,14 +29,14 @@ bool ProbeSize(JobState& s, StepView& v, const std::string& path, char letter, s
   try {
     s.ProbeFile = platform::CurrentPlatform().Open(path, platform::OpenMode::Read);
   } catch (const IoError& e) {
-    v.ShowWarning(OpenFailure(e, path, letter));
+    v.ShowWarning(OpenFailure(e.Code(), letter, NamePart(path)));
     return false;
   }
   try {
     size = s.ProbeFile->Size();
   } catch (const IoError&) {
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning(CouldNotOpen(path));
+    v.ShowWarning(CouldNotOpen(NamePart(path)));
     return false;
   }
   return true;
@@ -54,7 +47,7 @@ bool CloseProbe(JobState& s, StepView& v, const std::string& path) {
     Close(s.ProbeFile);
     return true;
   } catch (const IoError&) {
-    v.ShowWarning(CouldNotOpen(path));
+    v.ShowWarning(CouldNotOpen(NamePart(path)));
     return false;
   }
 }
@@ -99,7 +92,7 @@ void CutBranch(JobState& s, StepView& v) {
   try {
     s.SourceFile = p.Open(s.SourcePath, platform::OpenMode::Read);
   } catch (const IoError& e) {
-    v.ShowWarning(OpenFailure(e, s.SourcePath, s.SourcePath[0]));
+    v.ShowWarning(OpenFailure(e.Code(), s.SourcePath[0], NamePart(s.SourcePath)));
     return;
   }
 

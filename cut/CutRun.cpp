@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disk/DriveSpace.h"
+#include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "paste/PasteRun.h"
 #include "platform/IoError.h"
@@ -22,11 +23,6 @@ std::string N(unsigned n) { return std::to_string(n); }
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The drive of a path as the path writes it.
-std::string DriveOf(const std::string& path) { return std::string(1, path.empty() ? '?' : path[0]); }
-
-std::string InsertDisk(const std::string& letter) { return "Please insert a disk in drive " + letter + ": ."; }
-
 std::string DiskPrompt(StepView& v, unsigned disk) {
   return "Please insert the " + N(disk) + ". disk in drive " + std::string(1, Upper(v.TargetDriveLetter())) +
          ": .";
@@ -35,11 +31,11 @@ std::string DiskPrompt(StepView& v, unsigned disk) {
 std::string ReadFailure(const JobState& s, int c) {
   switch (c) {
     case code::NotReady:
-      return "You have removed the disk of drive " + DriveOf(s.SourcePath) + ": .";
+      return RemovedDisk(DriveOf(s.SourcePath, '?'));
     case code::Crc:
       return "A CRC-error is occurred.";
     case code::SectorNotFound:
-      return "A sector could not be found on the disk in drive " + DriveOf(s.SourcePath) + ": .";
+      return std::string("A sector could not be found on the disk in drive ") + DriveOf(s.SourcePath, '?') + ": .";
     case code::ReadFault:
       return "Data error in the sourcefile.";
     default:
@@ -48,30 +44,23 @@ std::string ReadFailure(const JobState& s, int c) {
 }
 
 std::string WriteFailure(const JobState& s, int c, unsigned disk) {
-  if (c == code::NotReady) return "You have removed the disk of drive " + DriveOf(s.TargetDir) + ": .";
+  if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, '?'));
   return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, disk) + "\" .";
 }
 
 // Any code that is none of the named ones takes the "any other" text.
 constexpr int kOtherCode = -1;
 
-// A read or write failure ends the job; the piece in progress keeps what was
-// written, but its handle must not outlive the job.
-void GiveUp(JobState& s, StepView& v, const std::string& message) {
-  CloseQuietly(s.TargetFile);
-  v.ShowError(message);
-  v.CancelDialog();
-}
-
 // The piece could not be created: the same piece is tried again on the next
 // click, from the same source position.
 void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
   if (c == code::WriteProtect) {
-    v.ShowWarning("Please remove the write-protection on the disk in drive " + DriveOf(s.TargetDir) + ": .");
+    v.ShowWarning(std::string("Please remove the write-protection on the disk in drive ") + DriveOf(s.TargetDir, '?') +
+                  ": .");
   } else if (c == code::NotReady) {
-    v.ShowWarning(InsertDisk(DriveOf(s.TargetDir)));
+    v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
   } else {
-    v.ShowWarning("The file \"" + PieceName(s.BaseName, disk) + "\" could not be created.");
+    v.ShowWarning(CouldNotCreate(PieceName(s.BaseName, disk)));
   }
   v.SetStatusText(DiskPrompt(v, disk));
   v.SetReadyEnabled(true);
@@ -86,7 +75,7 @@ bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
   } catch (const IoError& e) {
     CloseQuietly(s.ProbeFile);
     if (e.Code() == code::NotReady) {
-      v.ShowWarning(InsertDisk(DriveOf(s.TargetDir)));
+      v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
       v.SetStatusText(DiskPrompt(v, disk));
       v.SetReadyEnabled(true);
       return false;
@@ -176,7 +165,7 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
     s.TargetFile = p.Open(path, platform::OpenMode::Write);
   } catch (const IoError&) {
     // The job can only be cancelled now: Ready stays disabled.
-    v.ShowWarning("The file \"" + PieceName(s.BaseName, 1) + "\" could not be opened.");
+    v.ShowWarning(CouldNotOpen(PieceName(s.BaseName, 1)));
     return false;
   }
   s.TargetFile->Seek(s.TargetFile->Size());
@@ -195,26 +184,26 @@ bool CopyPiece(JobState& s, StepView& v, unsigned disk, int32_t size) {
     try {
       got = s.SourceFile->Read(buffer, block);
     } catch (const IoError& e) {
-      GiveUp(s, v, ReadFailure(s, e.Code()));
+      GiveUp(s.TargetFile, v, ReadFailure(s, e.Code()));
       return false;
     }
     if (got != block) {
       // The source ended early, so it changed since the OK click: the set
       // would claim bytes it does not hold.
-      GiveUp(s, v, ReadFailure(s, kOtherCode));
+      GiveUp(s.TargetFile, v, ReadFailure(s, kOtherCode));
       return false;
     }
     int32_t written = 0;
     try {
       written = s.TargetFile->Write(buffer, got);
     } catch (const IoError& e) {
-      GiveUp(s, v, WriteFailure(s, e.Code(), disk));
+      GiveUp(s.TargetFile, v, WriteFailure(s, e.Code(), disk));
       return false;
     }
     if (written != got) {
       // A short write without an error leaves an incomplete piece; it is a
       // write failure like any other.
-      GiveUp(s, v, WriteFailure(s, kOtherCode, disk));
+      GiveUp(s.TargetFile, v, WriteFailure(s, kOtherCode, disk));
       return false;
     }
     done += block;
@@ -233,14 +222,14 @@ bool FinishPiece(JobState& s, StepView& v, unsigned disk) {
   try {
     s.TargetFile->Flush();
   } catch (const IoError& e) {
-    GiveUp(s, v, WriteFailure(s, e.Code(), disk));
+    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code(), disk));
     return false;
   }
   Close(s.TargetFile);
   try {
     platform::CurrentPlatform().SyncDirectory(s.TargetDir);
   } catch (const IoError& e) {
-    GiveUp(s, v, WriteFailure(s, e.Code(), disk));
+    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code(), disk));
     return false;
   }
   return true;
@@ -299,7 +288,7 @@ void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
 void CutStep(JobState& s, StepView& v) {
   if (v.ReadyCaption() == "&Proceed") {
     v.SetReadyCaption("&Ready");
-    v.SetStatusText("Please insert a disk in drive " + std::string(1, Upper(v.TargetDriveLetter())) + ": .");
+    v.SetStatusText(InsertDisk(Upper(v.TargetDriveLetter())));
     return;
   }
 

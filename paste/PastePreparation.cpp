@@ -7,6 +7,7 @@
 
 #include "disk/DriveSpace.h"
 #include "job/DialogReset.h"
+#include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
@@ -18,10 +19,6 @@ namespace {
 using platform::IoError;
 
 std::string NoStartingFile(const std::string& name) { return "The file \"" + name + "\" is no ZARP-starting-file."; }
-
-std::string CouldNotOpen(const std::string& name) { return "The file \"" + name + "\" could not be opened."; }
-
-char FirstChar(const std::string& path) { return path.empty() ? ' ' : path[0]; }
 
 // The header's name is input from a file: only a bare name that lands in the
 // target directory is accepted; empty when it is not one.
@@ -74,11 +71,12 @@ bool WouldReplacePiece(const JobState& s) {
 std::string CreateFailure(const JobState& s, int code) {
   switch (code) {
     case platform::code::WriteProtect:
-      return std::string("Please remove the write-protection of the disk in drive ") + FirstChar(s.TargetDir) + ": .";
+      return std::string("Please remove the write-protection of the disk in drive ") + DriveOf(s.TargetDir, ' ') +
+             ": .";
     case platform::code::NotReady:
-      return std::string("Please insert a disk in drive ") + FirstChar(s.TargetDir) + ": .";
+      return InsertDisk(DriveOf(s.TargetDir, ' '));
     default:
-      return "The file \"" + s.StoredName + "\" could not be created.";
+      return CouldNotCreate(s.StoredName);
   }
 }
 
@@ -89,9 +87,7 @@ bool ReadStartingFile(JobState& s, StepView& v) {
   try {
     s.ProbeFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);
   } catch (const IoError& e) {
-    v.ShowWarning(e.Code() == platform::code::NotReady
-                      ? std::string("Please insert a disk in drive ") + FirstChar(s.SourcePath) + ": ."
-                      : CouldNotOpen(name));
+    v.ShowWarning(OpenFailure(e.Code(), DriveOf(s.SourcePath, ' '), name));
     return false;
   }
   HeaderInfo h;

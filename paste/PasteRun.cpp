@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
@@ -17,12 +18,10 @@ namespace {
 using platform::IoError;
 namespace code = platform::code;
 
-char FirstChar(const std::string& path) { return path.empty() ? ' ' : path[0]; }
-
 std::string ReadFailure(char sd, int c) {
   switch (c) {
     case code::NotReady:
-      return std::string("You have removed the disk of drive ") + sd + ": .";
+      return RemovedDisk(sd);
     case code::Crc:
       return "A CRC-error is occurred.";
     case code::SectorNotFound:
@@ -37,16 +36,8 @@ std::string ReadFailure(char sd, int c) {
 constexpr char WriteFailureText[] = "I could not write data in the targetfile.";
 
 std::string WriteFailure(char td, int c) {
-  if (c == code::NotReady) return std::string("You have removed the disk of drive ") + td + ": .";
+  if (c == code::NotReady) return RemovedDisk(td);
   return WriteFailureText;
-}
-
-// A read or write failure ends the job; the piece is closed first so that it
-// does not stay open behind the closed dialog.
-void GiveUp(JobState& s, StepView& v, const std::string& text) {
-  CloseQuietly(s.SourceFile);
-  v.ShowError(text);
-  v.CancelDialog();
 }
 
 void ShowProgress(const JobState& s, StepView& v, int32_t done, int32_t payload) {
@@ -58,7 +49,7 @@ void ShowProgress(const JobState& s, StepView& v, int32_t done, int32_t payload)
 
 // Appends P bytes of SourceFile to TargetFile. False when the job was given up.
 bool CopyPiece(JobState& s, StepView& v, int32_t payload) {
-  const char sd = FirstChar(s.SourcePath);
+  const char sd = DriveOf(s.SourcePath, ' ');
   int32_t done = 0;
   int32_t rest = payload;
   do {
@@ -67,24 +58,24 @@ bool CopyPiece(JobState& s, StepView& v, int32_t payload) {
     try {
       got = s.SourceFile->Read(s.CopyBuffer.data(), block);
     } catch (const IoError& e) {
-      GiveUp(s, v, ReadFailure(sd, e.Code()));
+      GiveUp(s.SourceFile, v, ReadFailure(sd, e.Code()));
       return false;
     }
     // The length promised more; a piece that shrank under the read would
     // leave a hole in the joined file.
     if (got != block) {
-      GiveUp(s, v, ReadFailure(sd, 0));
+      GiveUp(s.SourceFile, v, ReadFailure(sd, 0));
       return false;
     }
     int32_t written = 0;
     try {
       written = s.TargetFile->Write(s.CopyBuffer.data(), got);
     } catch (const IoError& e) {
-      GiveUp(s, v, WriteFailure(FirstChar(s.TargetDir), e.Code()));
+      GiveUp(s.SourceFile, v, WriteFailure(DriveOf(s.TargetDir, ' '), e.Code()));
       return false;
     }
     if (written != got) {
-      GiveUp(s, v, WriteFailureText);
+      GiveUp(s.SourceFile, v, WriteFailureText);
       return false;
     }
     done += block;
@@ -106,7 +97,7 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
     platform::CurrentPlatform().SyncDirectory(s.TargetDir);
     length = s.TargetFile->Size();
   } catch (const IoError& e) {
-    GiveUp(s, v, WriteFailure(FirstChar(s.TargetDir), e.Code()));
+    GiveUp(s.SourceFile, v, WriteFailure(DriveOf(s.TargetDir, ' '), e.Code()));
     return false;
   }
   // A DOS header gives no size to compare with.
@@ -129,7 +120,7 @@ void PasteStep(JobState& s, StepView& v) {
   const unsigned n = s.CurrentDisk;
   const std::string number = std::to_string(n);
   const std::string piece = PieceName(s.BaseName, n);
-  const char sd = FirstChar(s.SourcePath);
+  const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
 
   if (p.FileSearch(piece, {s.SourcePath + "\\"}).empty()) {
@@ -141,8 +132,7 @@ void PasteStep(JobState& s, StepView& v) {
   try {
     s.SourceFile = p.Open(PiecePath(s.SourcePath, s.BaseName, n), platform::OpenMode::Read);
   } catch (const IoError& e) {
-    v.ShowWarning(e.Code() == code::NotReady ? std::string("Please insert a disk in drive ") + sd + ": ."
-                                             : "The file \"" + piece + "\" could not be opened.");
+    v.ShowWarning(OpenFailure(e.Code(), sd, piece));
     v.SetStatusText(waitText);
     v.SetReadyEnabled(true);
     return;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "job/Messages.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -24,8 +25,6 @@ constexpr int kIndent = 8;
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-std::string InsertDisk(char letter) { return std::string("Please insert a disk in drive ") + letter + ": ."; }
 
 // The platform's messages are for the log of a developer; the user reads
 // these.

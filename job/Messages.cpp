@@ -1,0 +1,27 @@
+#include "job/Messages.h"
+
+#include "platform/IoError.h"
+
+namespace zarp {
+
+char DriveOf(const std::string& path, char none) { return path.empty() ? none : path[0]; }
+
+std::string InsertDisk(char letter) { return std::string("Please insert a disk in drive ") + letter + ": ."; }
+
+std::string RemovedDisk(char letter) { return std::string("You have removed the disk of drive ") + letter + ": ."; }
+
+std::string CouldNotOpen(const std::string& name) { return "The file \"" + name + "\" could not be opened."; }
+
+std::string CouldNotCreate(const std::string& name) { return "The file \"" + name + "\" could not be created."; }
+
+std::string OpenFailure(int code, char letter, const std::string& name) {
+  return code == platform::code::NotReady ? InsertDisk(letter) : CouldNotOpen(name);
+}
+
+void GiveUp(FileHandle& piece, StepView& view, const std::string& message) {
+  CloseQuietly(piece);
+  view.ShowError(message);
+  view.CancelDialog();
+}
+
+}  // namespace zarp

@@ -1,0 +1,28 @@
+// Texts and steps that the cut and the paste word the same way.
+#pragma once
+
+#include <string>
+
+#include "job/JobState.h"
+#include "job/StepView.h"
+
+namespace zarp {
+
+// The drive of a path as the path writes it: its first character. An empty
+// path writes none; `none` stands for it in the caller's messages.
+char DriveOf(const std::string& path, char none);
+
+// "Please insert a disk in drive X: ."
+std::string InsertDisk(char letter);
+// "You have removed the disk of drive X: ."
+std::string RemovedDisk(char letter);
+std::string CouldNotOpen(const std::string& name);
+std::string CouldNotCreate(const std::string& name);
+// The warning for a failed open of the file `name` on drive `letter`.
+std::string OpenFailure(int code, char letter, const std::string& name);
+
+// A read or write failure ends the job: `piece` is closed so that it does not
+// outlive the job, then the error is shown and the dialog cancelled.
+void GiveUp(FileHandle& piece, StepView& view, const std::string& message);
+
+}  // namespace zarp
