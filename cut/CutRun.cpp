@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disk/DriveSpace.h"
+#include "job/CopyLoop.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "paste/PasteRun.h"
@@ -43,13 +44,13 @@ std::string ReadFailure(const JobState& s, int c) {
   }
 }
 
-std::string WriteFailure(const JobState& s, int c, unsigned disk) {
+// The piece in progress is CurrentDisk.
+std::string WriteFailure(const JobState& s, int c) {
   if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, '?'));
-  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, disk) + "\" .";
+  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, s.CurrentDisk) + "\" .";
 }
 
-// Any code that is none of the named ones takes the "any other" text.
-constexpr int kOtherCode = -1;
+constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
 
 // The piece could not be created: the same piece is tried again on the next
 // click, from the same source position.
@@ -172,64 +173,20 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   return true;
 }
 
-// Copies the piece block by block through CopyBuffer. False when the job
-// ended on a read or write failure.
-bool CopyPiece(JobState& s, StepView& v, unsigned disk, int32_t size) {
-  std::uint8_t* const buffer = s.CopyBuffer.data();
-  int32_t left = size;
-  int32_t done = 0;  // D: starts at 0 with every click
-  while (left > 0) {
-    const int32_t block = std::min(left, ChunkSize);
-    int32_t got = 0;
-    try {
-      got = s.SourceFile->Read(buffer, block);
-    } catch (const IoError& e) {
-      GiveUp(s.TargetFile, v, ReadFailure(s, e.Code()));
-      return false;
-    }
-    if (got != block) {
-      // The source ended early, so it changed since the OK click: the set
-      // would claim bytes it does not hold.
-      GiveUp(s.TargetFile, v, ReadFailure(s, kOtherCode));
-      return false;
-    }
-    int32_t written = 0;
-    try {
-      written = s.TargetFile->Write(buffer, got);
-    } catch (const IoError& e) {
-      GiveUp(s.TargetFile, v, WriteFailure(s, e.Code(), disk));
-      return false;
-    }
-    if (written != got) {
-      // A short write without an error leaves an incomplete piece; it is a
-      // write failure like any other.
-      GiveUp(s.TargetFile, v, WriteFailure(s, kOtherCode, disk));
-      return false;
-    }
-    done += block;
-    s.BytesDone += block;
-    left -= block;
-    v.SetDiskPercent(Percent(done, size));
-    v.SetFilePercent(Percent(s.BytesDone, s.SourceSize));
-    v.ProcessPendingMessages();
-  }
-  return true;
-}
-
 // Puts the finished piece and its directory entry on the medium and closes
 // it. False when the job ended on a write failure.
-bool FinishPiece(JobState& s, StepView& v, unsigned disk) {
+bool FinishPiece(JobState& s, StepView& v) {
   try {
     s.TargetFile->Flush();
   } catch (const IoError& e) {
-    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code(), disk));
+    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
     return false;
   }
   Close(s.TargetFile);
   try {
     platform::CurrentPlatform().SyncDirectory(s.TargetDir);
   } catch (const IoError& e) {
-    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code(), disk));
+    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
     return false;
   }
   return true;
@@ -239,8 +196,10 @@ bool FinishPiece(JobState& s, StepView& v, unsigned disk) {
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
   if (!OpenPiece(s, v, disk)) return;
   const int32_t size = std::min(s.BytesLeft, s.PieceSize);
-  if (!CopyPiece(s, v, disk, size)) return;
-  if (!FinishPiece(s, v, disk)) return;
+  // The piece in progress keeps what was written, but its handle must not
+  // outlive a job that failed.
+  if (!CopyPiece(s, v, size, s.TargetFile, kTexts)) return;
+  if (!FinishPiece(s, v)) return;
   s.BytesLeft -= size;
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "job/CopyLoop.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
@@ -18,7 +19,8 @@ namespace {
 using platform::IoError;
 namespace code = platform::code;
 
-std::string ReadFailure(char sd, int c) {
+std::string ReadFailure(const JobState& s, int c) {
+  const char sd = DriveOf(s.SourcePath, ' ');
   switch (c) {
     case code::NotReady:
       return RemovedDisk(sd);
@@ -33,59 +35,12 @@ std::string ReadFailure(char sd, int c) {
   }
 }
 
-constexpr char WriteFailureText[] = "I could not write data in the targetfile.";
-
-std::string WriteFailure(char td, int c) {
-  if (c == code::NotReady) return RemovedDisk(td);
-  return WriteFailureText;
+std::string WriteFailure(const JobState& s, int c) {
+  if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, ' '));
+  return "I could not write data in the targetfile.";
 }
 
-void ShowProgress(const JobState& s, StepView& v, int32_t done, int32_t payload) {
-  // A piece without payload is complete as soon as it is opened.
-  v.SetDiskPercent(payload == 0 ? 100 : Percent(done, payload));
-  // Pieces that hold more than the header says must not push the bar past its end.
-  if (s.SourceSize != 0) v.SetFilePercent(std::min(Percent(s.BytesDone, s.SourceSize), 100));
-}
-
-// Appends P bytes of SourceFile to TargetFile. False when the job was given up.
-bool CopyPiece(JobState& s, StepView& v, int32_t payload) {
-  const char sd = DriveOf(s.SourcePath, ' ');
-  int32_t done = 0;
-  int32_t rest = payload;
-  do {
-    const int32_t block = std::min(rest, ChunkSize);
-    int32_t got = 0;
-    try {
-      got = s.SourceFile->Read(s.CopyBuffer.data(), block);
-    } catch (const IoError& e) {
-      GiveUp(s.SourceFile, v, ReadFailure(sd, e.Code()));
-      return false;
-    }
-    // The length promised more; a piece that shrank under the read would
-    // leave a hole in the joined file.
-    if (got != block) {
-      GiveUp(s.SourceFile, v, ReadFailure(sd, 0));
-      return false;
-    }
-    int32_t written = 0;
-    try {
-      written = s.TargetFile->Write(s.CopyBuffer.data(), got);
-    } catch (const IoError& e) {
-      GiveUp(s.SourceFile, v, WriteFailure(DriveOf(s.TargetDir, ' '), e.Code()));
-      return false;
-    }
-    if (written != got) {
-      GiveUp(s.SourceFile, v, WriteFailureText);
-      return false;
-    }
-    done += block;
-    s.BytesDone += block;
-    rest -= block;
-    ShowProgress(s, v, done, payload);
-    v.ProcessPendingMessages();
-  } while (rest != 0);
-  return true;
-}
+constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
 
 // The joined file is complete: put it and its directory entry on the medium
 // and check it against the size the Windows header gives. False when the job
@@ -97,7 +52,7 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
     platform::CurrentPlatform().SyncDirectory(s.TargetDir);
     length = s.TargetFile->Size();
   } catch (const IoError& e) {
-    GiveUp(s.SourceFile, v, WriteFailure(DriveOf(s.TargetDir, ' '), e.Code()));
+    GiveUp(s.SourceFile, v, WriteFailure(s, e.Code()));
     return false;
   }
   // A DOS header gives no size to compare with.
@@ -161,13 +116,9 @@ void PasteStep(JobState& s, StepView& v) {
     return;
   }
 
-  const auto p32 = static_cast<int32_t>(payload);
-  if (p32 == 0) {
-    ShowProgress(s, v, 0, 0);
-    v.ProcessPendingMessages();
-  } else if (!CopyPiece(s, v, p32)) {
-    return;
-  }
+  // The piece is closed on a failure so that it does not stay open behind
+  // the closed dialog.
+  if (!CopyPiece(s, v, static_cast<int32_t>(payload), s.SourceFile, kTexts)) return;
 
   Close(s.SourceFile);
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);

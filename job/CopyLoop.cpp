@@ -1,0 +1,67 @@
+#include "job/CopyLoop.h"
+
+#include <algorithm>
+
+#include "job/Messages.h"
+#include "platform/IoError.h"
+
+namespace zarp {
+
+namespace {
+
+void ShowProgress(const JobState& s, StepView& v, int diskPercent) {
+  v.SetDiskPercent(diskPercent);
+  // A DOS header gives no size to measure the whole file by, and pieces that
+  // hold more than the header says must not push the bar past its end.
+  if (s.SourceSize != 0) v.SetFilePercent(std::min(Percent(s.BytesDone, s.SourceSize), 100));
+}
+
+}  // namespace
+
+bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const CopyTexts& texts) {
+  if (size == 0) {
+    // Complete as soon as it is opened.
+    ShowProgress(s, v, 100);
+    v.ProcessPendingMessages();
+    return true;
+  }
+  std::uint8_t* const buffer = s.CopyBuffer.data();
+  int32_t left = size;
+  int32_t done = 0;  // D: starts at 0 with every click
+  while (left > 0) {
+    const int32_t block = std::min(left, ChunkSize);
+    int32_t got = 0;
+    try {
+      got = s.SourceFile->Read(buffer, block);
+    } catch (const platform::IoError& e) {
+      GiveUp(piece, v, texts.readFailure(s, e.Code()));
+      return false;
+    }
+    if (got != block) {
+      // The length promised more: the file changed under the job, and what it
+      // writes would lack bytes it claims to hold.
+      GiveUp(piece, v, texts.readFailure(s, ShortTransfer));
+      return false;
+    }
+    int32_t written = 0;
+    try {
+      written = s.TargetFile->Write(buffer, got);
+    } catch (const platform::IoError& e) {
+      GiveUp(piece, v, texts.writeFailure(s, e.Code()));
+      return false;
+    }
+    if (written != got) {
+      // A short write without an error is a write failure like any other.
+      GiveUp(piece, v, texts.writeFailure(s, ShortTransfer));
+      return false;
+    }
+    done += block;
+    s.BytesDone += block;
+    left -= block;
+    ShowProgress(s, v, Percent(done, size));
+    v.ProcessPendingMessages();
+  }
+  return true;
+}
+
+}  // namespace zarp
