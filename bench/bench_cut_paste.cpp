@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "cut/CutPreparation.h"
-#include "cut/CutRun.h"
+#include "flow/OkClick.h"
+#include "flow/ReadyClick.h"
 #include "job/JobState.h"
 #include "job/StepView.h"
 #include "platform/NativePlatform.h"

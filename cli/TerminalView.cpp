@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "cut/CutRun.h"
+#include "flow/ReadyClick.h"
 
 namespace zarp::cli {
 

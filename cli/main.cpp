@@ -14,7 +14,7 @@
 #include "cli/Arguments.h"
 #include "cli/Operands.h"
 #include "cli/TerminalView.h"
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
 #include "job/JobState.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"

@@ -1,15 +1,17 @@
-// The OK click of the main window: the checks common to both modes, then the
-// cut branch (here) or the paste branch.
+// The cut branch of the OK click, after the checks common to both modes.
 #pragma once
 
-#include "job/DialogReset.h"
 #include "job/JobState.h"
 #include "job/StepView.h"
 
 namespace zarp {
 
-// Runs the preparation of the current mode and, when it accepts the request,
-// the modal progress dialog; returns after the dialog has closed.
-void ButtonOKClick(JobState& state, StepView& view);
+inline constexpr char SourceTooLarge[] = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
+inline constexpr char SourceTooSmall[] = "The sourcefile is smaller than the specified filesize.";
+
+// Looks at the source again, fills the job state, prepares the dialog and
+// opens the source for the whole job. True when the dialog is to be shown;
+// false after a refusal, whose warning has been shown, with no file open.
+bool CutBranch(JobState& state, StepView& view);
 
 }  // namespace zarp

@@ -9,7 +9,6 @@
 #include "job/CopyLoop.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
-#include "paste/PasteRun.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -216,17 +215,6 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 
 }  // namespace
 
-void ButtonFertigClick(JobState& state, StepView& view) {
-  view.FocusButton(DialogButton::Fertig);
-  view.SetDiskPercent(0);
-  // D, the bytes of the piece moved so far, is the step's own and starts at 0.
-  if (state.CutMode) {
-    CutStep(state, view);
-  } else {
-    PasteStep(state, view);
-  }
-}
-
 void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
   std::vector<std::string> missing;
   const std::string rebuilt = MissingDirectories(path, missing);
@@ -244,17 +232,9 @@ void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
   s.SpaceAnswer = v.AskRetry("There is not enough space on the target drive. Try again?") ? 1 : 2;
 }
 
+void AskForFirstDisk(StepView& v) { v.SetStatusText(InsertDisk(Upper(v.TargetDriveLetter()))); }
+
 void CutStep(JobState& s, StepView& v) {
-  if (v.ReadyCaption() == "&Proceed") {
-    v.SetReadyCaption("&Ready");
-    v.SetStatusText(InsertDisk(Upper(v.TargetDriveLetter())));
-    return;
-  }
-
-  // Ready is disabled once the job is complete; a stray click must not make
-  // an empty piece beyond the set.
-  if (s.CurrentDisk > s.PieceCount) return;
-
   const unsigned disk = s.CurrentDisk;
   // Piece 1 was covered by the OK click's space check.
   if (disk != 1) {

@@ -1,4 +1,4 @@
-// One click of the progress dialog's Ready button.
+// The cut run: one piece per click of the progress dialog's Ready button.
 #pragma once
 
 #include <string>
@@ -8,10 +8,13 @@
 
 namespace zarp {
 
-// The common start of every click, then one CutStep or PasteStep.
-void ButtonFertigClick(JobState& state, StepView& view);
+// The first click only asks for a disk in the target drive; nothing on disk
+// is touched.
+void AskForFirstDisk(StepView& view);
 
-// One click's work for a cut job.
+// Every later click: the drive probe and the space check before disks 2 and
+// later, then piece CurrentDisk. The click's common start has been made, and
+// a piece is still to come.
 void CutStep(JobState& state, StepView& view);
 
 // The space check before disks 2 and later; the answer is left in SpaceAnswer.

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "disk/DriveSpace.h"
-#include "job/DialogReset.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
@@ -17,8 +16,6 @@ namespace zarp {
 namespace {
 
 using platform::IoError;
-
-std::string NoStartingFile(const std::string& name) { return "The file \"" + name + "\" is no ZARP-starting-file."; }
 
 // The header's name is input from a file: only a bare name that lands in the
 // target directory is accepted; empty when it is not one.
@@ -116,20 +113,22 @@ bool ReadStartingFile(JobState& s, StepView& v) {
 
 }  // namespace
 
-void PasteBranch(JobState& s, StepView& v) {
+std::string NoStartingFile(const std::string& name) { return "The file \"" + name + "\" is no ZARP-starting-file."; }
+
+bool PasteBranch(JobState& s, StepView& v) {
   s.TargetDir = StripRootBackslash(v.TargetDirectory());
   SplitFileName(s, s.SourcePath);
   if (s.Extension != ".1") {
     v.ShowWarning(NoStartingFile(NamePart(s.SourcePath)));
-    return;
+    return false;
   }
-  if (!ReadStartingFile(s, v)) return;
+  if (!ReadStartingFile(s, v)) return false;
 
   s.SourcePath = StripRootBackslash(v.SourceDirectory());
   if (WouldReplacePiece(s)) {
     v.ShowWarning("The file \"" + s.StoredName + "\" would replace a piece of this set. Please choose another target directory.");
     v.SetFileProgressEnabled(true);
-    return;
+    return false;
   }
 
   v.SetDialogTitle("Paste a File");
@@ -141,14 +140,12 @@ void PasteBranch(JobState& s, StepView& v) {
   } catch (const IoError& e) {
     v.ShowWarning(CreateFailure(s, e.Code()));
     v.SetFileProgressEnabled(true);
-    return;
+    return false;
   }
+  return true;
+}
 
-  v.ShowDialogModal();
-
-  // A step stuck on an unguarded failure may have left its piece open.
-  CloseQuietly(s.SourceFile);
-
+std::string CloseJoinedFile(JobState& s, StepView& v) {
   // The run has put a finished file on the medium already; a failing close
   // may still have lost what a cancelled job appended, so it is not silent.
   bool closed = true;
@@ -158,8 +155,7 @@ void PasteBranch(JobState& s, StepView& v) {
     closed = false;
   }
   v.SetFileProgressEnabled(true);
-  ResetDialog(v);
-  if (!closed) v.ShowError("I could not write data in the targetfile.");
+  return closed ? std::string() : "I could not write data in the targetfile.";
 }
 
 }  // namespace zarp

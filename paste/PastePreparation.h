@@ -1,11 +1,25 @@
 // The paste branch of the OK click, after the checks common to both modes.
 #pragma once
 
+#include <string>
+
 #include "job/JobState.h"
 #include "job/StepView.h"
 
 namespace zarp {
 
-void PasteBranch(JobState& state, StepView& view);
+// The refusal of a file that is no starting file, named by `name`.
+std::string NoStartingFile(const std::string& name);
+
+// Reads the starting file's header into the job state, prepares the dialog
+// and creates the joined file. True when the dialog is to be shown; false
+// after a refusal, whose warning has been shown, with no file open and the
+// file-progress group enabled.
+bool PasteBranch(JobState& state, StepView& view);
+
+// Once the dialog has closed: closes the joined file and enables the
+// file-progress group again, whatever the header flavour. Gives the error to
+// show after the dialog's reset, or an empty text when the close succeeded.
+std::string CloseJoinedFile(JobState& state, StepView& view);
 
 }  // namespace zarp

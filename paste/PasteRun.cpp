@@ -66,12 +66,6 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
 }  // namespace
 
 void PasteStep(JobState& s, StepView& v) {
-  // Unlike the cut, the first click goes on to read piece 1 at once.
-  if (v.ReadyCaption() == "&Proceed") v.SetReadyCaption("&Ready");
-  // Ready is disabled once the job is complete; a stray click must not append
-  // a file that is no piece of the set.
-  if (s.CurrentDisk > s.PieceCount) return;
-
   const unsigned n = s.CurrentDisk;
   const std::string number = std::to_string(n);
   const std::string piece = PieceName(s.BaseName, n);

@@ -6,6 +6,8 @@
 
 namespace zarp {
 
+// Looks for piece CurrentDisk and appends its payload to the joined file.
+// The click's common start has been made, and a piece is still to come.
 void PasteStep(JobState& state, StepView& view);
 
 }  // namespace zarp

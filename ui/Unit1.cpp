@@ -17,8 +17,8 @@
 #include <QToolButton>
 #include <exception>
 
-#include "cut/CutPreparation.h"
 #include "disk/DriveSpace.h"
+#include "flow/OkClick.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 #include "ui/Application.h"

@@ -10,7 +10,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "cut/CutRun.h"
+#include "flow/ReadyClick.h"
 #include "platform/IoError.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"

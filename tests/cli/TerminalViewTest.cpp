@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/TerminalView.h"
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
 #include "platform/IoError.h"
 #include "tests/support/Volumes.h"
 

@@ -1,4 +1,4 @@
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
 
 #include <gtest/gtest.h>
 

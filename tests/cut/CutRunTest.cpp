@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
+#include "flow/ReadyClick.h"
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
 #include "tests/support/RecordingStepView.h"

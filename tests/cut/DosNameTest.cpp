@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
 #include "job/PieceSet.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "cut/CutPreparation.h"
-#include "cut/CutRun.h"
+#include "flow/OkClick.h"
+#include "flow/ReadyClick.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
 

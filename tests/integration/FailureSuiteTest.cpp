@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cut/CutPreparation.h"
-#include "cut/CutRun.h"
+#include "flow/OkClick.h"
+#include "flow/ReadyClick.h"
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
 #include "tests/support/RecordingStepView.h"

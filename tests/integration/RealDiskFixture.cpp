@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cut/CutPreparation.h"
-#include "cut/CutRun.h"
+#include "flow/OkClick.h"
+#include "flow/ReadyClick.h"
 #include "platform/Platform.h"
 #include "tests/support/Volumes.h"
 

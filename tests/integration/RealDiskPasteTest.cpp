@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "cut/CutPreparation.h"
-#include "cut/CutRun.h"
+#include "flow/OkClick.h"
+#include "flow/ReadyClick.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
 

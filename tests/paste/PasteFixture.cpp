@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
+#include "flow/ReadyClick.h"
 #include "job/PieceSet.h"
-#include "cut/CutRun.h"
 #include "platform/Platform.h"
 
 namespace zarp::test {

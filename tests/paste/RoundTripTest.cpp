@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
 #include "job/JobState.h"
 #include "tests/paste/PasteFixture.h"
 

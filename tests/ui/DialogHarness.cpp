@@ -10,7 +10,7 @@
 
 #include <map>
 
-#include "cut/CutPreparation.h"
+#include "flow/OkClick.h"
 #include "ui/Application.h"
 
 namespace zarp::uitest {

@@ -1,0 +1,110 @@
+#include "flow/OkClick.h"
+
+#include <cstdint>
+#include <string>
+
+#include "cut/CutPreparation.h"
+#include "disk/DriveSpace.h"
+#include "job/SizeProbe.h"
+#include "paste/PastePreparation.h"
+
+namespace zarp {
+
+namespace {
+
+// The steps common to both modes. False after a refusal, whose warning has
+// been shown, with no file open.
+bool OpeningChecks(JobState& s, StepView& v) {
+  const std::string selected = v.SelectedFile();
+  if (NamePart(selected).empty()) {
+    v.ShowWarning("You did not select a file.");
+    v.FocusMainControl(MainControl::FileListBox1);
+    return false;
+  }
+
+  if (v.OtherSizeChosen()) {
+    const std::string text = v.OtherSizeText();
+    if (text.empty()) {
+      v.ShowWarning("You did not enter a filesize.");
+      if (s.CutMode) v.FocusMainControl(MainControl::EditAndere);
+      return false;
+    }
+    if (!OtherSizeValid(text, v.TargetDriveLetter())) {
+      v.ShowWarning("The entered filesize is not valid.");
+      if (s.CutMode) {
+        v.FocusMainControl(MainControl::EditAndere);
+        v.SelectOtherSizeText();
+      }
+      return false;
+    }
+    s.PieceSize = std::stoi(text) * 1000;
+  }
+
+  std::int64_t size = 0;
+  if (!ProbeSize(s, v, selected, v.SourceDriveLetter(), size)) return false;
+  if (size > MaxFileSize) {
+    // No piece of a set is ever this large.
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning(s.CutMode ? std::string(SourceTooLarge) : NoStartingFile(NamePart(selected)));
+    return false;
+  }
+  if (s.CutMode && size <= s.PieceSize) {
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning(SourceTooSmall);
+    return false;
+  }
+  if (!CloseProbe(s, v, selected)) return false;
+
+  const char target = v.TargetDriveLetter();
+  const int32_t base = s.CutMode ? s.PieceSize : static_cast<int32_t>(size);
+  const int32_t need = RoundToClusters(SaturatingAdd(base, HeaderReserve), std::string{target, ':'});
+  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, target)));
+  if (need > free) {
+    v.ShowWarning("There is not enough space on the target drive.");
+    return false;
+  }
+
+  s.SourcePath = selected;
+  s.CurrentDisk = 1;
+  s.BytesDone = 0;
+  v.SetBarMaximum(100);
+  return true;
+}
+
+// Both bars and labels to 0, Ready enabled, Close disabled, then the file
+// list read again, since the job may have written into the listed directory.
+void ResetDialog(StepView& v) {
+  v.SetDiskPercent(0);
+  v.SetFilePercent(0);
+  v.SetReadyEnabled(true);
+  v.SetCloseEnabled(false);
+  v.RefreshFileList();
+}
+
+// Shows the prepared dialog; once it has closed, by whichever button, the
+// job's long-lived file is closed and the dialog reset for the next job.
+void RunDialog(JobState& s, StepView& v) {
+  try {
+    v.ShowDialogModal();
+  } catch (...) {
+    // An error that escapes the dialog must not leave the cut's source held open.
+    if (s.CutMode) CloseQuietly(s.SourceFile);
+    throw;
+  }
+  // The cut's source was only read from, so a failing close loses nothing. In
+  // a paste it is a piece that a step stuck on an unguarded failure left open.
+  CloseQuietly(s.SourceFile);
+  const std::string closeFailure = s.CutMode ? std::string() : CloseJoinedFile(s, v);
+  ResetDialog(v);
+  if (!closeFailure.empty()) v.ShowError(closeFailure);
+}
+
+}  // namespace
+
+void ButtonOKClick(JobState& s, StepView& v) {
+  if (!OpeningChecks(s, v)) return;
+  const bool prepared = s.CutMode ? CutBranch(s, v) : PasteBranch(s, v);
+  if (prepared) RunDialog(s, v);
+}
+
+}  // namespace zarp

@@ -1,0 +1,14 @@
+// The OK click of the main window: the checks common to both modes, the cut
+// or the paste branch, and the end of the job once the dialog has closed.
+#pragma once
+
+#include "job/JobState.h"
+#include "job/StepView.h"
+
+namespace zarp {
+
+// Runs the preparation of the current mode and, when it accepts the request,
+// the modal progress dialog; returns after the dialog has closed.
+void ButtonOKClick(JobState& state, StepView& view);
+
+}  // namespace zarp

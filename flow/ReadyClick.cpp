@@ -1,0 +1,33 @@
+#include "flow/ReadyClick.h"
+
+#include "cut/CutRun.h"
+#include "paste/PasteRun.h"
+
+namespace zarp {
+
+void ButtonFertigClick(JobState& s, StepView& v) {
+  v.FocusButton(DialogButton::Fertig);
+  v.SetDiskPercent(0);
+  // D, the bytes of the piece moved so far, is the step's own and starts at 0.
+
+  // The preparation gives the button "&Proceed"; every later click finds "&Ready".
+  if (v.ReadyCaption() == "&Proceed") {
+    v.SetReadyCaption("&Ready");
+    // The cut's first click only asks; the paste's reads piece 1 at once.
+    if (s.CutMode) {
+      AskForFirstDisk(v);
+      return;
+    }
+  }
+  // Ready is disabled once the job is complete; a stray click must neither
+  // make an empty piece beyond the set nor append a file that is no piece of it.
+  if (s.CurrentDisk > s.PieceCount) return;
+
+  if (s.CutMode) {
+    CutStep(s, v);
+  } else {
+    PasteStep(s, v);
+  }
+}
+
+}  // namespace zarp

@@ -1,0 +1,12 @@
+// One click of the progress dialog's Ready button.
+#pragma once
+
+#include "job/JobState.h"
+#include "job/StepView.h"
+
+namespace zarp {
+
+// The common start of every click, then one step of the current mode.
+void ButtonFertigClick(JobState& state, StepView& view);
+
+}  // namespace zarp

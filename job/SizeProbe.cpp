@@ -1,0 +1,36 @@
+#include "job/SizeProbe.h"
+
+#include "job/Messages.h"
+#include "platform/IoError.h"
+#include "platform/Platform.h"
+
+namespace zarp {
+
+bool ProbeSize(JobState& s, StepView& v, const std::string& path, char letter, std::int64_t& size) {
+  try {
+    s.ProbeFile = platform::CurrentPlatform().Open(path, platform::OpenMode::Read);
+  } catch (const platform::IoError& e) {
+    v.ShowWarning(OpenFailure(e.Code(), letter, NamePart(path)));
+    return false;
+  }
+  try {
+    size = s.ProbeFile->Size();
+  } catch (const platform::IoError&) {
+    CloseQuietly(s.ProbeFile);
+    v.ShowWarning(CouldNotOpen(NamePart(path)));
+    return false;
+  }
+  return true;
+}
+
+bool CloseProbe(JobState& s, StepView& v, const std::string& path) {
+  try {
+    Close(s.ProbeFile);
+    return true;
+  } catch (const platform::IoError&) {
+    v.ShowWarning(CouldNotOpen(NamePart(path)));
+    return false;
+  }
+}
+
+}  // namespace zarp
