@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ZarpVersion.h"
 #include "cli/Arguments.h"
 #include "cli/Operands.h"
 #include "cli/TerminalView.h"
@@ -18,10 +19,6 @@
 #include "job/JobState.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
-
-#ifndef ZARP_VERSION
-#define ZARP_VERSION "1.01"
-#endif
 
 namespace zarp::cli {
 
@@ -152,7 +149,7 @@ int Main(const std::vector<std::string>& argv) {
       std::printf("%s\n%s", kUsage, kHelp);
       return kDone;
     case Command::Version:
-      std::printf("zarp32-cli %s\n", ZARP_VERSION);
+      std::printf("zarp32-cli %s\n", kVersion);
       return kDone;
     case Command::Drives:
       return ListDrives();
