@@ -17,6 +17,7 @@
 #include "cli/TerminalView.h"
 #include "cut/CutPreparation.h"
 #include "job/JobState.h"
+#include "job/PieceSizes.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -124,7 +125,7 @@ int RunJob(const Arguments& a) {
   auto state = std::make_unique<JobState>();
   // What the mode and size buttons of the main window set.
   state->CutMode = a.command == Command::Cut;
-  if (state->CutMode) state->PieceSize = c.otherSizeChosen ? 0 : a.presetBytes.value_or(1450000);
+  if (state->CutMode) state->PieceSize = c.otherSizeChosen ? 0 : a.presetBytes.value_or(StartPieceSize);
 
   TerminalView view(*state, std::move(c), a.noPrompt);
   try {

@@ -19,6 +19,7 @@
 
 #include "cut/CutPreparation.h"
 #include "disk/DriveSpace.h"
+#include "job/PieceSizes.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 #include "ui/Application.h"
@@ -414,13 +415,13 @@ void TForm1::SizeChosen(int32_t pieceSize, bool other) {
   Application::Instance().Job().PieceSize = pieceSize;
 }
 
-void TForm1::RadioButton360Click() { SizeChosen(360000, false); }
+void TForm1::RadioButton360Click() { SizeChosen(Preset360.bytes, false); }
 
-void TForm1::RadioButton720Click() { SizeChosen(729000, false); }
+void TForm1::RadioButton720Click() { SizeChosen(Preset720.bytes, false); }
 
-void TForm1::RadioButton12Click() { SizeChosen(1210000, false); }
+void TForm1::RadioButton12Click() { SizeChosen(Preset1200.bytes, false); }
 
-void TForm1::RadioButton144Click() { SizeChosen(1450000, false); }
+void TForm1::RadioButton144Click() { SizeChosen(Preset1440.bytes, false); }
 
 void TForm1::RadioButtonAndereClick() {
   SizeChosen(0, true);
