@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <exception>
 
 #include "cut/CutPreparation.h"
 #include "disk/DriveSpace.h"
@@ -105,21 +104,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h,
 void SetAutoCaption(QLabel* label, const QString& text) {
   label->setText(text);
   label->resize(QFontMetrics(label->font()).horizontalAdvance(text) + 1, label->height());
-}
-
-// Runs a handler so that nothing escapes into Qt's event loop: an error the
-// handler does not deal with itself is reported in the error box of uncaught
-// errors, and the click ends there.
-template <typename F>
-void Guarded(QWidget* owner, F handler) {
-  try {
-    handler();
-  } catch (const platform::IoError& e) {
-    UncaughtErrorBox(owner, QString::fromStdString(e.what()) + QStringLiteral("\n\nI/O error ") +
-                                QString::number(e.Code()) + QLatin1Char('.'));
-  } catch (const std::exception& e) {
-    UncaughtErrorBox(owner, QString::fromStdString(e.what()));
-  }
 }
 
 // The enabled state a control was given, whatever its parent's.
@@ -474,14 +458,10 @@ void TForm1::ButtonOKClick() {
   Form2->SetMainWindowView(this);
   CompositeStepView view(*Form2, *Form2, *this);
   JobState& job = Application::Instance().Job();
-  bool failed = true;
-  Guarded(this, [&] {
-    zarp::ButtonOKClick(job, view);
-    failed = false;
-  });
+  const bool finished = Guarded(this, [&] { zarp::ButtonOKClick(job, view); });
   // No job runs once the click is over; a handle left by an error must not
   // keep its file locked for the next one.
-  if (failed) {
+  if (!finished) {
     CloseQuietly(job.ProbeFile);
     CloseQuietly(job.SourceFile);
     CloseQuietly(job.TargetFile);
