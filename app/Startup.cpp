@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include "ZarpVersion.h"
 #include "app/HelpViewer.h"
 #include "ui/Application.h"
 #include "ui/Unit1.h"
@@ -43,7 +44,7 @@ std::unique_ptr<Program> Startup() {
   // The desktop links the windows to the desktop entry, whose name "Zarp 32"
   // labels them in the task bar.
   QGuiApplication::setDesktopFileName("zarp32");
-  QCoreApplication::setApplicationVersion("1.01");
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 
   application.SetHelpFile(HelpFilePath(QCoreApplication::applicationDirPath()).toStdString());
   program->help = std::make_unique<HelpViewer>();

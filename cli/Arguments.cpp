@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "job/PieceSizes.h"
+
 namespace zarp::cli {
 
 const char* const kUsage =
@@ -43,10 +45,9 @@ const char* const kHelp =
     "2 for a usage error, 130 when it was cancelled.\n";
 
 std::optional<std::int32_t> PresetBytes(const std::string& name) {
-  if (name == "360") return 360000;
-  if (name == "720") return 729000;
-  if (name == "1200") return 1210000;
-  if (name == "1440") return 1450000;
+  for (const PieceSizePreset& p : PieceSizePresets) {
+    if (p.name == name) return p.bytes;
+  }
   return std::nullopt;
 }
 

@@ -11,17 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "ZarpVersion.h"
 #include "cli/Arguments.h"
 #include "cli/Operands.h"
 #include "cli/TerminalView.h"
 #include "flow/OkClick.h"
 #include "job/JobState.h"
+#include "job/PieceSizes.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
-
-#ifndef ZARP_VERSION
-#define ZARP_VERSION "1.01"
-#endif
 
 namespace zarp::cli {
 
@@ -127,7 +125,7 @@ int RunJob(const Arguments& a) {
   auto state = std::make_unique<JobState>();
   // What the mode and size buttons of the main window set.
   state->CutMode = a.command == Command::Cut;
-  if (state->CutMode) state->PieceSize = c.otherSizeChosen ? 0 : a.presetBytes.value_or(1450000);
+  if (state->CutMode) state->PieceSize = c.otherSizeChosen ? 0 : a.presetBytes.value_or(StartPieceSize);
 
   TerminalView view(*state, std::move(c), a.noPrompt);
   try {
@@ -152,7 +150,7 @@ int Main(const std::vector<std::string>& argv) {
       std::printf("%s\n%s", kUsage, kHelp);
       return kDone;
     case Command::Version:
-      std::printf("zarp32-cli %s\n", ZARP_VERSION);
+      std::printf("zarp32-cli %s\n", kVersion);
       return kDone;
     case Command::Drives:
       return ListDrives();

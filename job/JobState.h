@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "job/PieceSizes.h"
 #include "platform/File.h"
 
 namespace zarp {
@@ -38,7 +39,7 @@ struct JobState {
   FileHandle SourceFile;
   FileHandle ProbeFile;
 
-  int32_t PieceSize = 1450000;
+  int32_t PieceSize = StartPieceSize;
   std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up
 };
 

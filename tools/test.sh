@@ -2,7 +2,7 @@
 # Installs what is missing, builds and runs every test: first the normal build,
 # then every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the starting-file fuzzer for a bounded time. ZARP_QUICK=1 runs only the
-# first pass.
+# first pass. Every build treats warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
@@ -10,13 +10,13 @@ export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
 echo "== Build and test"
-bash "$root/tools/build.sh" "$root/build"
+bash "$root/tools/build.sh" "$root/build" -DZARP_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
-bash "$root/tools/build.sh" "$root/build-asan" -DZARP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+bash "$root/tools/build.sh" "$root/build-asan" -DZARP_WERROR=ON -DZARP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
 LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
@@ -24,7 +24,7 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 
 echo "== Fuzzing the starting-file reader and the paste preparation"
 CXX=clang++ ZARP_TARGET=fuzz_starting_file \
-  bash "$root/tools/build.sh" "$root/build-fuzz" -DZARP_FUZZ=ON -DZARP_GUI=OFF
+  bash "$root/tools/build.sh" "$root/build-fuzz" -DZARP_WERROR=ON -DZARP_FUZZ=ON -DZARP_GUI=OFF
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/fuzz/corpus/* "$corpus"/

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <exception>
 
+#include "platform/IoError.h"
 #include "ui/Application.h"
 
 namespace zarp::ui {
@@ -63,6 +65,21 @@ bool YesNoBox(QWidget* parent, const QString& text) {
 void UncaughtErrorBox(QWidget* parent, const QString& text) {
   const std::string& title = Application::Instance().Title();
   OkBox(parent, title.empty() ? QStringLiteral("Fehler") : QString::fromStdString(title), QMessageBox::Critical, text);
+}
+
+bool Guarded(QWidget* parent, const std::function<void()>& handler) {
+  try {
+    handler();
+    return true;
+  } catch (const platform::IoError& e) {
+    UncaughtErrorBox(parent, QString::fromStdString(e.what()) + QStringLiteral("\n\nI/O error ") +
+                                 QString::number(e.Code()) + QLatin1Char('.'));
+  } catch (const std::exception& e) {
+    UncaughtErrorBox(parent, QString::fromStdString(e.what()));
+  } catch (...) {
+    UncaughtErrorBox(parent, QStringLiteral("An unexpected error occurred."));
+  }
+  return false;
 }
 
 }  // namespace zarp::ui

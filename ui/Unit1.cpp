@@ -15,10 +15,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <exception>
+#include <type_traits>
+#include <variant>
 
 #include "disk/DriveSpace.h"
 #include "flow/OkClick.h"
+#include "job/PieceSizes.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 #include "ui/Application.h"
@@ -84,41 +86,102 @@ QIcon AppIcon() {
   return QIcon(pm);
 }
 
-template <typename W>
-W* Make(QWidget* parent, const char* name, int x, int y, int w, int h) {
-  W* widget = new W(parent);
-  widget->setObjectName(name);
-  widget->setGeometry(x, y, w, h);
-  return widget;
-}
+// The font a control of the table is given; Inherited takes its parent's.
+enum class Face { Inherited, Regular, Bold };
 
-QLabel* MakeLabel(QWidget* parent, const char* name, int x, int y, int w, int h, const char* caption) {
-  QLabel* l = Make<QLabel>(parent, name, x, y, w, h);
-  // Labels show file and folder names, which must never be read as markup.
-  l->setTextFormat(Qt::PlainText);
-  l->setText(caption);
-  return l;
+// A control of the window: the member that holds it (whose type is the kind
+// of control), its name, the group box it lies in (none: the client area),
+// its position and size there, its caption and its state at start.
+struct Control {
+  template <typename W>
+  using Slot = W* TForm1::*;
+  std::variant<Slot<QFrame>, Slot<QToolButton>, Slot<QGroupBox>, Slot<QLabel>, Slot<DriveComboBox>,
+               Slot<DirectoryListBox>, Slot<FileListBox>, Slot<QLineEdit>, Slot<QPushButton>, Slot<QRadioButton>>
+      member;
+  const char* name;
+  QGroupBox* TForm1::*parent;
+  QRect geometry;
+  const char* caption;  // none for the lists, the edits and the bevels
+  Face face;
+  bool enabled;
+};
+
+// The faces in short, for the column of the table.
+constexpr Face I = Face::Inherited, R = Face::Regular, B = Face::Bold;
+
+// In the order of the layout, each parent before what lies in it; later
+// controls lie on top of earlier ones.
+const Control kControls[] = {
+    {&TForm1::Bevel1, "Bevel1", nullptr, {0, 0, 617, 9}, nullptr, I, true},
+    {&TForm1::Bevel2, "Bevel2", nullptr, {0, 24, 617, 9}, nullptr, I, true},
+    {&TForm1::SpeedButZerteilen, "SpeedButZerteilen", nullptr, {4, 4, 80, 25}, "&Cut", I, true},
+    {&TForm1::SpeedButZusammenfuegen, "SpeedButZusammenfuegen", nullptr, {87, 4, 80, 25}, "&Paste", I, true},
+    // Source.
+    {&TForm1::GroupBox4, "GroupBox4", nullptr, {4, 36, 313, 265}, " Source: ", B, true},
+    {&TForm1::Label1, "Label1", &TForm1::GroupBox4, {8, 24, 35, 13}, "&Drive:", I, false},
+    {&TForm1::DriveComboBox1, "DriveComboBox1", &TForm1::GroupBox4, {8, 40, 145, 19}, nullptr, R, false},
+    {&TForm1::Label6, "Label6", &TForm1::GroupBox4, {160, 24, 79, 13}, "Selected File:", I, true},
+    {&TForm1::LabSelDat, "LabSelDat", &TForm1::GroupBox4, {160, 40, 38, 13}, "<None>", R, true},
+    {&TForm1::Label2, "Label2", &TForm1::GroupBox4, {8, 72, 56, 13}, "D&irectory:", I, false},
+    {&TForm1::DirectoryListBox1, "DirectoryListBox1", &TForm1::GroupBox4, {8, 88, 145, 169}, nullptr, R, false},
+    {&TForm1::Label3, "Label3", &TForm1::GroupBox4, {160, 72, 25, 13}, "&File:", I, false},
+    {&TForm1::FileListBox1, "FileListBox1", &TForm1::GroupBox4, {160, 88, 145, 169}, nullptr, R, false},
+    // Target.
+    {&TForm1::GroupBox2, "GroupBox2", nullptr, {324, 36, 289, 265}, " Target: ", B, true},
+    {&TForm1::Label4, "Label4", &TForm1::GroupBox2, {8, 24, 35, 13}, "Dri&ve:", I, false},
+    {&TForm1::DriveComboBox2, "DriveComboBox2", &TForm1::GroupBox2, {8, 40, 145, 19}, nullptr, R, false},
+    {&TForm1::Label5, "Label5", &TForm1::GroupBox2, {8, 72, 56, 13}, "Di&rectory:", I, false},
+    {&TForm1::DirectoryListBox2, "DirectoryListBox2", &TForm1::GroupBox2, {8, 88, 145, 129}, nullptr, R, false},
+    {&TForm1::Label7, "Label7", &TForm1::GroupBox2, {10, 224, 97, 13}, "Target Directory:", I, true},
+    {&TForm1::Label8, "Label8", &TForm1::GroupBox2, {8, 240, 112, 13}, nullptr, R, true},
+    {&TForm1::Label9, "Label9", &TForm1::GroupBox2, {160, 72, 85, 13}, "&New Directory:", I, false},
+    {&TForm1::EditVerzeichnis, "EditVerzeichnis", &TForm1::GroupBox2, {160, 88, 121, 21}, nullptr, R, false},
+    {&TForm1::ButtonAnlegen, "ButtonAnlegen", &TForm1::GroupBox2, {206, 114, 75, 25}, "&Create", R, false},
+    // Piece size.
+    {&TForm1::GroupBox1, "GroupBox1", nullptr, {4, 304, 313, 81}, " Filesize: ", B, true},
+    {&TForm1::RadioButton360, "RadioButton360", &TForm1::GroupBox1, {8, 24, 73, 17}, "&360 KB", R, false},
+    {&TForm1::RadioButton720, "RadioButton720", &TForm1::GroupBox1, {8, 48, 73, 17}, "&720 KB", R, false},
+    {&TForm1::RadioButton12, "RadioButton12", &TForm1::GroupBox1, {96, 24, 73, 17}, "1,&2 MB", R, false},
+    {&TForm1::RadioButton144, "RadioButton144", &TForm1::GroupBox1, {96, 48, 73, 17}, "1,&44 MB", R, false},
+    {&TForm1::RadioButtonAndere, "RadioButtonAndere", &TForm1::GroupBox1, {184, 24, 73, 17}, "&Other:", R, false},
+    {&TForm1::EditAndere, "EditAndere", &TForm1::GroupBox1, {200, 40, 65, 21}, nullptr, R, false},
+    {&TForm1::Label10, "Label10", &TForm1::GroupBox1, {274, 47, 14, 13}, "KB", R, false},
+    // Output format, and the two buttons.
+    {&TForm1::RadioGroup1, "RadioGroup1", nullptr, {324, 304, 129, 81}, "Outputformat: ", B, true},
+    {&TForm1::RadioButtonDos, "RadioButtonDos", nullptr, {336, 328, 113, 17}, "Zarp (D&os)", I, false},
+    {&TForm1::RadioButtonWin, "RadioButtonWin", nullptr, {336, 352, 113, 17}, "Zarp 32 (&Windows)", I, false},
+    {&TForm1::ButtonOK, "ButtonOK", nullptr, {500, 316, 75, 25}, "&OK", I, false},
+    {&TForm1::ButtonBeenden, "ButtonBeenden", nullptr, {500, 356, 75, 25}, "&Exit", I, true},
+};
+
+// Makes the control of a table row and sets what every control of its kind has.
+template <typename W>
+QWidget* Create(TForm1& form, W* TForm1::*member, QWidget* parent) {
+  W* w = new W(parent);
+  form.*member = w;
+  if constexpr (std::is_same_v<W, QLabel>) {
+    // Labels show file and folder names, which must never be read as markup.
+    w->setTextFormat(Qt::PlainText);
+  } else if constexpr (std::is_same_v<W, QFrame>) {
+    w->setFrameShape(QFrame::NoFrame);
+  } else if constexpr (std::is_same_v<W, QToolButton>) {
+    w->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    w->setCheckable(true);
+    w->setAutoRaise(false);
+    // Speed buttons take no focus; their accelerators still click them.
+    w->setFocusPolicy(Qt::NoFocus);
+  } else if constexpr (std::is_same_v<W, QPushButton>) {
+    // Enter on a push button that has the focus clicks it, as Space does; no
+    // button of the window is a default button otherwise.
+    w->setAutoDefault(true);
+  }
+  return w;
 }
 
 // Labels that size themselves to their caption, as the layout's labels do.
 void SetAutoCaption(QLabel* label, const QString& text) {
   label->setText(text);
   label->resize(QFontMetrics(label->font()).horizontalAdvance(text) + 1, label->height());
-}
-
-// Runs a handler so that nothing escapes into Qt's event loop: an error the
-// handler does not deal with itself is reported in the error box of uncaught
-// errors, and the click ends there.
-template <typename F>
-void Guarded(QWidget* owner, F handler) {
-  try {
-    handler();
-  } catch (const platform::IoError& e) {
-    UncaughtErrorBox(owner, QString::fromStdString(e.what()) + QStringLiteral("\n\nI/O error ") +
-                                QString::number(e.Code()) + QLatin1Char('.'));
-  } catch (const std::exception& e) {
-    UncaughtErrorBox(owner, QString::fromStdString(e.what()));
-  }
 }
 
 // The enabled state a control was given, whatever its parent's.
@@ -176,11 +239,20 @@ void TForm1::BuildControls() {
 
   const QFont regular = FormFont(11);
   const QFont bold = FormFont(11, true);
+  for (const Control& c : kControls) {
+    QWidget* parent = c.parent ? static_cast<QWidget*>(this->*c.parent) : client;
+    QWidget* w = std::visit([&](auto member) { return Create(*this, member, parent); }, c.member);
+    w->setObjectName(c.name);
+    w->setGeometry(c.geometry);
+    if (c.caption) {
+      if (auto* l = qobject_cast<QLabel*>(w)) l->setText(c.caption);
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(c.caption);
+      if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(c.caption);
+    }
+    if (c.face != Face::Inherited) w->setFont(c.face == Face::Bold ? bold : regular);
+    if (!c.enabled) w->setEnabled(false);
+  }
 
-  Bevel1 = Make<QFrame>(client, "Bevel1", 0, 0, 617, 9);
-  Bevel1->setFrameShape(QFrame::NoFrame);
-  Bevel2 = Make<QFrame>(client, "Bevel2", 0, 24, 617, 9);
-  Bevel2->setFrameShape(QFrame::NoFrame);
   // A bevel line is drawn at the top or the bottom of its box.
   for (QFrame* b : {Bevel1, Bevel2}) {
     auto* line = new QFrame(b);
@@ -189,91 +261,30 @@ void TForm1::BuildControls() {
     line->setGeometry(0, b == Bevel1 ? 0 : 7, 617, 2);
   }
 
+  SpeedButZerteilen->setIcon(CutGlyph());
+  SpeedButZusammenfuegen->setIcon(PasteGlyph());
   modeGroup_ = new QButtonGroup(this);
   modeGroup_->setExclusive(true);
-  auto speedButton = [&](const char* name, int x, const char* caption, const QIcon& glyph) {
-    QToolButton* b = Make<QToolButton>(client, name, x, 4, 80, 25);
-    b->setText(caption);
-    b->setIcon(glyph);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setCheckable(true);
-    b->setAutoRaise(false);
-    // Speed buttons take no focus; their accelerators still click them.
-    b->setFocusPolicy(Qt::NoFocus);
-    modeGroup_->addButton(b);
-    return b;
-  };
-  SpeedButZerteilen = speedButton("SpeedButZerteilen", 4, "&Cut", CutGlyph());
-  SpeedButZusammenfuegen = speedButton("SpeedButZusammenfuegen", 87, "&Paste", PasteGlyph());
+  modeGroup_->addButton(SpeedButZerteilen);
+  modeGroup_->addButton(SpeedButZusammenfuegen);
 
-  // Source.
-  GroupBox4 = Make<QGroupBox>(client, "GroupBox4", 4, 36, 313, 265);
-  GroupBox4->setTitle(" Source: ");
-  GroupBox4->setFont(bold);
-  Label1 = MakeLabel(GroupBox4, "Label1", 8, 24, 35, 13, "&Drive:");
-  DriveComboBox1 = Make<DriveComboBox>(GroupBox4, "DriveComboBox1", 8, 40, 145, 19);
-  Label6 = MakeLabel(GroupBox4, "Label6", 160, 24, 79, 13, "Selected File:");
-  LabSelDat = MakeLabel(GroupBox4, "LabSelDat", 160, 40, 38, 13, "");
-  LabSelDat->setFont(regular);
   LabSelDat->setAutoFillBackground(true);
   LabSelDat->setBackgroundRole(QPalette::Button);
-  SetAutoCaption(LabSelDat, "<None>");
-  Label2 = MakeLabel(GroupBox4, "Label2", 8, 72, 56, 13, "D&irectory:");
-  DirectoryListBox1 = Make<DirectoryListBox>(GroupBox4, "DirectoryListBox1", 8, 88, 145, 169);
-  Label3 = MakeLabel(GroupBox4, "Label3", 160, 72, 25, 13, "&File:");
-  FileListBox1 = Make<FileListBox>(GroupBox4, "FileListBox1", 160, 88, 145, 169);
+  SetAutoCaption(LabSelDat, LabSelDat->text());
 
-  // Target.
-  GroupBox2 = Make<QGroupBox>(client, "GroupBox2", 324, 36, 289, 265);
-  GroupBox2->setTitle(" Target: ");
-  GroupBox2->setFont(bold);
-  Label4 = MakeLabel(GroupBox2, "Label4", 8, 24, 35, 13, "Dri&ve:");
-  DriveComboBox2 = Make<DriveComboBox>(GroupBox2, "DriveComboBox2", 8, 40, 145, 19);
-  Label5 = MakeLabel(GroupBox2, "Label5", 8, 72, 56, 13, "Di&rectory:");
-  DirectoryListBox2 = Make<DirectoryListBox>(GroupBox2, "DirectoryListBox2", 8, 88, 145, 129);
-  Label7 = MakeLabel(GroupBox2, "Label7", 10, 224, 97, 13, "Target Directory:");
-  Label8 = MakeLabel(GroupBox2, "Label8", 8, 240, 112, 13, "");
-  Label8->setFont(regular);
-  Label9 = MakeLabel(GroupBox2, "Label9", 160, 72, 85, 13, "&New Directory:");
-  EditVerzeichnis = Make<QLineEdit>(GroupBox2, "EditVerzeichnis", 160, 88, 121, 21);
-  ButtonAnlegen = Make<QPushButton>(GroupBox2, "ButtonAnlegen", 206, 114, 75, 25);
-  ButtonAnlegen->setText("&Create");
   // Alt+C belongs to the window's own "&Cut", which comes before the buttons
   // inside a group box; shared, it would only move the focus between them.
   ButtonAnlegen->setShortcut(QKeySequence());
 
-  // Piece size.
-  GroupBox1 = Make<QGroupBox>(client, "GroupBox1", 4, 304, 313, 81);
-  GroupBox1->setTitle(" Filesize: ");
-  GroupBox1->setFont(bold);
   sizeGroup_ = new QButtonGroup(this);
-  auto sizeButton = [&](const char* name, int x, int y, const char* caption) {
-    QRadioButton* r = Make<QRadioButton>(GroupBox1, name, x, y, 73, 17);
-    r->setText(caption);
-    r->setFont(regular);
+  for (QRadioButton* r : {RadioButton360, RadioButton720, RadioButton12, RadioButton144, RadioButtonAndere}) {
     sizeGroup_->addButton(r);
-    return r;
-  };
-  RadioButton360 = sizeButton("RadioButton360", 8, 24, "&360 KB");
-  RadioButton720 = sizeButton("RadioButton720", 8, 48, "&720 KB");
-  RadioButton12 = sizeButton("RadioButton12", 96, 24, "1,&2 MB");
-  RadioButton144 = sizeButton("RadioButton144", 96, 48, "1,&44 MB");
-  RadioButtonAndere = sizeButton("RadioButtonAndere", 184, 24, "&Other:");
+  }
   RadioButton144->setChecked(true);
-  EditAndere = Make<QLineEdit>(GroupBox1, "EditAndere", 200, 40, 65, 21);
   EditAndere->setFocusPolicy(Qt::ClickFocus);
-  Label10 = MakeLabel(GroupBox1, "Label10", 274, 47, 14, 13, "KB");
-  Label10->setFont(regular);
 
   // Output format: the frame carries no buttons; the two lie on it.
-  RadioGroup1 = Make<QGroupBox>(client, "RadioGroup1", 324, 304, 129, 81);
-  RadioGroup1->setTitle("Outputformat: ");
-  RadioGroup1->setFont(bold);
   formatGroup_ = new QButtonGroup(this);
-  RadioButtonDos = Make<QRadioButton>(client, "RadioButtonDos", 336, 328, 113, 17);
-  RadioButtonDos->setText("Zarp (D&os)");
-  RadioButtonWin = Make<QRadioButton>(client, "RadioButtonWin", 336, 352, 113, 17);
-  RadioButtonWin->setText("Zarp 32 (&Windows)");
   formatGroup_->addButton(RadioButtonDos);
   formatGroup_->addButton(RadioButtonWin);
   RadioButtonWin->setChecked(true);
@@ -285,18 +296,6 @@ void TForm1::BuildControls() {
   RadioButtonDos->raise();
   RadioButtonWin->raise();
 
-  ButtonOK = Make<QPushButton>(client, "ButtonOK", 500, 316, 75, 25);
-  ButtonOK->setText("&OK");
-  ButtonBeenden = Make<QPushButton>(client, "ButtonBeenden", 500, 356, 75, 25);
-  ButtonBeenden->setText("&Exit");
-  // Enter on a push button that has the focus clicks it, as Space does; no
-  // button of the window is a default button otherwise.
-  for (QPushButton* b : {ButtonAnlegen, ButtonOK, ButtonBeenden}) b->setAutoDefault(true);
-
-  for (QWidget* w : std::initializer_list<QWidget*>{DriveComboBox1, DirectoryListBox1, FileListBox1, DriveComboBox2,
-                                                    DirectoryListBox2, EditVerzeichnis, ButtonAnlegen, EditAndere}) {
-    w->setFont(regular);
-  }
   Label1->setBuddy(DriveComboBox1);
   Label2->setBuddy(DirectoryListBox1);
   Label3->setBuddy(FileListBox1);
@@ -319,14 +318,6 @@ void TForm1::BuildControls() {
   for (QWidget* w : tabs) {
     if (previous) setTabOrder(previous, w);
     previous = w;
-  }
-
-  // No mode: only the mode buttons, Exit and the menu can be used.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           Label1, DriveComboBox1, Label2, DirectoryListBox1, Label3, FileListBox1, Label4, DriveComboBox2, Label5,
-           DirectoryListBox2, Label9, EditVerzeichnis, ButtonAnlegen, RadioButton360, RadioButton720, RadioButton12,
-           RadioButton144, RadioButtonAndere, EditAndere, Label10, RadioButtonDos, RadioButtonWin, ButtonOK}) {
-    w->setEnabled(false);
   }
 }
 
@@ -414,13 +405,13 @@ void TForm1::SizeChosen(int32_t pieceSize, bool other) {
   Application::Instance().Job().PieceSize = pieceSize;
 }
 
-void TForm1::RadioButton360Click() { SizeChosen(360000, false); }
+void TForm1::RadioButton360Click() { SizeChosen(Preset360.bytes, false); }
 
-void TForm1::RadioButton720Click() { SizeChosen(729000, false); }
+void TForm1::RadioButton720Click() { SizeChosen(Preset720.bytes, false); }
 
-void TForm1::RadioButton12Click() { SizeChosen(1210000, false); }
+void TForm1::RadioButton12Click() { SizeChosen(Preset1200.bytes, false); }
 
-void TForm1::RadioButton144Click() { SizeChosen(1450000, false); }
+void TForm1::RadioButton144Click() { SizeChosen(Preset1440.bytes, false); }
 
 void TForm1::RadioButtonAndereClick() {
   SizeChosen(0, true);
@@ -473,14 +464,10 @@ void TForm1::ButtonOKClick() {
   Form2->SetMainWindowView(this);
   CompositeStepView view(*Form2, *Form2, *this);
   JobState& job = Application::Instance().Job();
-  bool failed = true;
-  Guarded(this, [&] {
-    zarp::ButtonOKClick(job, view);
-    failed = false;
-  });
+  const bool finished = Guarded(this, [&] { zarp::ButtonOKClick(job, view); });
   // No job runs once the click is over; a handle left by an error must not
   // keep its file locked for the next one.
-  if (failed) {
+  if (!finished) {
     CloseQuietly(job.ProbeFile);
     CloseQuietly(job.SourceFile);
     CloseQuietly(job.TargetFile);

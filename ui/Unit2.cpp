@@ -7,11 +7,9 @@
 #include <QShowEvent>
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 
 #include "flow/ReadyClick.h"
-#include "platform/IoError.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 #include "ui/QtMessages.h"
@@ -147,20 +145,13 @@ void TForm2::ButtonFertigClick() {
   if (handlerDepth_ > 0) return;
   {
     HandlerScope scope(handlerDepth_);
-    // Nothing may escape into Qt's event loop: the error is reported here and
-    // the dialog stays as the step left it.
-    try {
+    // An error that escapes the step is reported, and the dialog stays as the
+    // step left it.
+    Guarded(this, [this] {
       if (mainView_ == nullptr) throw std::logic_error("The progress dialog has no main window to read from.");
       CompositeStepView view(*this, *this, *mainView_);
       zarp::ButtonFertigClick(Application::Instance().Job(), view);
-    } catch (const platform::IoError& e) {
-      ReportUncaught(QString::fromStdString(e.what()) + QStringLiteral("\n\nI/O error ") + QString::number(e.Code()) +
-                     QLatin1Char('.'));
-    } catch (const std::exception& e) {
-      ReportUncaught(QString::fromStdString(e.what()));
-    } catch (...) {
-      ReportUncaught(QStringLiteral("An unexpected error occurred."));
-    }
+    });
   }
   if (handlerDepth_ == 0 && pendingResult_ != 0) {
     const int result = pendingResult_;
@@ -168,8 +159,6 @@ void TForm2::ButtonFertigClick() {
     QDialog::done(result);
   }
 }
-
-void TForm2::ReportUncaught(const QString& text) { UncaughtErrorBox(this, text); }
 
 void TForm2::done(int result) {
   if (result == QDialog::Rejected) result = kResultCancel;

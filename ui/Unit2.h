@@ -81,8 +81,6 @@ class TForm2 : public QDialog, public DialogView, public MessageView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  // The default report of an error that escaped a click handler.
-  void ReportUncaught(const QString& text);
   QPushButton* Button(DialogButton button) const;
   void CentreOnScreen();
 

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "ZarpVersion.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 
@@ -163,7 +164,8 @@ TForm3::TForm3(QWidget* parent)
 
   Panel2 = MakePanel(Panel1, QFrame::Sunken, 252, 70, 125, 87);
   Panel2->setObjectName("Panel2");
-  Label7 = MakeLabel(Panel2, "Version 1.01,", FormFont(13, true), &black);
+  Label7 = MakeLabel(Panel2, QStringLiteral("Version ") + QLatin1String(kVersion) + QLatin1Char(','),
+                     FormFont(13, true), &black);
   Label7->setObjectName("Label7");
   PlaceLabel(Label7, 18, 20, 90, 16);
   Label8 = MakeLabel(Panel2, "english", FormFont(13, false), nullptr);

@@ -9,8 +9,10 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
+#include "platform/IoError.h"
 #include "tests/ui/DialogHarness.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
@@ -391,6 +393,43 @@ class DialogViewTest : public QObject {
     QCOMPARE(b.clicked, clicked);
     if (kind == "retry") QCOMPARE(answer, key == Qt::Key_Return);
     QCOMPARE(boxes.unexpected, 0);
+  }
+
+  // Both windows run their handlers through this guard.
+  void guardShowsWhatEscapesAHandler_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");  // empty: the handler ends normally, no box
+    QTest::newRow("nothing escapes") << Q("none") << QString();
+    QTest::newRow("I/O error") << Q("io") << Q("Could not read \"A:\\REPORT.2\"\n\nI/O error 27.");
+    QTest::newRow("standard exception") << Q("std") << Q("The progress dialog has no main window to read from.");
+    QTest::newRow("anything else") << Q("other") << Q("An unexpected error occurred.");
+  }
+
+  void guardShowsWhatEscapesAHandler() {
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    uit::BoxAnswerer boxes(d_.get());
+    if (!text.isEmpty()) boxes.Expect(Qt::Key_Return);
+    zarp::ui::Application::Instance().SetTitle("Zarp 32");
+    bool ranToTheEnd = false;
+    const bool finished = zarp::ui::Guarded(d_.get(), [&] {
+      namespace platform = zarp::platform;
+      if (kind == "io") throw platform::IoError(platform::code::SectorNotFound, "Could not read \"A:\\REPORT.2\"");
+      if (kind == "std") throw std::logic_error("The progress dialog has no main window to read from.");
+      if (kind == "other") throw 42;
+      ranToTheEnd = true;
+    });
+    zarp::ui::Application::Instance().SetTitle("");
+    QCOMPARE(finished, text.isEmpty());
+    QCOMPARE(ranToTheEnd, finished);
+    QCOMPARE(boxes.unexpected, 0);
+    QCOMPARE(boxes.seen.size(), size_t{text.isEmpty() ? 0u : 1u});
+    if (text.isEmpty()) return;
+    const uit::SeenBox& b = boxes.seen[0];
+    QCOMPARE(b.title, Q("Zarp 32"));
+    QCOMPARE(b.icon, QMessageBox::Critical);
+    QCOMPARE(b.text, text);
+    QCOMPARE(b.buttons, QStringList{Q("OK")});
   }
 
   void messageTextIsPlainAndWrapped() {

@@ -1,13 +1,12 @@
 # Tests of the About box: one QtTest program per tests/ui/About*.cpp.
 file(GLOB about_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/About*.cpp)
 foreach(source ${about_tests})
-  get_filename_component(name ${source} NAME_WE)
-  set(target test_ui_${name})
+  zarp_test_names(ui ${source} target test)
   add_executable(${target} ${source})
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_link_libraries(${target} PRIVATE zarp_ui_about Qt6::Test)
-  add_test(NAME ui.${name} COMMAND ${target})
-  set_tests_properties(ui.${name} PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+  add_test(NAME ${test} COMMAND ${target})
+  set_tests_properties(${test} PROPERTIES LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
 endforeach()
 
 # The screenshot command also shows the help viewer over the shipped help

@@ -11,9 +11,9 @@ foreach(window_library zarp_ui_dialog zarp_ui_main zarp_ui_about)
   endif()
 endforeach()
 foreach(scale 1 2)
-  add_test(NAME screenshots_${scale}x
+  add_test(NAME ui.Screenshots${scale}x
     COMMAND zarp32-screenshots --out ${CMAKE_BINARY_DIR}/screenshots/${scale}x --scale ${scale})
-  set_tests_properties(screenshots_${scale}x PROPERTIES
+  set_tests_properties(ui.Screenshots${scale}x PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     LABELS "screenshots"
     TIMEOUT 120)
