@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: first the normal build,
-# then every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the starting-file fuzzer for a bounded time. ZARP_QUICK=1 runs only the
-# first pass.
+# then the Debian package is built and checked, then every test again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the starting-file
+# fuzzer for a bounded time. ZARP_QUICK=1 runs only the first pass.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
@@ -14,6 +14,10 @@ bash "$root/tools/build.sh" "$root/build"
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
+
+echo "== The Debian package"
+deb="$(bash "$root/tools/package.sh")"
+bash "$root/tests/package/check.sh" "$deb"
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/tools/build.sh" "$root/build-asan" -DZARP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
