@@ -3,7 +3,8 @@
 # they are missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libmount-dev fonts-wine e2fsprogs util-linux clang)
+          libmount-dev fonts-wine e2fsprogs util-linux clang
+          dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

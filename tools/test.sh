@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: first the normal build,
-# then every test again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the starting-file fuzzer for a bounded time. ZARP_QUICK=1 runs only the
-# first pass. Every build treats warnings as errors.
+# then the Debian package is built and checked, then every test again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the starting-file
+# fuzzer for a bounded time. ZARP_QUICK=1 runs only the first pass. Every build
+# treats warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
@@ -14,6 +15,10 @@ bash "$root/tools/build.sh" "$root/build" -DZARP_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
+
+echo "== The Debian package"
+deb="$(bash "$root/tools/package.sh")"
+bash "$root/tests/package/check.sh" "$deb"
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/tools/build.sh" "$root/build-asan" -DZARP_WERROR=ON -DZARP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
