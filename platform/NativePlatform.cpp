@@ -10,9 +10,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
-#include <string_view>
 #include <utility>
 
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 
 namespace zarp::platform {
@@ -21,39 +21,7 @@ namespace {
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
-// A slash separates like a backslash, as on the original platform; were it
-// passed through inside a name, "D:\x/../.." would climb out of D:'s volume.
-constexpr std::string_view kDriveSeparators = "\\/";
 constexpr int kInvalidName = 123;
-
-std::vector<std::string> SplitOn(const std::string& s, std::string_view seps) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (seps.find(c) != std::string_view::npos) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
-// Lexical "." and ".." handling, so that no path climbs above its root.
-std::vector<std::string> Normalize(const std::vector<std::string>& parts) {
-  std::vector<std::string> out;
-  for (const std::string& p : parts) {
-    if (p == ".") continue;
-    if (p == "..") {
-      if (!out.empty()) out.pop_back();
-      continue;
-    }
-    out.push_back(p);
-  }
-  return out;
-}
 
 std::string JoinNative(const std::string& root, const std::vector<std::string>& parts) {
   std::string out = root;
@@ -62,6 +30,10 @@ std::string JoinNative(const std::string& root, const std::vector<std::string>& 
     out += p;
   }
   return out.empty() ? "/" : out;
+}
+
+std::vector<std::string> NativeParts(const std::string& nativePath) {
+  return ResolveDots(SplitComponents(nativePath, "/"));
 }
 
 FileOp OpFor(OpenMode mode) {
@@ -228,21 +200,6 @@ class NativeFile : public File {
 
 }  // namespace
 
-DrivePath ParseDrivePath(const std::string& path) {
-  DrivePath out;
-  std::string rest = path;
-  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') {
-    out.letter = Upper(path[0]);
-    rest = path.substr(2);
-  }
-  out.parts = Normalize(SplitOn(rest, kDriveSeparators));
-  return out;
-}
-
-bool NameExpressible(const std::string& name) {
-  return !name.empty() && name.find('\\') == std::string::npos && name.find(':') == std::string::npos;
-}
-
 NativePlatform::NativePlatform(VolumeTable& volumes, FaultInjector* faults)
     : volumes_(volumes), faults_(faults), shares_(std::make_shared<ShareTable>()) {}
 
@@ -262,10 +219,10 @@ NativePlatform::Resolved NativePlatform::Resolve(const std::string& path) {
     const bool haveCwd = ::getcwd(buf, sizeof buf) != nullptr;
     const std::optional<std::string> cwd = haveCwd ? FromNative(buf) : std::nullopt;
     const bool rooted = !path.empty() && kDriveSeparators.find(path[0]) != std::string_view::npos;
-    if (cwd) return Resolve(rooted ? cwd->substr(0, 2) + path : *cwd + "\\" + path);
+    if (cwd) return Resolve(rooted ? std::string{DriveLetter(*cwd), ':'} + path : JoinDrivePath(*cwd, path));
     if (rooted) return Resolve("C:" + path);
     // A current directory no drive path can name: leave the rest to the system.
-    const std::vector<std::string> raw = SplitOn(path, kDriveSeparators);
+    const std::vector<std::string> raw = SplitComponents(path, kDriveSeparators);
     r.native = raw.empty() ? "." : JoinNative("", raw).substr(1);
     return r;
   }
@@ -279,12 +236,12 @@ NativePlatform::Resolved NativePlatform::Resolve(const std::string& path) {
     // mount point is written with that drive's letter and not reached from
     // here, so no figure and no write of this drive ever lands on it, and a
     // pulled disk never leaves its bare mount point to be written in its place.
-    std::vector<std::string> native = Normalize(SplitOn(v.mountPoint, "/"));
+    std::vector<std::string> native = NativeParts(v.mountPoint);
     const size_t depth = native.size();
     native.insert(native.end(), dp.parts.begin(), dp.parts.end());
     for (const Volume& w : volumes) {
       if (w.letter == v.letter || !w.ready || w.mountPoint.empty()) continue;
-      const std::vector<std::string> inner = Normalize(SplitOn(w.mountPoint, "/"));
+      const std::vector<std::string> inner = NativeParts(w.mountPoint);
       // Only a volume mounted below this one's own mount point.
       if (inner.size() <= depth) continue;
       const size_t common = std::min(inner.size(), native.size());
@@ -308,13 +265,13 @@ std::optional<std::string> NativePlatform::FromNative(const std::string& nativeP
     if (!::getcwd(buf, sizeof buf)) return std::nullopt;
     abs = std::string(buf) + "/" + abs;
   }
-  const std::vector<std::string> parts = Normalize(SplitOn(abs, "/"));
+  const std::vector<std::string> parts = NativeParts(abs);
   const Volume* best = nullptr;
   size_t bestDepth = 0;
   const std::vector<Volume> vols = volumes_.Snapshot();
   for (const Volume& v : vols) {
     if (!v.ready || v.mountPoint.empty()) continue;
-    const std::vector<std::string> mp = Normalize(SplitOn(v.mountPoint, "/"));
+    const std::vector<std::string> mp = NativeParts(v.mountPoint);
     if (mp.size() > parts.size() || !std::equal(mp.begin(), mp.end(), parts.begin())) continue;
     if (!best || mp.size() > bestDepth) {
       best = &v;
@@ -322,11 +279,10 @@ std::optional<std::string> NativePlatform::FromNative(const std::string& nativeP
     }
   }
   if (!best) return std::nullopt;
-  std::string out{best->letter, ':'};
-  if (bestDepth == parts.size()) return out + "\\";
+  std::string out = DriveRoot(best->letter);
   for (size_t i = bestDepth; i < parts.size(); ++i) {
     if (!NameExpressible(parts[i])) return std::nullopt;
-    out += "\\" + parts[i];
+    out = JoinDrivePath(out, parts[i]);
   }
   return out;
 }
@@ -430,7 +386,7 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::vecto
   if (isFile(name)) return name;
   for (const std::string& dir : dirs) {
     if (dir.empty()) continue;
-    const std::string candidate = dir.back() == '\\' ? dir + name : dir + "\\" + name;
+    const std::string candidate = JoinDrivePath(dir, name);
     if (isFile(candidate)) return candidate;
   }
   return {};
@@ -495,9 +451,9 @@ void NativePlatform::SetCurrentDirectory(const std::string& path) {
   const Resolved r = Resolve(path);
   if (::chdir(r.native.c_str()) != 0) ThrowErrno(errno, "Change to directory", path);
   const DrivePath dp = ParseDrivePath(path);
-  std::string dir = CurrentDirectory();
+  const std::string dir = CurrentDirectory();
   std::lock_guard lock(mutex_);
-  if (!dir.empty()) driveDirs_[Upper(dir[0])] = dir;
+  if (const char letter = DriveLetter(dir)) driveDirs_[Upper(letter)] = dir;
   else if (dp.letter) driveDirs_[dp.letter] = path;
 }
 
@@ -506,7 +462,7 @@ std::string NativePlatform::DriveDirectory(char letter) {
   std::lock_guard lock(mutex_);
   auto it = driveDirs_.find(letter);
   if (it != driveDirs_.end()) return it->second;
-  return std::string{letter, ':', '\\'};
+  return DriveRoot(letter);
 }
 
 }  // namespace zarp::platform

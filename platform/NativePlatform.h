@@ -58,15 +58,4 @@ class NativePlatform : public Platform {
   std::map<char, std::string> driveDirs_;
 };
 
-// Splits a drive path into its letter (upper case, 0 when it has none) and the
-// components after the root.
-struct DrivePath {
-  char letter = 0;
-  std::vector<std::string> parts;
-};
-DrivePath ParseDrivePath(const std::string& path);
-
-// Whether a native file name can be written in a drive path.
-bool NameExpressible(const std::string& name);
-
 }  // namespace zarp::platform
