@@ -7,6 +7,8 @@ namespace zarp::platform {
 
 IoError::IoError(int c, const std::string& what) : std::runtime_error(what), code_(c) {}
 
+void ThrowCode(int code, const std::string& text) { throw IoError(code, text + " (code " + std::to_string(code) + ")"); }
+
 int CodeFromErrno(int err) noexcept {
   struct Row {
     int err;
@@ -45,9 +47,7 @@ int CodeFromErrno(int err) noexcept {
 }
 
 void ThrowErrno(int err, const std::string& operation, const std::string& path) {
-  const int c = CodeFromErrno(err);
-  throw IoError(c, operation + " \"" + path + "\": " + std::strerror(err) + " (code " +
-                       std::to_string(c) + ")");
+  ThrowCode(CodeFromErrno(err), operation + " \"" + path + "\": " + std::strerror(err));
 }
 
 }  // namespace zarp::platform

@@ -35,6 +35,9 @@ class IoError : public std::runtime_error {
   int code_;
 };
 
+// Throws IoError with `text` and the code after it.
+[[noreturn]] void ThrowCode(int code, const std::string& text);
+
 // The one errno -> code table. Codes outside 19, 21, 23, 27 and 30 are chosen
 // for everything the job logic does not name, so its "any other" texts apply.
 int CodeFromErrno(int err) noexcept;

@@ -36,26 +36,6 @@ std::vector<std::string> NativeParts(const std::string& nativePath) {
   return ResolveDots(SplitComponents(nativePath, "/"));
 }
 
-FileOp OpFor(OpenMode mode) {
-  switch (mode) {
-    case OpenMode::Read:
-      return FileOp::OpenRead;
-    case OpenMode::Write:
-      return FileOp::OpenWrite;
-    case OpenMode::Create:
-      break;
-  }
-  return FileOp::Create;
-}
-
-[[noreturn]] void Throw(int c, const std::string& text) { throw IoError(c, text + " (code " + std::to_string(c) + ")"); }
-
-void CheckFault(FaultInjector* faults, FileOp op, const std::string& path) {
-  if (!faults) return;
-  if (auto f = faults->Hit(op, path); f && f->code != 0) {
-    Throw(f->code, "Injected I/O error on \"" + path + "\"");
-  }
-}
 
 }  // namespace
 
@@ -73,8 +53,8 @@ namespace {
 class NativeFile : public File {
  public:
   NativeFile(int fd, std::string path, bool writer, std::pair<dev_t, ino_t> id,
-             std::shared_ptr<NativePlatform::ShareTable> shares, FaultInjector* faults)
-      : fd_(fd), path_(std::move(path)), writer_(writer), id_(id), shares_(std::move(shares)), faults_(faults) {}
+             std::shared_ptr<NativePlatform::ShareTable> shares)
+      : fd_(fd), path_(std::move(path)), writer_(writer), id_(id), shares_(std::move(shares)) {}
 
   ~NativeFile() override {
     if (fd_ >= 0) {
@@ -84,7 +64,7 @@ class NativeFile : public File {
   }
 
   int32_t Read(std::uint8_t* buffer, int32_t n) override {
-    Check(FileOp::Read);
+    Open();
     int32_t done = 0;
     while (done < n) {
       const ssize_t r = ::read(fd_, buffer + done, static_cast<size_t>(n - done));
@@ -100,16 +80,9 @@ class NativeFile : public File {
 
   int32_t Write(const std::uint8_t* buffer, int32_t n) override {
     Open();
-    int32_t limit = n;
-    if (faults_) {
-      if (auto f = faults_->Hit(FileOp::Write, path_)) {
-        if (f->code != 0) Throw(f->code, "Injected I/O error on \"" + path_ + "\"");
-        limit = std::clamp<int32_t>(n - f->shortBy, 0, n);
-      }
-    }
     int32_t done = 0;
-    while (done < limit) {
-      const ssize_t w = ::write(fd_, buffer + done, static_cast<size_t>(limit - done));
+    while (done < n) {
+      const ssize_t w = ::write(fd_, buffer + done, static_cast<size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
         ThrowErrno(errno, "Write to", path_);
@@ -121,40 +94,40 @@ class NativeFile : public File {
   }
 
   std::uint8_t ReadByte() override {
-    Check(FileOp::ReadByte);
+    Open();
     std::uint8_t b = 0;
     for (;;) {
       const ssize_t r = ::read(fd_, &b, 1);
       if (r == 1) return b;
-      if (r == 0) Throw(code::HandleEof, "Read past the end of \"" + path_ + "\"");
+      if (r == 0) ThrowCode(code::HandleEof, "Read past the end of \"" + path_ + "\"");
       if (errno != EINTR) ThrowErrno(errno, "Read from", path_);
     }
   }
 
   void WriteByte(std::uint8_t b) override {
-    Check(FileOp::WriteByte);
+    Open();
     for (;;) {
       const ssize_t w = ::write(fd_, &b, 1);
       if (w == 1) return;
-      if (w == 0) Throw(code::DiskFull, "No room to write to \"" + path_ + "\"");
+      if (w == 0) ThrowCode(code::DiskFull, "No room to write to \"" + path_ + "\"");
       if (errno != EINTR) ThrowErrno(errno, "Write to", path_);
     }
   }
 
   void Seek(std::int64_t position) override {
-    Check(FileOp::Seek);
+    Open();
     if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowErrno(errno, "Seek in", path_);
   }
 
   std::int64_t Size() override {
-    Check(FileOp::Size);
+    Open();
     struct stat st {};
     if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Size of", path_);
     return static_cast<std::int64_t>(st.st_size);
   }
 
   void Flush() override {
-    Check(FileOp::Flush);
+    Open();
     if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
   }
 
@@ -162,12 +135,6 @@ class NativeFile : public File {
     Open();
     const int fd = std::exchange(fd_, -1);
     Release();
-    if (faults_) {
-      if (auto f = faults_->Hit(FileOp::Close, path_); f && f->code != 0) {
-        ::close(fd);
-        Throw(f->code, "Injected I/O error on \"" + path_ + "\"");
-      }
-    }
     // The descriptor is gone after close(2) whatever it returns.
     if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno, "Close of", path_);
   }
@@ -176,11 +143,7 @@ class NativeFile : public File {
 
  private:
   void Open() const {
-    if (fd_ < 0) Throw(code::InvalidHandle, "\"" + path_ + "\" is not open");
-  }
-  void Check(FileOp op) const {
-    Open();
-    CheckFault(faults_, op, path_);
+    if (fd_ < 0) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
   }
   void Release() {
     std::lock_guard lock(shares_->mutex);
@@ -195,21 +158,17 @@ class NativeFile : public File {
   bool writer_;
   std::pair<dev_t, ino_t> id_;
   std::shared_ptr<NativePlatform::ShareTable> shares_;
-  FaultInjector* faults_;
 };
 
 }  // namespace
 
-NativePlatform::NativePlatform(VolumeTable& volumes, FaultInjector* faults)
-    : volumes_(volumes), faults_(faults), shares_(std::make_shared<ShareTable>()) {}
+NativePlatform::NativePlatform(VolumeTable& volumes) : volumes_(volumes), shares_(std::make_shared<ShareTable>()) {}
 
 NativePlatform::~NativePlatform() = default;
 
-void NativePlatform::MaybeFail(FileOp op, const std::string& path) { CheckFault(faults_, op, path); }
-
 NativePlatform::Resolved NativePlatform::Resolve(const std::string& path) {
   // The native call would stop at a NUL and act on another name.
-  if (path.find('\0') != std::string::npos) Throw(kInvalidName, "\"" + path + "\" is not a valid name");
+  if (path.find('\0') != std::string::npos) ThrowCode(kInvalidName, "\"" + path + "\" is not a valid name");
   DrivePath dp = ParseDrivePath(path);
   Resolved r;
   if (dp.letter == 0) {
@@ -247,13 +206,13 @@ NativePlatform::Resolved NativePlatform::Resolve(const std::string& path) {
       const size_t common = std::min(inner.size(), native.size());
       if (!std::equal(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(common), native.begin())) continue;
       if (inner.size() <= native.size()) {
-        Throw(code::PathNotFound, "\"" + path + "\" lies on drive " + std::string(1, w.letter) + ":");
+        ThrowCode(code::PathNotFound, "\"" + path + "\" lies on drive " + std::string(1, w.letter) + ":");
       }
       if (inner.size() == native.size() + 1) r.mountedNames.insert(inner.back());
     }
     return r;
   }
-  Throw(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
+  ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
 }
 
 std::string NativePlatform::ToNative(const std::string& path) { return Resolve(path).native; }
@@ -288,10 +247,9 @@ std::optional<std::string> NativePlatform::FromNative(const std::string& nativeP
 }
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
-  MaybeFail(OpFor(mode), path);
   const Resolved r = Resolve(path);
   const bool writer = mode != OpenMode::Read;
-  if (writer && r.readOnly) Throw(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (writer && r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
 
   // Non-blocking only for the open itself: a FIFO must not hang the click.
   int flags = O_CLOEXEC | O_NONBLOCK | (writer ? O_WRONLY : O_RDONLY);
@@ -304,7 +262,7 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
     const int e = errno;
     struct stat st {};
     if (e == ENXIO && ::stat(r.native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      Throw(code::AccessDenied, "\"" + path + "\" is not a file");
+      ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
     }
     ThrowErrno(e, writer ? (mode == OpenMode::Create ? "Create" : "Open for writing") : "Open", path);
   }
@@ -319,7 +277,7 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
   // cut, pasted or written.
   if (!S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
-    Throw(code::AccessDenied, "\"" + path + "\" is not a file");
+    ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
   }
   const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
   {
@@ -328,11 +286,11 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
     const bool conflict = writer ? (c.readers + c.writers > 0) : (c.writers > 0);
     if (conflict) {
       ::close(fd);
-      Throw(code::SharingViolation, "\"" + path + "\" is in use");
+      ThrowCode(code::SharingViolation, "\"" + path + "\" is in use");
     }
     (writer ? c.writers : c.readers)++;
   }
-  auto file = std::make_unique<NativeFile>(fd, path, writer, id, shares_, faults_);
+  auto file = std::make_unique<NativeFile>(fd, path, writer, id, shares_);
   // The table above covers this process; a lock on the open file description
   // extends the same rule to other programs that lock, such as a second copy
   // of this one. A file system without locks leaves only the table.
@@ -340,7 +298,7 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
   lk.l_type = writer ? F_WRLCK : F_RDLCK;
   lk.l_whence = SEEK_SET;
   if (::fcntl(fd, F_OFD_SETLK, &lk) != 0 && (errno == EAGAIN || errno == EACCES)) {
-    Throw(code::SharingViolation, "\"" + path + "\" is in use");
+    ThrowCode(code::SharingViolation, "\"" + path + "\" is in use");
   }
   if (mode == OpenMode::Create && ::ftruncate(fd, 0) != 0) ThrowErrno(errno, "Create", path);
   return file;
@@ -357,14 +315,12 @@ bool NativePlatform::DirectoryExists(const std::string& path) {
 }
 
 void NativePlatform::CreateDirectory(const std::string& path) {
-  MaybeFail(FileOp::CreateDirectory, path);
   const Resolved r = Resolve(path);
-  if (r.readOnly) Throw(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   if (::mkdir(r.native.c_str(), 0777) != 0) ThrowErrno(errno, "Create directory", path);
 }
 
 void NativePlatform::SyncDirectory(const std::string& path) {
-  MaybeFail(FileOp::Flush, path);
   const Resolved r = Resolve(path);
   const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, "Open directory", path);

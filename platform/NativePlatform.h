@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/FaultInjector.h"
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
 
@@ -17,8 +16,8 @@ namespace zarp::platform {
 
 class NativePlatform : public Platform {
  public:
-  // `faults` may be null; both must outlive the platform.
-  explicit NativePlatform(VolumeTable& volumes, FaultInjector* faults = nullptr);
+  // The table must outlive the platform.
+  explicit NativePlatform(VolumeTable& volumes);
   ~NativePlatform() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
@@ -49,10 +48,8 @@ class NativePlatform : public Platform {
     std::set<std::string> mountedNames;
   };
   Resolved Resolve(const std::string& path);
-  void MaybeFail(FileOp op, const std::string& path);
 
   VolumeTable& volumes_;
-  FaultInjector* faults_;
   std::shared_ptr<ShareTable> shares_;
   std::mutex mutex_;
   std::map<char, std::string> driveDirs_;

@@ -268,7 +268,7 @@ class StartOpenTest : public PasteFixture, public ::testing::WithParamInterface<
 TEST_P(StartOpenTest, TheSecondOpenOfTheStartingFileFails) {
   WriteTwoPieces(vols, "REPORT.TXT", Pattern(100));
   // The opening checks open it once for its size; the header read is the second open.
-  vols.faults.Add({platform::FileOp::OpenRead, kSelected, GetParam().code, 1});
+  vols.faults.Add({FileOp::OpenRead, kSelected, GetParam().code, 1});
 
   Ok(kSelected);
 
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, StartOpenTest,
 
 TEST_F(PasteFixture, AFailingHeaderReadIsReportedAndClosesTheFile) {
   WriteTwoPieces(vols, "REPORT.TXT", Pattern(100));
-  vols.faults.Add({platform::FileOp::Read, kSelected, 23, 2});
+  vols.faults.Add({FileOp::Read, kSelected, 23, 2});
 
   Ok(kSelected);
 
@@ -309,7 +309,7 @@ TEST_P(CreateFailureTest, WarnsAndEnablesTheFileGroupAgain) {
   } else {
     vols.WriteFile(kSelected, Join(DosHeaderBytes("REPORT.TXT2"), Pattern(50)));
   }
-  vols.faults.Add({platform::FileOp::Create, "C:\\OUT\\REPORT.TXT", c.code});
+  vols.faults.Add({FileOp::Create, "C:\\OUT\\REPORT.TXT", c.code});
 
   Ok(kSelected);
 

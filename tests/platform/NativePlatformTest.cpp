@@ -21,6 +21,7 @@ namespace zarp::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileOp;
 using test::Pattern;
 using test::TestVolumes;
 
