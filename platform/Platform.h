@@ -74,9 +74,12 @@ class Platform {
   virtual std::optional<std::string> FromNative(const std::string& nativePath) = 0;
 };
 
-// The platform the job logic and the windows use. Defaults to the native
-// platform over this machine's mount table.
+// The platform the job logic and the windows use. Defaults to the machine's.
 Platform& CurrentPlatform();
+
+// The native platform of this machine, made on first use; each operating
+// system has its own.
+Platform& MachinePlatform();
 
 // Makes `p` the current platform for the lifetime of the object (tests).
 class ScopedPlatform {

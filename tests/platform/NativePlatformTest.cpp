@@ -13,8 +13,9 @@
 
 #include "disk/DriveSpace.h"
 #include "platform/IoError.h"
-#include "platform/MountVolumeTable.h"
-#include "platform/NativePlatform.h"
+#include "platform/linux/ErrnoCodes.h"
+#include "platform/linux/MountVolumeTable.h"
+#include "platform/linux/NativePlatform.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::platform {

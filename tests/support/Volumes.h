@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/NativePlatform.h"
 #include "platform/VolumeTable.h"
+#include "platform/linux/NativePlatform.h"
 #include "tests/support/FaultyPlatform.h"
 
 namespace zarp::test {

@@ -1,16 +1,18 @@
 // The platform on this machine's file system, with the drive letters of a
-// volume table.
+// volume table: the resolver finds a drive path's place, the POSIX file opens
+// it, and the directory and drive queries are answered here.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
+#include "platform/linux/PosixFile.h"
+#include "platform/linux/VolumeResolver.h"
 
 namespace zarp::platform {
 
@@ -37,19 +39,9 @@ class NativePlatform : public Platform {
   std::string ToNative(const std::string& path) override;
   std::optional<std::string> FromNative(const std::string& nativePath) override;
 
-  // Share bookkeeping of the open handles, keyed by device and inode.
-  struct ShareTable;
-
  private:
-  struct Resolved {
-    std::string native;
-    bool readOnly = false;
-    // Names in the directory that are the roots of other lettered volumes.
-    std::set<std::string> mountedNames;
-  };
-  Resolved Resolve(const std::string& path);
-
   VolumeTable& volumes_;
+  VolumeResolver resolver_;
   std::shared_ptr<ShareTable> shares_;
   std::mutex mutex_;
   std::map<char, std::string> driveDirs_;
