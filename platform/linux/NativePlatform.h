@@ -28,6 +28,7 @@ class NativePlatform : public Platform {
   void SyncDirectory(const std::string& path) override;
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
+  bool SameFile(const std::string& pathA, const std::string& pathB) override;
 
   std::vector<DriveInfo> Drives() override;
   std::optional<SpaceInfo> QuerySpace(char letter) override;

@@ -200,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// The platform answers whether the target is the pieces' directory, so that
+// a substituted volume or an injected fault reaches that question too.
+TEST_F(PasteFixture, ThePieceCheckAsksThePlatform) {
+  view.targetDirectory = "A:\\SET";
+  view.targetLetter = 'A';
+  WriteTwoPieces(vols, "REPORT.2", Pattern(5000));
+  vols.faults.Add({FileOp::SameFile, "", 0, 0, 0, -1});  // counts, fails nothing
+
+  Ok(kSelected);
+
+  EXPECT_EQ(vols.faults.Triggered(), 1);
+  EXPECT_EQ(view.Count("ShowDialogModal"), 0);
+}
+
 // --- The joined file -----------------------------------------------------
 
 TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsEmptiedAtOk) {

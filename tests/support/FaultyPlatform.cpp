@@ -128,9 +128,13 @@ void FaultInjector::Clear() {
   faults_.clear();
 }
 
-std::optional<Fault> FaultInjector::Hit(FileOp op, const std::string& path) {
+std::optional<Fault> FaultInjector::Hit(FileOp op, const std::string& path) { return Hit(op, {path}); }
+
+std::optional<Fault> FaultInjector::Hit(FileOp op, std::initializer_list<std::string> paths) {
   std::lock_guard lock(mutex_);
-  auto matches = [&](const Fault& f) { return f.path.empty() || SamePath(f.path, path); };
+  auto matches = [&](const Fault& f) {
+    return f.path.empty() || std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return SamePath(f.path, p); });
+  };
   // Every fault counts its own matching calls, so the skip of one does not
   // depend on whether another fault fired on the same call.
   auto hit = faults_.end();
@@ -179,6 +183,11 @@ std::string FaultyPlatform::FileSearch(const std::string& name, const std::vecto
 
 std::vector<platform::DirEntry> FaultyPlatform::ListDirectory(const std::string& path) {
   return inner_.ListDirectory(path);
+}
+
+bool FaultyPlatform::SameFile(const std::string& pathA, const std::string& pathB) {
+  if (auto f = faults_.Hit(FileOp::SameFile, {pathA, pathB}); f && f->code != 0) ThrowInjected(*f, pathA);
+  return inner_.SameFile(pathA, pathB);
 }
 
 std::vector<platform::DriveInfo> FaultyPlatform::Drives() { return inner_.Drives(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +27,7 @@ enum class FileOp {
   Flush,  // also the sync of a directory, at the directory's path
   Close,
   CreateDirectory,
+  SameFile,  // at either of the two paths
 };
 
 struct Fault {
@@ -43,6 +45,7 @@ class FaultInjector {
   void Clear();
   // The fault that applies to this call, if any; consumes it.
   std::optional<Fault> Hit(FileOp op, const std::string& path);
+  std::optional<Fault> Hit(FileOp op, std::initializer_list<std::string> paths);
   // How many faults were triggered so far.
   int Triggered() const;
 
@@ -63,6 +66,7 @@ class FaultyPlatform : public platform::Platform {
   void SyncDirectory(const std::string& path) override;
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
   std::vector<platform::DirEntry> ListDirectory(const std::string& path) override;
+  bool SameFile(const std::string& pathA, const std::string& pathB) override;
 
   std::vector<platform::DriveInfo> Drives() override;
   std::optional<platform::SpaceInfo> QuerySpace(char letter) override;
