@@ -29,7 +29,7 @@
 #include "flow/ReadyClick.h"
 #include "job/JobState.h"
 #include "job/StepView.h"
-#include "platform/NativePlatform.h"
+#include "platform/linux/NativePlatform.h"
 #include "platform/VolumeTable.h"
 
 namespace fs = std::filesystem;

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "flow/ReadyClick.h"
+#include "platform/DrivePath.h"
 
 namespace zarp::cli {
 
@@ -62,6 +63,12 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The drive boxes of the windows always hold a letter; C: stands in for none.
+char LetterOf(const std::string& path) {
+  const char letter = platform::DriveLetter(path);
+  return letter != 0 ? letter : 'C';
+}
+
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t\r");
   if (b == std::string::npos) return "";
@@ -98,12 +105,10 @@ TerminalView::TerminalView(JobState& state, Choices choices, bool noPrompt, Term
 
 char TerminalView::SourceDriveLetter() {
   const std::string& p = choices_.selectedFile.empty() ? choices_.sourceDirectory : choices_.selectedFile;
-  return p.empty() ? 'C' : p[0];
+  return LetterOf(p);
 }
 
-char TerminalView::TargetDriveLetter() {
-  return choices_.targetDirectory.empty() ? 'C' : choices_.targetDirectory[0];
-}
+char TerminalView::TargetDriveLetter() { return LetterOf(choices_.targetDirectory); }
 
 void TerminalView::SetDialogTitle(const std::string& text) { PrintStatus(text); }
 

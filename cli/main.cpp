@@ -18,6 +18,7 @@
 #include "flow/OkClick.h"
 #include "job/JobState.h"
 #include "job/PieceSizes.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -74,15 +75,6 @@ int ListDrives() {
   return kDone;
 }
 
-// The directory a file list would show for a file: "C:\" for a root.
-std::string DirectoryOf(const std::string& drivePath) {
-  const size_t sep = drivePath.rfind('\\');
-  if (sep == std::string::npos) return drivePath.substr(0, 2) + "\\";
-  std::string dir = drivePath.substr(0, sep);
-  if (dir.size() == 2) dir += '\\';
-  return dir;
-}
-
 std::optional<std::string> DrivePathOf(const std::string& native, bool keepName) {
   std::optional<std::string> p = DrivePathOfOperand(native, keepName);
   if (!p) PrintError("\"" + native + "\" is on no drive: it cannot be written with a drive letter.");
@@ -110,7 +102,8 @@ int RunJob(const Arguments& a) {
 
   Choices c;
   c.selectedFile = *selected;
-  c.sourceDirectory = DirectoryOf(*selected);
+  // The directory a file list would show for the file: "C:\" for a root.
+  c.sourceDirectory = platform::DirectoryForm(platform::ParentOf(*selected));
   c.targetDirectory = *target;
   c.otherSizeChosen = a.sizeText.has_value();
   c.otherSizeText = a.sizeText.value_or("");

@@ -1,7 +1,5 @@
 #include "paste/PastePreparation.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <string>
 
@@ -38,23 +36,15 @@ bool SameLetters(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Whether two drive paths name one directory, as the file system sees it: the
-// same device and inode, whatever the spelling.
+// Whether two drive paths name one directory, as the platform sees it,
+// whatever the spelling.
 bool SameDirectory(const std::string& a, const std::string& b) {
-  platform::Platform& p = platform::CurrentPlatform();
-  std::string na, nb;
   try {
-    na = p.ToNative(a);
-    nb = p.ToNative(b);
+    return platform::CurrentPlatform().SameFile(a, b);
   } catch (const IoError&) {
     // A drive that is not ready now may still be the drive of the pieces.
     return SameLetters(a, b);
   }
-  struct stat sa {}, sb {};
-  if (::stat(na.c_str(), &sa) == 0 && ::stat(nb.c_str(), &sb) == 0) {
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  }
-  return na == nb;
 }
 
 // Creating the joined file would empty a piece before it is read. Names are

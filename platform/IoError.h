@@ -35,11 +35,7 @@ class IoError : public std::runtime_error {
   int code_;
 };
 
-// The one errno -> code table. Codes outside 19, 21, 23, 27 and 30 are chosen
-// for everything the job logic does not name, so its "any other" texts apply.
-int CodeFromErrno(int err) noexcept;
-
-// Throws IoError for errno value `err` with a text naming the operation and path.
-[[noreturn]] void ThrowErrno(int err, const std::string& operation, const std::string& path);
+// Throws IoError with `text` and the code after it.
+[[noreturn]] void ThrowCode(int code, const std::string& text);
 
 }  // namespace zarp::platform

@@ -53,6 +53,11 @@ class Platform {
   // Entries of a directory, without "." and ".." and without names a drive
   // path cannot express. Throws IoError.
   virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;
+  // Whether two paths name one file or directory, whatever their spelling: on
+  // this machine the same device and inode. When either cannot be looked at,
+  // whether both lead to the same place. Throws IoError for a drive without a
+  // ready volume.
+  virtual bool SameFile(const std::string& pathA, const std::string& pathB) = 0;
 
   // Drives. The table is read afresh on each call.
   virtual std::vector<DriveInfo> Drives() = 0;
@@ -74,9 +79,12 @@ class Platform {
   virtual std::optional<std::string> FromNative(const std::string& nativePath) = 0;
 };
 
-// The platform the job logic and the windows use. Defaults to the native
-// platform over this machine's mount table.
+// The platform the job logic and the windows use. Defaults to the machine's.
 Platform& CurrentPlatform();
+
+// The native platform of this machine, made on first use; each operating
+// system has its own.
+Platform& MachinePlatform();
 
 // Makes `p` the current platform for the lifetime of the object (tests).
 class ScopedPlatform {

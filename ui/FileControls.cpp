@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "job/Messages.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -24,22 +25,12 @@ constexpr int kLevelRole = Qt::UserRole + 1;
 constexpr int kIndent = 8;
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // The platform's messages are for the log of a developer; the user reads
 // these.
 std::string ReadFailure(const IoError& e, const std::string& path) {
-  if (e.Code() == platform::code::NotReady) return InsertDisk(Lower(path[0]));
+  if (e.Code() == platform::code::NotReady) return InsertDisk(Lower(platform::DriveLetter(path)));
   return "The directory \"" + path + "\" could not be read.";
-}
-
-// "c:", "C:\" or "C:\DATA\" as "C:\" and "C:\DATA".
-std::string Canonical(const std::string& path) {
-  std::string p = path;
-  if (!p.empty()) p[0] = Upper(p[0]);
-  if (p.size() == 2 && p[1] == ':') return p + "\\";
-  while (p.size() > 3 && p.back() == '\\') p.pop_back();
-  return p;
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {
@@ -78,17 +69,14 @@ class IndentDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-std::string JoinPath(const std::string& dir, const std::string& name) {
-  if (!dir.empty() && dir.back() == '\\') return dir + name;
-  return dir + "\\" + name;
-}
-
 QString MinimizePath(const QString& path, const QLabel& label, int width) {
   const QFontMetrics fm(label.font());
   if (fm.horizontalAdvance(path) <= width) return path;
-  QStringList parts = path.split('\\', Qt::SkipEmptyParts);
-  if (parts.size() < 2) return fm.elidedText(path, Qt::ElideRight, width);
-  const QString drive = parts.takeFirst();
+  const platform::DrivePath dp = platform::ParseDrivePath(path.toStdString());
+  if (dp.letter == 0 || dp.parts.empty()) return fm.elidedText(path, Qt::ElideRight, width);
+  const QString drive = QString("%1:").arg(QChar(dp.letter));
+  QStringList parts;
+  for (const std::string& part : dp.parts) parts.append(QString::fromStdString(part));
   // Drop folders from the front until the rest fits after "C:\...\".
   while (parts.size() > 1) {
     parts.removeFirst();
@@ -107,7 +95,7 @@ QString MinimizePath(const QString& path, const QLabel& label, int width) {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   const std::string cwd = platform::CurrentPlatform().CurrentDirectory();
-  if (!cwd.empty()) drive_ = Lower(cwd[0]);
+  if (const char letter = platform::DriveLetter(cwd)) drive_ = Lower(letter);
   ReadDrives();
   connect(this, &QComboBox::activated, this, &DriveComboBox::Chosen);
 }
@@ -157,7 +145,7 @@ bool DriveComboBox::SetDrive(char letter) {
       bool moved = false;
       if (e.Code() != platform::code::NotReady) {
         try {
-          dirList_->SetDirectory(std::string{letter, ':', '\\'});
+          dirList_->SetDirectory(platform::DriveRoot(letter));
           moved = true;
         } catch (const IoError&) {
         }
@@ -184,11 +172,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
   connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { OpenRow(row(item)); });
   const std::string cwd = platform::CurrentPlatform().CurrentDirectory();
   try {
-    Fill(Canonical(cwd));
+    Fill(platform::DirectoryForm(cwd));
   } catch (const IoError&) {
     // The start directory is the process's own; when it cannot be listed the
     // list stays empty until the user moves.
-    directory_ = Canonical(cwd);
+    directory_ = platform::DirectoryForm(cwd);
   }
 }
 
@@ -212,21 +200,22 @@ void DirectoryListBox::Fill(const std::string& path) {
   const QSignalBlocker block(this);
   clear();
   directory_ = path;
+  const platform::DrivePath dp = platform::ParseDrivePath(path);
+  const std::string root = platform::DriveRoot(dp.letter);
   // The root in lower case, as the drive box holds the letter.
-  std::string root = path.substr(0, 3);
-  add(open, std::string{Lower(root[0]), ':', '\\'}, root, 0);
+  add(open, platform::DriveRoot(Lower(dp.letter)), root, 0);
   std::string walked = root;
   int level = 0;
-  for (const QString& part : QString::fromStdString(path.substr(3)).split('\\', Qt::SkipEmptyParts)) {
-    walked = JoinPath(walked, part.toStdString());
-    add(open, part.toStdString(), walked, ++level);
+  for (const std::string& part : dp.parts) {
+    walked = platform::JoinDrivePath(walked, part);
+    add(open, part, walked, ++level);
   }
   setCurrentRow(level);
-  for (const std::string& f : folders) add(closed, f, JoinPath(path, f), level + 1);
+  for (const std::string& f : folders) add(closed, f, platform::JoinDrivePath(path, f), level + 1);
 }
 
 void DirectoryListBox::SetDirectory(const std::string& path) {
-  const std::string p = Canonical(path);
+  const std::string p = platform::DirectoryForm(path);
   // Listing first: a folder that cannot be read is never entered.
   platform::CurrentPlatform().ListDirectory(p);
   platform::CurrentPlatform().SetCurrentDirectory(p);
@@ -301,7 +290,7 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
   });
 }
 
-void FileListBox::SetDirectory(const std::string& path) { Read(Canonical(path)); }
+void FileListBox::SetDirectory(const std::string& path) { Read(platform::DirectoryForm(path)); }
 
 void FileListBox::Update() { Read(directory_); }
 
@@ -339,7 +328,7 @@ void FileListBox::Read(const std::string& path) {
 std::string FileListBox::FileName() const {
   const QList<QListWidgetItem*> sel = selectedItems();
   if (sel.isEmpty()) return {};
-  return JoinPath(directory_, sel.front()->data(kPathRole).toByteArray().toStdString());
+  return platform::JoinDrivePath(directory_, sel.front()->data(kPathRole).toByteArray().toStdString());
 }
 
 }  // namespace zarp::ui

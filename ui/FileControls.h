@@ -123,7 +123,4 @@ class FileListBox : public QListWidget {
   bool filling_ = false;
 };
 
-// Joins a name to a directory with one backslash ("C:\" + "A" is "C:\A").
-std::string JoinPath(const std::string& dir, const std::string& name);
-
 }  // namespace zarp::ui

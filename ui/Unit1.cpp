@@ -21,6 +21,7 @@
 #include "disk/DriveSpace.h"
 #include "flow/OkClick.h"
 #include "job/PieceSizes.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 #include "ui/Application.h"
@@ -442,7 +443,7 @@ void TForm1::CreateTargetDirectory() {
     if (Form2) Form2->ShowWarning("There is not enough space to create the directory.");
   } else {
     const std::string name = EditVerzeichnis->text().toStdString();
-    const std::string path = StripRootBackslash(dir) + "\\" + name;
+    const std::string path = platform::JoinDrivePath(dir, name);
     try {
       // A drive path cannot hold a ':' inside a name; a file system that
       // would take one makes a directory that no list can show.

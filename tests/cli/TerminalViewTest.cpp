@@ -254,15 +254,15 @@ TEST_F(TerminalViewTest, WithoutPromptTheQuestionIsAnsweredNo) {
 
 TEST_F(TerminalViewTest, FailuresDuringTheRunEndWithStatusOne) {
   struct Case {
-    platform::Fault fault;
+    test::Fault fault;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{platform::FileOp::Read, "C:\\SRC.BIN", platform::code::Crc, 5}, "Error: A CRC-error is occurred.\n"},
-      {{platform::FileOp::Write, "A:\\DISK\\SRC.2", platform::code::NotReady, 0},
+      {{test::FileOp::Read, "C:\\SRC.BIN", platform::code::Crc, 5}, "Error: A CRC-error is occurred.\n"},
+      {{test::FileOp::Write, "A:\\DISK\\SRC.2", platform::code::NotReady, 0},
        "Error: You have removed the disk of drive A: .\n"},
       // Left stuck: only Cancel would lead out.
-      {{platform::FileOp::OpenWrite, "A:\\DISK\\SRC.1", platform::code::AccessDenied, 0},
+      {{test::FileOp::OpenWrite, "A:\\DISK\\SRC.1", platform::code::AccessDenied, 0},
        "Warning: The file \"SRC.1\" could not be opened.\n"},
   };
   for (const Case& c : cases) {

@@ -16,8 +16,8 @@
 namespace zarp {
 namespace {
 
-using platform::Fault;
-using platform::FileOp;
+using test::Fault;
+using test::FileOp;
 namespace code = platform::code;
 
 constexpr std::uint64_t kPlenty = std::uint64_t{1} << 40;

@@ -19,8 +19,8 @@
 namespace zarp {
 namespace {
 
-using platform::Fault;
-using platform::FileOp;
+using test::Fault;
+using test::FileOp;
 using Bytes = std::vector<std::uint8_t>;
 
 // 1450000 rounded to 512-byte clusters.

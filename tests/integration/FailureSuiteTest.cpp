@@ -20,8 +20,8 @@
 namespace zarp {
 namespace {
 
-using platform::Fault;
-using platform::FileOp;
+using test::Fault;
+using test::FileOp;
 using Bytes = std::vector<std::uint8_t>;
 namespace code = platform::code;
 

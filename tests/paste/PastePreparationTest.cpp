@@ -200,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// The platform answers whether the target is the pieces' directory, so that
+// a substituted volume or an injected fault reaches that question too.
+TEST_F(PasteFixture, ThePieceCheckAsksThePlatform) {
+  view.targetDirectory = "A:\\SET";
+  view.targetLetter = 'A';
+  WriteTwoPieces(vols, "REPORT.2", Pattern(5000));
+  vols.faults.Add({FileOp::SameFile, "", 0, 0, 0, -1});  // counts, fails nothing
+
+  Ok(kSelected);
+
+  EXPECT_EQ(vols.faults.Triggered(), 1);
+  EXPECT_EQ(view.Count("ShowDialogModal"), 0);
+}
+
 // --- The joined file -----------------------------------------------------
 
 TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsEmptiedAtOk) {
@@ -268,7 +282,7 @@ class StartOpenTest : public PasteFixture, public ::testing::WithParamInterface<
 TEST_P(StartOpenTest, TheSecondOpenOfTheStartingFileFails) {
   WriteTwoPieces(vols, "REPORT.TXT", Pattern(100));
   // The opening checks open it once for its size; the header read is the second open.
-  vols.faults.Add({platform::FileOp::OpenRead, kSelected, GetParam().code, 1});
+  vols.faults.Add({FileOp::OpenRead, kSelected, GetParam().code, 1});
 
   Ok(kSelected);
 
@@ -284,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, StartOpenTest,
 
 TEST_F(PasteFixture, AFailingHeaderReadIsReportedAndClosesTheFile) {
   WriteTwoPieces(vols, "REPORT.TXT", Pattern(100));
-  vols.faults.Add({platform::FileOp::Read, kSelected, 23, 2});
+  vols.faults.Add({FileOp::Read, kSelected, 23, 2});
 
   Ok(kSelected);
 
@@ -309,7 +323,7 @@ TEST_P(CreateFailureTest, WarnsAndEnablesTheFileGroupAgain) {
   } else {
     vols.WriteFile(kSelected, Join(DosHeaderBytes("REPORT.TXT2"), Pattern(50)));
   }
-  vols.faults.Add({platform::FileOp::Create, "C:\\OUT\\REPORT.TXT", c.code});
+  vols.faults.Add({FileOp::Create, "C:\\OUT\\REPORT.TXT", c.code});
 
   Ok(kSelected);
 

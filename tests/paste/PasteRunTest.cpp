@@ -15,8 +15,6 @@
 namespace zarp::test {
 namespace {
 
-using platform::FileOp;
-
 const std::string kSelected = "A:\\SET\\REPORT.1";
 const std::string kJoined = "C:\\OUT\\REPORT.TXT";
 constexpr std::int32_t kPiece = 250000;  // two and a half blocks

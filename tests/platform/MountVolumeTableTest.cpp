@@ -11,8 +11,8 @@
 
 #include "disk/DriveSpace.h"
 #include "platform/IoError.h"
-#include "platform/MountVolumeTable.h"
-#include "platform/NativePlatform.h"
+#include "platform/linux/MountVolumeTable.h"
+#include "platform/linux/NativePlatform.h"
 
 namespace zarp::platform {
 namespace {

@@ -13,14 +13,16 @@
 
 #include "disk/DriveSpace.h"
 #include "platform/IoError.h"
-#include "platform/MountVolumeTable.h"
-#include "platform/NativePlatform.h"
+#include "platform/linux/ErrnoCodes.h"
+#include "platform/linux/MountVolumeTable.h"
+#include "platform/linux/NativePlatform.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileOp;
 using test::Pattern;
 using test::TestVolumes;
 
@@ -330,6 +332,39 @@ TEST_F(Files, InjectedFaults) {
   EXPECT_EQ(test::OpenDescriptorCount(), before - 1);
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\G", OpenMode::Write)->Close(); }), 0);
   EXPECT_EQ(vols.faults.Triggered(), 8);
+}
+
+TEST_F(Files, SameFileWhateverTheSpelling) {
+  vols.MakeDir("C:\\SET");
+  vols.MakeDir("C:\\OTHER");
+  vols.WriteFile("C:\\SET\\P.1", Bytes("x"));
+  ASSERT_EQ(::symlink(vols.Native("C:\\SET").c_str(), vols.Native("C:\\LINK").c_str()), 0);
+  // B: is a second letter for the volume behind C:.
+  vols.AddDrive('B');
+  vols.Drive('B').mountPoint = vols.Root('C');
+  struct Row {
+    const char* what;
+    std::string a, b;
+    bool same;
+  };
+  const std::vector<Row> rows = {
+      {"one spelling", "C:\\SET", "C:\\SET", true},
+      {"dots and case of the letter", "C:\\SET", "c:\\OTHER\\..\\.\\SET", true},
+      {"another letter", "C:\\SET\\P.1", "B:\\SET\\P.1", true},
+      {"through a link", "C:\\LINK", "C:\\SET", true},
+      {"another directory", "C:\\SET", "C:\\OTHER", false},
+      {"a file and its directory", "C:\\SET\\P.1", "C:\\SET", false},
+      {"missing, one place", "C:\\GONE", "C:\\SET\\..\\GONE", true},
+      {"missing, another place", "C:\\GONE", "C:\\SET", false},
+  };
+  for (const Row& r : rows) EXPECT_EQ(vols.platform->SameFile(r.a, r.b), r.same) << r.what;
+
+  vols.AddDrive('A').ready = false;
+  EXPECT_EQ(CodeOf([&] { vols.platform->SameFile("A:\\SET", "C:\\SET"); }), code::NotReady);
+  // An injected fault at either path reaches the question.
+  vols.faults.Add({.op = FileOp::SameFile, .path = "c:\\OTHER", .code = code::NotReady});
+  EXPECT_EQ(CodeOf([&] { vols.platform->SameFile("C:\\SET", "C:\\OTHER"); }), code::NotReady);
+  EXPECT_FALSE(vols.platform->SameFile("C:\\SET", "C:\\OTHER"));  // consumed
 }
 
 TEST_F(Files, FileSearchTriesTheBareNameFirst) {

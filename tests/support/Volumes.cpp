@@ -18,7 +18,8 @@ TestVolumes::TestVolumes() {
   std::string tmpl = (fs::temp_directory_path() / "zarp-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   base_ = tmpl;
-  platform = std::make_unique<platform::NativePlatform>(table, &faults);
+  native = std::make_unique<platform::NativePlatform>(table);
+  platform = std::make_unique<FaultyPlatform>(*native, faults);
   scope_ = std::make_unique<platform::ScopedPlatform>(*platform);
   AddDrive('C');
 }

@@ -1,5 +1,6 @@
 // Real files on substituted volumes: each drive letter is a directory under a
-// fresh temporary folder, behind the real native platform with fault injection.
+// fresh temporary folder, behind the real native platform with fault injection
+// in front of it.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FaultInjector.h"
-#include "platform/NativePlatform.h"
 #include "platform/VolumeTable.h"
+#include "platform/linux/NativePlatform.h"
+#include "tests/support/FaultyPlatform.h"
 
 namespace zarp::test {
 
@@ -40,8 +41,10 @@ class TestVolumes {
   void MakeDir(const std::string& drivePath);
 
   platform::StaticVolumeTable table;
-  platform::FaultInjector faults;
-  std::unique_ptr<platform::NativePlatform> platform;
+  FaultInjector faults;
+  std::unique_ptr<platform::NativePlatform> native;
+  // The current platform while the object lives: the native one behind the faults.
+  std::unique_ptr<FaultyPlatform> platform;
 
  private:
   std::string base_;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/FaultInjector.h"
+#include "tests/support/FaultyPlatform.h"
 #include "platform/IoError.h"
 #include "tests/support/Volumes.h"
 #include "tests/ui/DialogHarness.h"
@@ -367,11 +367,11 @@ class DialogJobTest : public QObject {
     if (state == "stuck") {
       // Closing the finished starting file is not guarded by the step; the
       // first close of that name is the one after its header.
-      tv_->faults.Add({zarp::platform::FileOp::Close, "A:\\REPORT.1", zarp::platform::code::GenFailure, 1});
+      tv_->faults.Add({zarp::test::FileOp::Close, "A:\\REPORT.1", zarp::platform::code::GenFailure, 1});
       boxes_->Expect(Qt::Key_Return);
     }
     if (state == "failed creation") {
-      tv_->faults.Add({zarp::platform::FileOp::Create, "A:\\REPORT.1", zarp::platform::code::WriteProtect});
+      tv_->faults.Add({zarp::test::FileOp::Create, "A:\\REPORT.1", zarp::platform::code::WriteProtect});
       boxes_->Expect(Qt::Key_Return);
     }
 
@@ -448,7 +448,7 @@ class DialogJobTest : public QObject {
     PrepareCut();
     // The second block of piece 1 cannot be written: the step shows the error
     // and calls CancelDialog, and the dialog closes once the click is over.
-    tv_->faults.Add({zarp::platform::FileOp::Write, "A:\\REPORT.1", zarp::platform::code::DiskFull, 1});
+    tv_->faults.Add({zarp::test::FileOp::Write, "A:\\REPORT.1", zarp::platform::code::DiskFull, 1});
     boxes_->Expect(Qt::Key_Return);
     bool visibleWhenTheClickReturned = true;
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
@@ -479,10 +479,10 @@ class DialogJobTest : public QObject {
       CutThrough();
       if (QTest::currentTestFailed()) return;
       PreparePaste();
-      tv_->faults.Add({zarp::platform::FileOp::Size, "A:\\REPORT.2", zarp::platform::code::SectorNotFound});
+      tv_->faults.Add({zarp::test::FileOp::Size, "A:\\REPORT.2", zarp::platform::code::SectorNotFound});
     } else {
       PrepareCut();
-      tv_->faults.Add({zarp::platform::FileOp::Close, "A:\\REPORT.2", zarp::platform::code::SectorNotFound});
+      tv_->faults.Add({zarp::test::FileOp::Close, "A:\\REPORT.2", zarp::platform::code::SectorNotFound});
     }
     boxes_->Expect(Qt::Key_Return);
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {

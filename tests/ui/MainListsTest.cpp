@@ -10,8 +10,8 @@
 #include "tests/ui/MainFixture.h"
 #include "ui/Fonts.h"
 
-using zarp::platform::Fault;
-using zarp::platform::FileOp;
+using zarp::test::Fault;
+using zarp::test::FileOp;
 using zarp::test::ChooseDrive;
 using zarp::test::MainFixture;
 using zarp::test::ModalRobot;

@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include "platform/NativePlatform.h"
+#include "platform/linux/NativePlatform.h"
 #include "platform/VolumeTable.h"
 #include "tests/ui/screenshots/Screenshots.h"
 #include "ui/FileControls.h"

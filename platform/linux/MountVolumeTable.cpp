@@ -1,4 +1,4 @@
-#include "platform/MountVolumeTable.h"
+#include "platform/linux/MountVolumeTable.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,24 +1,25 @@
 // The platform on this machine's file system, with the drive letters of a
-// volume table.
+// volume table: the resolver finds a drive path's place, the POSIX file opens
+// it, and the directory and drive queries are answered here.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/FaultInjector.h"
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
+#include "platform/linux/PosixFile.h"
+#include "platform/linux/VolumeResolver.h"
 
 namespace zarp::platform {
 
 class NativePlatform : public Platform {
  public:
-  // `faults` may be null; both must outlive the platform.
-  explicit NativePlatform(VolumeTable& volumes, FaultInjector* faults = nullptr);
+  // The table must outlive the platform.
+  explicit NativePlatform(VolumeTable& volumes);
   ~NativePlatform() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
@@ -27,6 +28,7 @@ class NativePlatform : public Platform {
   void SyncDirectory(const std::string& path) override;
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
+  bool SameFile(const std::string& pathA, const std::string& pathB) override;
 
   std::vector<DriveInfo> Drives() override;
   std::optional<SpaceInfo> QuerySpace(char letter) override;
@@ -38,35 +40,12 @@ class NativePlatform : public Platform {
   std::string ToNative(const std::string& path) override;
   std::optional<std::string> FromNative(const std::string& nativePath) override;
 
-  // Share bookkeeping of the open handles, keyed by device and inode.
-  struct ShareTable;
-
  private:
-  struct Resolved {
-    std::string native;
-    bool readOnly = false;
-    // Names in the directory that are the roots of other lettered volumes.
-    std::set<std::string> mountedNames;
-  };
-  Resolved Resolve(const std::string& path);
-  void MaybeFail(FileOp op, const std::string& path);
-
   VolumeTable& volumes_;
-  FaultInjector* faults_;
+  VolumeResolver resolver_;
   std::shared_ptr<ShareTable> shares_;
   std::mutex mutex_;
   std::map<char, std::string> driveDirs_;
 };
-
-// Splits a drive path into its letter (upper case, 0 when it has none) and the
-// components after the root.
-struct DrivePath {
-  char letter = 0;
-  std::vector<std::string> parts;
-};
-DrivePath ParseDrivePath(const std::string& path);
-
-// Whether a native file name can be written in a drive path.
-bool NameExpressible(const std::string& name);
 
 }  // namespace zarp::platform

@@ -1,0 +1,34 @@
+// Plain files on this machine behind the File interface. Every open lets other
+// opens read the file but not write it: a table of the open handles keeps the
+// rule within one platform, a lock on the open file description extends it to
+// other programs that lock.
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/File.h"
+
+namespace zarp::platform {
+
+// Share bookkeeping of the open handles, keyed by device and inode.
+struct ShareTable {
+  struct Counts {
+    int readers = 0;
+    int writers = 0;
+  };
+  std::mutex mutex;
+  std::map<std::pair<dev_t, ino_t>, Counts> open;
+};
+
+// Opens the native file `native` for the drive path `path`, which the handle
+// keeps and every error names. Throws IoError.
+std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
+                                    const std::shared_ptr<ShareTable>& shares);
+
+}  // namespace zarp::platform

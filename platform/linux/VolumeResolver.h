@@ -1,0 +1,40 @@
+// Drive paths on this machine's directories: each letter stands for the mount
+// point of its volume, and a volume mounted inside another is reached only
+// through its own letter.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/VolumeTable.h"
+
+namespace zarp::platform {
+
+class VolumeResolver {
+ public:
+  // The table must outlive the resolver; it is read afresh on each call.
+  explicit VolumeResolver(VolumeTable& volumes);
+
+  struct Resolved {
+    std::string native;
+    bool readOnly = false;
+    // Names in the directory that are the roots of other lettered volumes.
+    std::set<std::string> mountedNames;
+  };
+  // The native place of a drive path; a path without a letter is taken from
+  // the process's current directory. Throws IoError: NotReady for a drive
+  // without a ready volume, PathNotFound for a path into another drive's
+  // volume, 123 for a name holding a NUL.
+  Resolved Resolve(const std::string& path);
+
+  // The drive path of a native path, through the deepest lettered volume that
+  // holds it; nothing outside every one or for a name a drive path cannot
+  // express.
+  std::optional<std::string> FromNative(const std::string& nativePath);
+
+ private:
+  VolumeTable& volumes_;
+};
+
+}  // namespace zarp::platform

@@ -1,0 +1,209 @@
+#include "tests/support/FaultyPlatform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "platform/IoError.h"
+
+namespace zarp::test {
+
+namespace {
+
+using platform::File;
+using platform::OpenMode;
+
+bool SamePath(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  // Drive letters are case-insensitive; the rest is compared as given.
+  return std::toupper(static_cast<unsigned char>(a[0])) ==
+             std::toupper(static_cast<unsigned char>(b[0])) &&
+         a.compare(1, std::string::npos, b, 1, std::string::npos) == 0;
+}
+
+[[noreturn]] void ThrowInjected(const Fault& f, const std::string& path) {
+  platform::ThrowCode(f.code, "Injected I/O error on \"" + path + "\"");
+}
+
+// Throws when a fault with a code applies; a fault without one only counts.
+void Check(FaultInjector& faults, FileOp op, const std::string& path) {
+  if (auto f = faults.Hit(op, path); f && f->code != 0) ThrowInjected(*f, path);
+}
+
+FileOp OpFor(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return FileOp::OpenRead;
+    case OpenMode::Write:
+      return FileOp::OpenWrite;
+    case OpenMode::Create:
+      break;
+  }
+  return FileOp::Create;
+}
+
+// A file closed once is passed straight through, so that it fails as a closed
+// handle does and consumes no fault.
+class FaultyFile : public File {
+ public:
+  FaultyFile(std::unique_ptr<File> inner, FaultInjector& faults) : inner_(std::move(inner)), faults_(faults) {}
+
+  int32_t Read(std::uint8_t* buffer, int32_t n) override {
+    Before(FileOp::Read);
+    return inner_->Read(buffer, n);
+  }
+
+  int32_t Write(const std::uint8_t* buffer, int32_t n) override {
+    int32_t limit = n;
+    if (!closed_) {
+      if (auto f = faults_.Hit(FileOp::Write, Path())) {
+        if (f->code != 0) ThrowInjected(*f, Path());
+        limit = std::clamp<int32_t>(n - f->shortBy, 0, n);
+      }
+    }
+    return inner_->Write(buffer, limit);
+  }
+
+  std::uint8_t ReadByte() override {
+    Before(FileOp::ReadByte);
+    return inner_->ReadByte();
+  }
+
+  void WriteByte(std::uint8_t b) override {
+    Before(FileOp::WriteByte);
+    inner_->WriteByte(b);
+  }
+
+  void Seek(std::int64_t position) override {
+    Before(FileOp::Seek);
+    inner_->Seek(position);
+  }
+
+  std::int64_t Size() override {
+    Before(FileOp::Size);
+    return inner_->Size();
+  }
+
+  void Flush() override {
+    Before(FileOp::Flush);
+    inner_->Flush();
+  }
+
+  void Close() override {
+    if (closed_) return inner_->Close();
+    closed_ = true;
+    if (auto f = faults_.Hit(FileOp::Close, Path()); f && f->code != 0) {
+      // A failing close still gives back the descriptor and the share.
+      try {
+        inner_->Close();
+      } catch (const platform::IoError&) {
+      }
+      ThrowInjected(*f, Path());
+    }
+    inner_->Close();
+  }
+
+  const std::string& Path() const override { return inner_->Path(); }
+
+ private:
+  void Before(FileOp op) {
+    if (!closed_) Check(faults_, op, Path());
+  }
+
+  std::unique_ptr<File> inner_;
+  FaultInjector& faults_;
+  bool closed_ = false;
+};
+
+}  // namespace
+
+void FaultInjector::Add(const Fault& f) {
+  std::lock_guard lock(mutex_);
+  faults_.push_back(f);
+}
+
+void FaultInjector::Clear() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+std::optional<Fault> FaultInjector::Hit(FileOp op, const std::string& path) { return Hit(op, {path}); }
+
+std::optional<Fault> FaultInjector::Hit(FileOp op, std::initializer_list<std::string> paths) {
+  std::lock_guard lock(mutex_);
+  auto matches = [&](const Fault& f) {
+    return f.path.empty() || std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return SamePath(f.path, p); });
+  };
+  // Every fault counts its own matching calls, so the skip of one does not
+  // depend on whether another fault fired on the same call.
+  auto hit = faults_.end();
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->op != op || !matches(*it)) continue;
+    if (it->skip > 0) {
+      --it->skip;
+    } else if (hit == faults_.end() && it->times != 0) {
+      hit = it;
+    }
+  }
+  if (hit == faults_.end()) return std::nullopt;
+  Fault f = *hit;
+  if (hit->times > 0 && --hit->times == 0) faults_.erase(hit);
+  ++triggered_;
+  return f;
+}
+
+int FaultInjector::Triggered() const {
+  std::lock_guard lock(mutex_);
+  return triggered_;
+}
+
+FaultyPlatform::FaultyPlatform(platform::Platform& inner, FaultInjector& faults) : inner_(inner), faults_(faults) {}
+
+std::unique_ptr<File> FaultyPlatform::Open(const std::string& path, OpenMode mode) {
+  Check(faults_, OpFor(mode), path);
+  return std::make_unique<FaultyFile>(inner_.Open(path, mode), faults_);
+}
+
+bool FaultyPlatform::DirectoryExists(const std::string& path) { return inner_.DirectoryExists(path); }
+
+void FaultyPlatform::CreateDirectory(const std::string& path) {
+  Check(faults_, FileOp::CreateDirectory, path);
+  inner_.CreateDirectory(path);
+}
+
+void FaultyPlatform::SyncDirectory(const std::string& path) {
+  Check(faults_, FileOp::Flush, path);
+  inner_.SyncDirectory(path);
+}
+
+std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
+  return inner_.FileSearch(name, dirs);
+}
+
+std::vector<platform::DirEntry> FaultyPlatform::ListDirectory(const std::string& path) {
+  return inner_.ListDirectory(path);
+}
+
+bool FaultyPlatform::SameFile(const std::string& pathA, const std::string& pathB) {
+  if (auto f = faults_.Hit(FileOp::SameFile, {pathA, pathB}); f && f->code != 0) ThrowInjected(*f, pathA);
+  return inner_.SameFile(pathA, pathB);
+}
+
+std::vector<platform::DriveInfo> FaultyPlatform::Drives() { return inner_.Drives(); }
+
+std::optional<platform::SpaceInfo> FaultyPlatform::QuerySpace(char letter) { return inner_.QuerySpace(letter); }
+
+std::string FaultyPlatform::CurrentDirectory() { return inner_.CurrentDirectory(); }
+
+void FaultyPlatform::SetCurrentDirectory(const std::string& path) { inner_.SetCurrentDirectory(path); }
+
+std::string FaultyPlatform::DriveDirectory(char letter) { return inner_.DriveDirectory(letter); }
+
+std::string FaultyPlatform::ToNative(const std::string& path) { return inner_.ToNative(path); }
+
+std::optional<std::string> FaultyPlatform::FromNative(const std::string& nativePath) {
+  return inner_.FromNative(nativePath);
+}
+
+}  // namespace zarp::test

@@ -1,0 +1,86 @@
+// Injected I/O failures: a platform that fails with a chosen code at a chosen
+// path and operation, and otherwise does what the platform below it does.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace zarp::test {
+
+enum class FileOp {
+  OpenRead,
+  OpenWrite,
+  Create,
+  Read,
+  Write,
+  ReadByte,
+  WriteByte,
+  Seek,
+  Size,
+  Flush,  // also the sync of a directory, at the directory's path
+  Close,
+  CreateDirectory,
+  SameFile,  // at either of the two paths
+};
+
+struct Fault {
+  FileOp op = FileOp::Read;
+  std::string path;   // drive path; empty matches every path. The letter's case is ignored.
+  int code = 0;       // IoError code to throw; 0 with shortBy > 0 makes a short write
+  int skip = 0;       // matching calls to let through first
+  int32_t shortBy = 0;  // for Write: write this many bytes fewer, without an error
+  int times = 1;      // how many calls fail after the skipped ones; -1 for all, 0 for none
+};
+
+class FaultInjector {
+ public:
+  void Add(const Fault& f);
+  void Clear();
+  // The fault that applies to this call, if any; consumes it.
+  std::optional<Fault> Hit(FileOp op, const std::string& path);
+  std::optional<Fault> Hit(FileOp op, std::initializer_list<std::string> paths);
+  // How many faults were triggered so far.
+  int Triggered() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Fault> faults_;
+  int triggered_ = 0;
+};
+
+// Both must outlive the platform and every file it opens.
+class FaultyPlatform : public platform::Platform {
+ public:
+  FaultyPlatform(platform::Platform& inner, FaultInjector& faults);
+
+  std::unique_ptr<platform::File> Open(const std::string& path, platform::OpenMode mode) override;
+  bool DirectoryExists(const std::string& path) override;
+  void CreateDirectory(const std::string& path) override;
+  void SyncDirectory(const std::string& path) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
+  std::vector<platform::DirEntry> ListDirectory(const std::string& path) override;
+  bool SameFile(const std::string& pathA, const std::string& pathB) override;
+
+  std::vector<platform::DriveInfo> Drives() override;
+  std::optional<platform::SpaceInfo> QuerySpace(char letter) override;
+
+  std::string CurrentDirectory() override;
+  void SetCurrentDirectory(const std::string& path) override;
+  std::string DriveDirectory(char letter) override;
+
+  std::string ToNative(const std::string& path) override;
+  std::optional<std::string> FromNative(const std::string& nativePath) override;
+
+ private:
+  platform::Platform& inner_;
+  FaultInjector& faults_;
+};
+
+}  // namespace zarp::test
