@@ -55,7 +55,9 @@ DrivePath ParseDrivePath(const std::string& path) {
 
 char DriveLetter(const std::string& path) { return HasLetter(path) ? path[0] : 0; }
 
-std::string DriveRoot(char letter) { return std::string{letter, ':', '\\'}; }
+std::string DriveText(char letter) { return std::string{letter, ':'}; }
+
+std::string DriveRoot(char letter) { return DriveText(letter) + '\\'; }
 
 std::string JoinDrivePath(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '\\') return dir + name;
@@ -72,6 +74,15 @@ std::string ParentOf(const std::string& path) {
   if (cut == std::string::npos) return {};
   // The colon of "C:NAME" belongs to the drive; a backslash goes with the name.
   return path.substr(0, path[cut] == ':' ? cut + 1 : cut);
+}
+
+std::vector<std::string> DirectoriesAlong(const std::string& path) {
+  std::vector<std::string> out;
+  for (size_t sep = path.find('\\'); sep != std::string::npos; sep = path.find('\\', sep + 1)) {
+    out.push_back(path.substr(0, sep));
+  }
+  out.push_back(path);
+  return out;
 }
 
 std::string DirectoryForm(const std::string& path) {

@@ -32,6 +32,9 @@ DrivePath ParseDrivePath(const std::string& path);
 // it begins with none.
 char DriveLetter(const std::string& path);
 
+// A drive as the space queries name it: 'C' gives "C:".
+std::string DriveText(char letter);
+
 // The root of a drive: 'C' gives "C:\".
 std::string DriveRoot(char letter);
 
@@ -47,6 +50,11 @@ std::string NameOf(const std::string& path);
 // name: "C:\DATA\REPORT.TXT" gives "C:\DATA", "C:\REPORT.TXT" and "C:REPORT.TXT"
 // give "C:", a bare name gives an empty text.
 std::string ParentOf(const std::string& path);
+
+// The path and every directory above it, as the path spells them: the text
+// before each of its backslashes, then the whole path. "C:\A\B" gives "C:",
+// "C:\A" and "C:\A\B", each one the directory above the next.
+std::vector<std::string> DirectoriesAlong(const std::string& path);
 
 // A directory as the platform and the lists give one: a root as "C:\", any
 // other directory without a trailing backslash, the letter in upper case.
