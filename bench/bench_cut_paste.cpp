@@ -29,6 +29,7 @@
 #include "flow/ReadyClick.h"
 #include "job/JobState.h"
 #include "job/StepView.h"
+#include "platform/DrivePath.h"
 #include "platform/linux/NativePlatform.h"
 #include "platform/VolumeTable.h"
 
@@ -250,8 +251,10 @@ int main(int argc, char** argv) {
 
   auto state = std::make_unique<zarp::JobState>();
   HeadlessView view;
-  view.selectedFile = std::string(1, kDrive) + ":\\src\\BIG.DAT";
-  view.targetDirectory = std::string(1, kDrive) + ":\\cut";
+  const std::string root = zarp::platform::DriveRoot(kDrive);
+  const std::string cutFolder = zarp::platform::JoinDrivePath(root, "cut");
+  view.selectedFile = zarp::platform::JoinDrivePath(zarp::platform::JoinDrivePath(root, "src"), "BIG.DAT");
+  view.targetDirectory = cutFolder;
   view.runDialog = [&state](HeadlessView& self) { self.ClickToEnd(*state); };
   JobBench cut{*state, view, true};
 
@@ -271,10 +274,9 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(view.allocationsBetweenBlocks), static_cast<long long>(blocks));
 
   // The paste joins the pieces the last cut run left.
-  const std::string drive(1, kDrive);
-  view.selectedFile = drive + ":\\cut\\BIG.1";
-  view.sourceDirectory = drive + ":\\cut";
-  view.targetDirectory = drive + ":\\paste";
+  view.selectedFile = zarp::platform::JoinDrivePath(cutFolder, "BIG.1");
+  view.sourceDirectory = cutFolder;
+  view.targetDirectory = zarp::platform::JoinDrivePath(root, "paste");
   JobBench paste{*state, view, false};
   std::vector<std::string> catArgs = {"sh", "-c", "exec cat \"$@\" > \"$0\"", (catDir / "BIG.DAT").string()};
   for (int k = 1; k <= 255; ++k) catArgs.push_back((cutDir / ("BIG." + std::to_string(k))).string());

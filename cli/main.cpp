@@ -57,7 +57,7 @@ int ListDrives() {
   const std::vector<platform::DriveInfo> drives = platform::CurrentPlatform().Drives();
   std::vector<std::vector<std::string>> rows = {{"Drive", "Mount point", "Label", "Kind", "Ready"}};
   for (const platform::DriveInfo& d : drives) {
-    rows.push_back({std::string{d.letter, ':'}, d.nativeRoot.empty() ? "-" : d.nativeRoot,
+    rows.push_back({platform::DriveText(d.letter), d.nativeRoot.empty() ? "-" : d.nativeRoot,
                     d.label.empty() ? "-" : d.label, KindName(d.kind), d.ready ? "yes" : "no"});
   }
   std::vector<size_t> width(rows[0].size(), 0);

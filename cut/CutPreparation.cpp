@@ -7,6 +7,7 @@
 #include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "job/SizeProbe.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -16,7 +17,7 @@ bool CutBranch(JobState& s, StepView& v) {
   s.TargetDir = StripRootBackslash(v.TargetDirectory());
 
   std::int64_t size = 0;
-  if (!ProbeSize(s, v, s.SourcePath, s.SourcePath[0], size)) return false;
+  if (!ProbeSize(s, v, s.SourcePath, DriveOf(s.SourcePath, '?'), size)) return false;
   // The file may have changed since the opening checks: a count below 2 would
   // make a job of one piece or none.
   if (size > MaxFileSize || size <= s.PieceSize) {
@@ -39,7 +40,7 @@ bool CutBranch(JobState& s, StepView& v) {
   // that cannot be pasted, or one joined under a wrong name from too few
   // pieces; nothing is written for such a name.
   if (!v.WindowsHeaderChosen() && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
-    v.ShowWarning("The name \"" + NamePart(s.SourcePath) +
+    v.ShowWarning("The name \"" + platform::NameOf(s.SourcePath) +
                   "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
     return false;
   }
@@ -51,7 +52,7 @@ bool CutBranch(JobState& s, StepView& v) {
   try {
     s.SourceFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);
   } catch (const platform::IoError& e) {
-    v.ShowWarning(OpenFailure(e.Code(), s.SourcePath[0], NamePart(s.SourcePath)));
+    v.ShowWarning(OpenFailure(e.Code(), DriveOf(s.SourcePath, '?'), platform::NameOf(s.SourcePath)));
     return false;
   }
   return true;

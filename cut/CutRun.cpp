@@ -9,6 +9,7 @@
 #include "job/CopyLoop.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -70,7 +71,8 @@ void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
 bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
   try {
     // Read only: an existing file of that name is never changed.
-    s.ProbeFile = platform::CurrentPlatform().Open(s.TargetDir + "\\Test.fil", platform::OpenMode::Read);
+    s.ProbeFile =
+        platform::CurrentPlatform().Open(platform::JoinDrivePath(s.TargetDir, "Test.fil"), platform::OpenMode::Read);
     Close(s.ProbeFile);
   } catch (const IoError& e) {
     CloseQuietly(s.ProbeFile);
@@ -85,35 +87,31 @@ bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
   return true;
 }
 
-// Rebuilds `path` from the left; the missing directories come out parents
-// first. The drive part and the root are never missing.
-std::string MissingDirectories(const std::string& path, std::vector<std::string>& missing) {
+// A directory still to be made, and the one above it, which gets its entry.
+struct NewDirectory {
+  std::string path;
+  std::string parent;
+};
+
+// The directories along `path` that do not exist yet, parents first. The
+// drive part and the root are never missing.
+std::vector<NewDirectory> MissingDirectories(const std::string& path) {
   platform::Platform& p = platform::CurrentPlatform();
-  std::string rebuilt;
-  size_t start = 0;
-  for (;;) {
-    const size_t sep = path.find('\\', start);
-    rebuilt += path.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-    if (rebuilt.size() > 3 && !p.DirectoryExists(rebuilt)) missing.push_back(rebuilt);
-    rebuilt += '\\';
-    if (sep == std::string::npos) break;
-    start = sep + 1;
+  const std::vector<std::string> along = platform::DirectoriesAlong(path);
+  std::vector<NewDirectory> missing;
+  for (size_t i = 0; i < along.size(); ++i) {
+    // The first has nothing written above it and stands for its own parent.
+    if (along[i].size() > 3 && !p.DirectoryExists(along[i])) missing.push_back({along[i], along[i == 0 ? 0 : i - 1]});
   }
-  rebuilt.pop_back();
-  return rebuilt;
+  return missing;
 }
 
-std::string Parent(const std::string& dir) {
-  const size_t sep = dir.rfind('\\');
-  return sep == std::string::npos ? dir : dir.substr(0, sep);
-}
-
-void CreateDirectories(const std::vector<std::string>& dirs) {
+void CreateDirectories(const std::vector<NewDirectory>& dirs) {
   platform::Platform& p = platform::CurrentPlatform();
-  std::vector<std::string> made;
-  for (const std::string& d : dirs) {
+  std::vector<NewDirectory> made;
+  for (const NewDirectory& d : dirs) {
     try {
-      p.CreateDirectory(d);
+      p.CreateDirectory(d.path);
       made.push_back(d);
     } catch (const IoError&) {
       // Passed over: creating the piece in it fails next and says so.
@@ -123,8 +121,8 @@ void CreateDirectories(const std::vector<std::string>& dirs) {
   // before the user is asked to change the disk. A medium that fails here
   // fails the piece's own flush and directory sync, which are reported.
   std::vector<std::string> toSync;
-  for (const std::string& d : made) {
-    for (const std::string& which : {Parent(d), d}) {
+  for (const NewDirectory& d : made) {
+    for (const std::string& which : {d.parent, d.path}) {
       if (std::find(toSync.begin(), toSync.end(), which) == toSync.end()) toSync.push_back(which);
     }
   }
@@ -203,7 +201,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
 
   if (s.CurrentDisk > s.PieceCount) {
-    v.SetStatusText("\"" + NamePart(s.SourcePath) + "\" was cut.");
+    v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Schliessen);
   } else {
@@ -216,11 +214,10 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 }  // namespace
 
 void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
-  std::vector<std::string> missing;
-  const std::string rebuilt = MissingDirectories(path, missing);
+  const std::vector<NewDirectory> missing = MissingDirectories(path);
   s.SpaceAnswer = 0;
-  const std::string drive = rebuilt.substr(0, 1) + ":";
-  const std::int64_t free = DriveFreeBytes(DriveNumber(rebuilt));
+  const std::string drive = platform::DriveText(DriveOf(path, '?'));
+  const std::int64_t free = DriveFreeBytes(DriveNumber(path));
   const std::int64_t cluster = BytesPerCluster(drive);
   // Every directory still to be made takes one cluster.
   const std::int64_t available = free - static_cast<std::int64_t>(missing.size()) * cluster;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "job/JobState.h"
+#include "platform/DrivePath.h"
 #include "platform/Platform.h"
 
 namespace zarp {
@@ -41,8 +42,9 @@ std::uint8_t DriveNumber(const std::string& text) {
 }
 
 std::uint16_t BytesPerCluster(const std::string& text) {
-  if (text.size() < 2 || text[1] != ':') return 0;
-  const auto space = platform::CurrentPlatform().QuerySpace(FoldLetter(text[0]));
+  const char letter = platform::DriveLetter(text);
+  if (letter == 0) return 0;
+  const auto space = platform::CurrentPlatform().QuerySpace(FoldLetter(letter));
   if (!space) return 0;
   return static_cast<std::uint16_t>(space->clusterBytes % 65536);
 }
@@ -57,9 +59,8 @@ int32_t DriveFreeBytes(std::uint8_t d) {
   platform::Platform& p = platform::CurrentPlatform();
   char letter = 0;
   if (d == 0) {
-    const std::string cwd = p.CurrentDirectory();
-    if (cwd.empty()) return -1;
-    letter = FoldLetter(cwd[0]);
+    letter = FoldLetter(platform::DriveLetter(p.CurrentDirectory()));
+    if (letter == 0) return -1;
   } else if (d <= 26) {
     letter = static_cast<char>(d + 64);
   } else {
@@ -84,7 +85,7 @@ bool OtherSizeValid(const std::string& text, char targetDriveLetter) {
   const std::int64_t v = std::stoll(text);
   const std::int64_t bytes = v * 1000 + HeaderReserve;
   if (bytes > kMax32) return false;
-  const std::string drive{targetDriveLetter, ':'};
+  const std::string drive = platform::DriveText(targetDriveLetter);
   const std::int64_t c = BytesPerCluster(drive);
   // Checked before it is held at the top of the range: a size whose rounding
   // passes 2147483647 is refused, not measured against a capped free figure.

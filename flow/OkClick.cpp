@@ -7,6 +7,7 @@
 #include "disk/DriveSpace.h"
 #include "job/SizeProbe.h"
 #include "paste/PastePreparation.h"
+#include "platform/DrivePath.h"
 
 namespace zarp {
 
@@ -16,7 +17,7 @@ namespace {
 // been shown, with no file open.
 bool OpeningChecks(JobState& s, StepView& v) {
   const std::string selected = v.SelectedFile();
-  if (NamePart(selected).empty()) {
+  if (platform::NameOf(selected).empty()) {
     v.ShowWarning("You did not select a file.");
     v.FocusMainControl(MainControl::FileListBox1);
     return false;
@@ -45,7 +46,7 @@ bool OpeningChecks(JobState& s, StepView& v) {
   if (size > MaxFileSize) {
     // No piece of a set is ever this large.
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning(s.CutMode ? std::string(SourceTooLarge) : NoStartingFile(NamePart(selected)));
+    v.ShowWarning(s.CutMode ? std::string(SourceTooLarge) : NoStartingFile(platform::NameOf(selected)));
     return false;
   }
   if (s.CutMode && size <= s.PieceSize) {
@@ -57,7 +58,7 @@ bool OpeningChecks(JobState& s, StepView& v) {
 
   const char target = v.TargetDriveLetter();
   const int32_t base = s.CutMode ? s.PieceSize : static_cast<int32_t>(size);
-  const int32_t need = RoundToClusters(SaturatingAdd(base, HeaderReserve), std::string{target, ':'});
+  const int32_t need = RoundToClusters(SaturatingAdd(base, HeaderReserve), platform::DriveText(target));
   const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, target)));
   if (need > free) {
     v.ShowWarning("There is not enough space on the target drive.");

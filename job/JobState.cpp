@@ -2,15 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/DrivePath.h"
+
 namespace zarp {
 
-std::string NamePart(const std::string& path) {
-  const auto pos = path.find_last_of("\\:");
-  return pos == std::string::npos ? path : path.substr(pos + 1);
-}
-
 void SplitFileName(JobState& state, const std::string& path) {
-  const std::string name = NamePart(path);
+  const std::string name = platform::NameOf(path);
   const auto dot = name.rfind('.');
   if (dot == std::string::npos) {
     state.BaseName = name;

@@ -46,9 +46,6 @@ struct JobState {
 // Sets BaseName and Extension from the name part of `path`, split at its last dot.
 void SplitFileName(JobState& state, const std::string& path);
 
-// The characters after the last "\" or ":" of a path.
-std::string NamePart(const std::string& path);
-
 // Closes a handle if it is open; a failing close is not reported. For the
 // paths where a job has already failed and the handle must not outlive it.
 void CloseQuietly(FileHandle& handle) noexcept;

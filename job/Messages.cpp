@@ -1,10 +1,14 @@
 #include "job/Messages.h"
 
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 
 namespace zarp {
 
-char DriveOf(const std::string& path, char none) { return path.empty() ? none : path[0]; }
+char DriveOf(const std::string& path, char none) {
+  const char letter = platform::DriveLetter(path);
+  return letter != 0 ? letter : none;
+}
 
 std::string InsertDisk(char letter) { return std::string("Please insert a disk in drive ") + letter + ": ."; }
 

@@ -8,8 +8,9 @@
 
 namespace zarp {
 
-// The drive of a path as the path writes it: its first character. An empty
-// path writes none; `none` stands for it in the caller's messages.
+// The drive letter a path begins with, in the case the path writes it. Every
+// path a job holds begins with its letter, unless it is empty; `none` stands
+// for the missing letter in the caller's messages.
 char DriveOf(const std::string& path, char none);
 
 // "Please insert a disk in drive X: ."

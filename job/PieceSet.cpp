@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "platform/DrivePath.h"
+
 namespace zarp {
 
 std::string PieceName(const std::string& baseName, unsigned n) { return baseName + "." + std::to_string(n); }
 
 std::string PiecePath(const std::string& dir, const std::string& baseName, unsigned n) {
-  return dir + "\\" + PieceName(baseName, n);
+  return platform::JoinDrivePath(dir, PieceName(baseName, n));
 }
 
 void WriteSizeBytes(platform::File& file, int32_t value) {

@@ -14,7 +14,7 @@ inline constexpr int WindowsMagicLength = 6;
 
 // BaseName + "." + n.
 std::string PieceName(const std::string& baseName, unsigned n);
-// dir + "\" + BaseName + "." + n.
+// PieceName joined to dir with one backslash.
 std::string PiecePath(const std::string& dir, const std::string& baseName, unsigned n);
 
 // Writes value (0 to 2^31 - 1) as four bytes, least significant first, one

@@ -1,6 +1,7 @@
 #include "job/SizeProbe.h"
 
 #include "job/Messages.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -10,14 +11,14 @@ bool ProbeSize(JobState& s, StepView& v, const std::string& path, char letter, s
   try {
     s.ProbeFile = platform::CurrentPlatform().Open(path, platform::OpenMode::Read);
   } catch (const platform::IoError& e) {
-    v.ShowWarning(OpenFailure(e.Code(), letter, NamePart(path)));
+    v.ShowWarning(OpenFailure(e.Code(), letter, platform::NameOf(path)));
     return false;
   }
   try {
     size = s.ProbeFile->Size();
   } catch (const platform::IoError&) {
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning(CouldNotOpen(NamePart(path)));
+    v.ShowWarning(CouldNotOpen(platform::NameOf(path)));
     return false;
   }
   return true;
@@ -28,7 +29,7 @@ bool CloseProbe(JobState& s, StepView& v, const std::string& path) {
     Close(s.ProbeFile);
     return true;
   } catch (const platform::IoError&) {
-    v.ShowWarning(CouldNotOpen(NamePart(path)));
+    v.ShowWarning(CouldNotOpen(platform::NameOf(path)));
     return false;
   }
 }

@@ -6,6 +6,7 @@
 #include "disk/DriveSpace.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 
@@ -16,7 +17,9 @@ namespace {
 using platform::IoError;
 
 // The header's name is input from a file: only a bare name that lands in the
-// target directory is accepted; empty when it is not one.
+// target directory is accepted; empty when it is not one. It is not a drive
+// path, so not NameOf's cut at the last "\" or ":": a "/" counts too, since
+// a platform may take it as a separator and lead the joined file elsewhere.
 std::string BareStoredName(const std::string& stored) {
   const auto cut = stored.find_last_of("\\/:");
   std::string name = cut == std::string::npos ? stored : stored.substr(cut + 1);
@@ -70,7 +73,7 @@ std::string CreateFailure(const JobState& s, int code) {
 // Reads the starting file's header into the state. False after a refusal,
 // whose message has been shown; ProbeFile is closed either way.
 bool ReadStartingFile(JobState& s, StepView& v) {
-  const std::string name = NamePart(s.SourcePath);
+  const std::string name = platform::NameOf(s.SourcePath);
   try {
     s.ProbeFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);
   } catch (const IoError& e) {
@@ -109,7 +112,7 @@ bool PasteBranch(JobState& s, StepView& v) {
   s.TargetDir = StripRootBackslash(v.TargetDirectory());
   SplitFileName(s, s.SourcePath);
   if (s.Extension != ".1") {
-    v.ShowWarning(NoStartingFile(NamePart(s.SourcePath)));
+    v.ShowWarning(NoStartingFile(platform::NameOf(s.SourcePath)));
     return false;
   }
   if (!ReadStartingFile(s, v)) return false;
@@ -126,7 +129,8 @@ bool PasteBranch(JobState& s, StepView& v) {
   v.SetStatusText("The file was cut in " + std::to_string(s.PieceCount) + " single files.");
 
   try {
-    s.TargetFile = platform::CurrentPlatform().Open(s.TargetDir + "\\" + s.StoredName, platform::OpenMode::Create);
+    s.TargetFile = platform::CurrentPlatform().Open(platform::JoinDrivePath(s.TargetDir, s.StoredName),
+                                                    platform::OpenMode::Create);
   } catch (const IoError& e) {
     v.ShowWarning(CreateFailure(s, e.Code()));
     v.SetFileProgressEnabled(true);

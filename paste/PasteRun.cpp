@@ -72,7 +72,7 @@ void PasteStep(JobState& s, StepView& v) {
   const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
 
-  if (p.FileSearch(piece, {s.SourcePath + "\\"}).empty()) {
+  if (p.FileSearch(piece, {s.SourcePath}).empty()) {
     v.SetStatusText("Please insert disk with \"" + piece + "\" .");
     return;
   }

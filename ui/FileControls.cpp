@@ -74,19 +74,21 @@ QString MinimizePath(const QString& path, const QLabel& label, int width) {
   if (fm.horizontalAdvance(path) <= width) return path;
   const platform::DrivePath dp = platform::ParseDrivePath(path.toStdString());
   if (dp.letter == 0 || dp.parts.empty()) return fm.elidedText(path, Qt::ElideRight, width);
-  const QString drive = QString("%1:").arg(QChar(dp.letter));
-  QStringList parts;
-  for (const std::string& part : dp.parts) parts.append(QString::fromStdString(part));
+  // "C:\..." stands for the folders left out.
+  const std::string elided = platform::JoinDrivePath(platform::DriveText(dp.letter), "...");
+  std::vector<std::string> parts = dp.parts;
   // Drop folders from the front until the rest fits after "C:\...\".
   while (parts.size() > 1) {
-    parts.removeFirst();
-    const QString s = drive + "\\...\\" + parts.join('\\');
+    parts.erase(parts.begin());
+    std::string rest = elided;
+    for (const std::string& part : parts) rest = platform::JoinDrivePath(rest, part);
+    const QString s = QString::fromStdString(rest);
     if (fm.horizontalAdvance(s) <= width) return s;
   }
   // Even the last folder alone is too wide: cut it, with three dots as the
   // rest of the path has them.
-  QString last = parts.front();
-  const QString head = drive + "\\...\\";
+  QString last = QString::fromStdString(parts.front());
+  const QString head = QString::fromStdString(platform::JoinDrivePath(elided, ""));
   while (!last.isEmpty() && fm.horizontalAdvance(head + last + "...") > width) last.chop(1);
   return head + last + "...";
 }

@@ -395,7 +395,7 @@ void TForm1::Zusammenfgen1Click() { SwitchMode(false); }
 
 void TForm1::FileListBox1Change() {
   const std::string path = FileListBox1->FileName();
-  SetAutoCaption(LabSelDat, QString::fromStdString(path.empty() ? std::string() : NamePart(path)));
+  SetAutoCaption(LabSelDat, QString::fromStdString(path.empty() ? std::string() : platform::NameOf(path)));
 }
 
 // --- Size -------------------------------------------------------------------
@@ -434,7 +434,7 @@ void TForm1::ButtonAnlegenClick() {
 
 void TForm1::CreateTargetDirectory() {
   const std::string dir = DirectoryListBox2->Directory();
-  const std::string drive{TargetDriveLetter(), ':'};
+  const std::string drive = platform::DriveText(TargetDriveLetter());
   // The new directory takes one cluster; one piece with the largest header
   // must still fit beside it.
   const int32_t free = DriveFreeBytes(DriveNumber(dir)) - static_cast<int32_t>(BytesPerCluster(drive));
