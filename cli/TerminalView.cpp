@@ -1,36 +1,17 @@
 #include "cli/TerminalView.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <exception>
 
 #include "flow/ReadyClick.h"
 #include "platform/DrivePath.h"
+#include "platform/Terminal.h"
 
 namespace zarp::cli {
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
-// Written by the handler so that a wait for input wakes up; -1 until installed.
-int wakeRead = -1;
-int wakeWrite = -1;
-
-extern "C" void OnInterrupt(int) {
-  interrupted = 1;
-  if (wakeWrite >= 0) {
-    const int saved = errno;
-    [[maybe_unused]] const ssize_t n = ::write(wakeWrite, "x", 1);
-    errno = saved;
-  }
-}
-
-bool Interrupted() { return interrupted != 0; }
+using platform::WriteAll;
 
 // A caption as the button shows it: "&Ready" reads "Ready".
 std::string Shown(const std::string& caption) {
@@ -40,20 +21,6 @@ std::string Shown(const std::string& caption) {
     out += caption[i];
   }
   return out;
-}
-
-void WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
 }
 
 std::string Lower(std::string s) {
@@ -77,31 +44,13 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
-void InstallInterruptHandler() {
-  int fds[2];
-  if (::pipe(fds) == 0) {
-    for (int fd : fds) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    wakeRead = fds[0];
-    wakeWrite = fds[1];
-  }
-  struct sigaction sa {};
-  sa.sa_handler = OnInterrupt;
-  sigemptyset(&sa.sa_mask);
-  // No SA_RESTART: a wait for input returns, and the view asks for the flag.
-  sa.sa_flags = 0;
-  ::sigaction(SIGINT, &sa, nullptr);
-}
-
 TerminalView::TerminalView(JobState& state, Choices choices, bool noPrompt, Terminal terminal)
     : state_(state),
       choices_(std::move(choices)),
       noPrompt_(noPrompt),
       term_(terminal),
-      ttyIn_(::isatty(terminal.in) == 1),
-      ttyErr_(::isatty(terminal.err) == 1) {}
+      ttyIn_(platform::IsTerminal(terminal.in)),
+      ttyErr_(platform::IsTerminal(terminal.err)) {}
 
 char TerminalView::SourceDriveLetter() {
   const std::string& p = choices_.selectedFile.empty() ? choices_.sourceDirectory : choices_.selectedFile;
@@ -139,7 +88,7 @@ int TerminalView::ShowDialogModal() {
       result_ = 1;
       break;
     }
-    if (Interrupted()) UserCancel();
+    if (platform::InterruptRequested()) UserCancel();
     if (result_ != 0) break;
     if (!readyEnabled_) {
       // Stuck after a failure the step could not recover from: only Cancel
@@ -200,28 +149,20 @@ TerminalView::Answer TerminalView::ReadLine(std::string& line) {
       input_.erase(0, nl + 1);
       return Answer::Line;
     }
-    if (Interrupted()) return Answer::Interrupted;
-    pollfd fds[2] = {{term_.in, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-    const int ready = ::poll(fds, wakeRead >= 0 ? 2 : 1, -1);
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return Answer::End;
+    if (platform::InterruptRequested()) return Answer::Interrupted;
+    switch (platform::ReadInput(term_.in, input_)) {
+      case platform::InputResult::Read:
+      case platform::InputResult::Again:
+        break;
+      case platform::InputResult::Failed:
+        return Answer::End;
+      case platform::InputResult::Ended:
+        if (input_.empty()) return Answer::End;
+        // A last line without its newline still counts.
+        line = input_;
+        input_.clear();
+        return Answer::Line;
     }
-    if (fds[0].revents == 0) continue;
-    char buf[4096];
-    const ssize_t n = ::read(term_.in, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return Answer::End;
-    }
-    if (n == 0) {
-      if (input_.empty()) return Answer::End;
-      // A last line without its newline still counts.
-      line = input_;
-      input_.clear();
-      return Answer::Line;
-    }
-    input_.append(buf, static_cast<size_t>(n));
   }
 }
 
@@ -235,7 +176,7 @@ void TerminalView::CancelDialog() { result_ = 2; }
 void TerminalView::ProcessPendingMessages() {
   DrawProgress();
   // "C&ancel" during a copy only records the result; the piece is finished.
-  if (Interrupted()) UserCancel();
+  if (platform::InterruptRequested()) UserCancel();
 }
 
 void TerminalView::ShowWarning(const std::string& text) { Message("Warning: ", text); }

@@ -21,16 +21,14 @@ struct Choices {
 };
 
 // Where the view reads and writes: status lines and prompts go out, messages
-// and the progress line go to err.
+// and the progress line go to err. The view turns a Ctrl-C, once the
+// platform's interrupt handler is installed, into "C&ancel" at the next block
+// or prompt.
 struct Terminal {
   int in = 0;
   int out = 1;
   int err = 2;
 };
-
-// Installs the Ctrl-C handler: it only records the request, which the view
-// turns into "C&ancel" at the next block or prompt.
-void InstallInterruptHandler();
 
 class TerminalView : public StepView {
  public:

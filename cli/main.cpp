@@ -1,7 +1,5 @@
 // zarp32-cli: cut and paste on a terminal, through the same OK click and
 // Ready clicks as the windows.
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -21,6 +19,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "platform/Terminal.h"
 
 namespace zarp::cli {
 
@@ -151,10 +150,10 @@ int Main(const std::vector<std::string>& argv) {
     case Command::Paste:
       break;
   }
-  InstallInterruptHandler();
+  platform::InstallInterruptHandler();
   // With its output gone (a closed pipe) the job still runs to its end rather
   // than dying between two pieces.
-  ::signal(SIGPIPE, SIG_IGN);
+  platform::IgnoreBrokenPipe();
   return RunJob(a);
 }
 

@@ -1,0 +1,33 @@
+// The console of the command line: input, output and error by descriptor,
+// Ctrl-C, and a reader of the output that has gone away.
+#pragma once
+
+#include <string>
+
+namespace zarp::platform {
+
+// From now on Ctrl-C only records the request and wakes a wait in ReadInput;
+// the caller asks InterruptRequested at its next block or prompt.
+void InstallInterruptHandler();
+bool InterruptRequested();
+
+// A write to a pipe whose reader has gone fails instead of ending the process.
+void IgnoreBrokenPipe();
+
+bool IsTerminal(int descriptor);
+
+// Writes the whole text unless the descriptor fails; a failure is not reported.
+void WriteAll(int descriptor, const std::string& text);
+
+enum class InputResult {
+  Read,    // what one read gave has been appended
+  Ended,   // the input has ended
+  Failed,  // the wait or the read failed
+  Again,   // nothing was read, as when Ctrl-C woke the wait: ask again
+};
+
+// Waits until `descriptor` has input or Ctrl-C wakes the wait, then appends
+// what one read gives to `input`.
+InputResult ReadInput(int descriptor, std::string& input);
+
+}  // namespace zarp::platform

@@ -1,0 +1,81 @@
+#include "platform/Terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zarp::platform {
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+// Written by the handler so that a wait for input wakes up; -1 until installed.
+int wakeRead = -1;
+int wakeWrite = -1;
+
+extern "C" void OnInterrupt(int) {
+  interrupted = 1;
+  if (wakeWrite >= 0) {
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t n = ::write(wakeWrite, "x", 1);
+    errno = saved;
+  }
+}
+
+}  // namespace
+
+void InstallInterruptHandler() {
+  int fds[2];
+  if (::pipe(fds) == 0) {
+    for (int fd : fds) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+  }
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  // No SA_RESTART: a wait for input returns, and the caller asks for the flag.
+  sa.sa_flags = 0;
+  ::sigaction(SIGINT, &sa, nullptr);
+}
+
+bool InterruptRequested() { return interrupted != 0; }
+
+void IgnoreBrokenPipe() { ::signal(SIGPIPE, SIG_IGN); }
+
+bool IsTerminal(int descriptor) { return ::isatty(descriptor) == 1; }
+
+void WriteAll(int descriptor, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(descriptor, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+InputResult ReadInput(int descriptor, std::string& input) {
+  pollfd fds[2] = {{descriptor, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  const int ready = ::poll(fds, wakeRead >= 0 ? 2 : 1, -1);
+  if (ready < 0) return errno == EINTR ? InputResult::Again : InputResult::Failed;
+  if (fds[0].revents == 0) return InputResult::Again;
+  char buf[4096];
+  const ssize_t n = ::read(descriptor, buf, sizeof buf);
+  if (n < 0) return errno == EINTR || errno == EAGAIN ? InputResult::Again : InputResult::Failed;
+  if (n == 0) return InputResult::Ended;
+  input.append(buf, static_cast<size_t>(n));
+  return InputResult::Read;
+}
+
+}  // namespace zarp::platform
