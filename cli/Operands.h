@@ -6,11 +6,11 @@
 
 namespace zarp::cli {
 
-// The drive path of a native path, on the volume that really holds it: the
-// links on the way are followed first, so a link into a mounted disk gives
-// that disk's letter. With `keepName` the last name is kept as given (a file
-// operand is looked at in its own directory); a directory is followed to its
-// end. Nothing when no drive holds the path.
+// The drive path of an operand, as the platform finds it with the links on
+// the way followed: a link into a mounted disk gives that disk's letter. With
+// `keepName` the last name is kept as given (a file operand is looked at in
+// its own directory); a directory is followed to its end. Nothing when no
+// drive holds the path.
 std::optional<std::string> DrivePathOfOperand(const std::string& native, bool keepName);
 
 }  // namespace zarp::cli

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -93,8 +92,7 @@ int RunJob(const Arguments& a) {
   }
   // The directory list of the main window only ever shows an existing one.
   if (!targetExists) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(a.operands[1], ec);
+    const bool exists = p.NativeExists(a.operands[1]);
     PrintError("The target directory \"" + a.operands[1] + (exists ? "\" is not a directory." : "\" does not exist."));
     return kFailed;
   }

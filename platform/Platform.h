@@ -77,6 +77,14 @@ class Platform {
   // a path outside every lettered volume or one a drive path cannot express.
   virtual std::string ToNative(const std::string& path) = 0;
   virtual std::optional<std::string> FromNative(const std::string& nativePath) = 0;
+  // The drive path of a native path as a user names one, on the volume that
+  // really holds it: the links on the way are followed first, so a link into
+  // a mounted disk gives that disk's letter. With `keepName` the last name is
+  // kept as given (a file is looked at in its own directory); otherwise it is
+  // followed to its end. Nothing when no drive holds the path.
+  virtual std::optional<std::string> FromNativeFollowingLinks(const std::string& nativePath, bool keepName) = 0;
+  // Whether anything is at a native path, its links followed.
+  virtual bool NativeExists(const std::string& nativePath) = 0;
 };
 
 // The platform the job logic and the windows use. Defaults to the machine's.

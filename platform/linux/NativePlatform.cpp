@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
@@ -39,6 +41,25 @@ std::string NativePlatform::ToNative(const std::string& path) { return resolver_
 
 std::optional<std::string> NativePlatform::FromNative(const std::string& nativePath) {
   return resolver_.FromNative(nativePath);
+}
+
+std::optional<std::string> NativePlatform::FromNativeFollowingLinks(const std::string& nativePath, bool keepName) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path path = fs::absolute(nativePath, ec);
+  if (ec) return FromNative(nativePath);
+  const fs::path name = path.filename();
+  const bool followAll = !keepName || name.empty() || name == "." || name == "..";
+  const fs::path dir = followAll ? path : path.parent_path();
+  fs::path real = fs::weakly_canonical(dir, ec);
+  if (ec) real = dir;
+  if (!followAll) real /= name;
+  return FromNative(real.string());
+}
+
+bool NativePlatform::NativeExists(const std::string& nativePath) {
+  std::error_code ec;
+  return std::filesystem::exists(nativePath, ec);
 }
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {

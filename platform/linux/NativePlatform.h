@@ -39,6 +39,8 @@ class NativePlatform : public Platform {
 
   std::string ToNative(const std::string& path) override;
   std::optional<std::string> FromNative(const std::string& nativePath) override;
+  std::optional<std::string> FromNativeFollowingLinks(const std::string& nativePath, bool keepName) override;
+  bool NativeExists(const std::string& nativePath) override;
 
  private:
   VolumeTable& volumes_;

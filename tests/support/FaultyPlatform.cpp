@@ -206,4 +206,10 @@ std::optional<std::string> FaultyPlatform::FromNative(const std::string& nativeP
   return inner_.FromNative(nativePath);
 }
 
+std::optional<std::string> FaultyPlatform::FromNativeFollowingLinks(const std::string& nativePath, bool keepName) {
+  return inner_.FromNativeFollowingLinks(nativePath, keepName);
+}
+
+bool FaultyPlatform::NativeExists(const std::string& nativePath) { return inner_.NativeExists(nativePath); }
+
 }  // namespace zarp::test

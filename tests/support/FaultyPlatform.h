@@ -77,6 +77,8 @@ class FaultyPlatform : public platform::Platform {
 
   std::string ToNative(const std::string& path) override;
   std::optional<std::string> FromNative(const std::string& nativePath) override;
+  std::optional<std::string> FromNativeFollowingLinks(const std::string& nativePath, bool keepName) override;
+  bool NativeExists(const std::string& nativePath) override;
 
  private:
   platform::Platform& inner_;
