@@ -108,13 +108,16 @@ void DriveComboBox::ReadDrives() {
   bool shown = false;
   for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
     const char letter = Lower(d.letter);
-    QString text = QString("%1:").arg(QChar(letter));
+    QString text = QString::fromStdString(platform::DriveText(letter));
     if (!d.label.empty()) text += QString(" [%1]").arg(QString::fromStdString(d.label));
     addItem(DriveIcon(d.kind), text, QVariant(int(letter)));
     shown = shown || letter == drive_;
   }
   // A drive that has gone from the table stays shown while it is chosen.
-  if (!shown) addItem(DriveIcon(platform::DriveKind::Fixed), QString("%1:").arg(QChar(drive_)), QVariant(int(drive_)));
+  if (!shown) {
+    addItem(DriveIcon(platform::DriveKind::Fixed), QString::fromStdString(platform::DriveText(drive_)),
+            QVariant(int(drive_)));
+  }
   ShowDrive();
 }
 
