@@ -16,13 +16,16 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "disk/DriveSpace.h"
 #include "flow/OkClick.h"
 #include "job/PieceSizes.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/FileControls.h"
 #include "ui/Fonts.h"
@@ -239,9 +242,11 @@ void TForm1::BuildControls() {
 
   const QFont regular = FormFont(11);
   const QFont bold = FormFont(11, true);
+  std::vector<QWidget*> order;
   for (const Control& c : kControls) {
     QWidget* parent = c.parent ? static_cast<QWidget*>(this->*c.parent) : client;
     QWidget* w = std::visit([&](auto member) { return Create(*this, member, parent); }, c.member);
+    order.push_back(w);
     w->setObjectName(c.name);
     w->setGeometry(c.geometry);
     if (c.caption) {
@@ -272,9 +277,10 @@ void TForm1::BuildControls() {
   LabSelDat->setBackgroundRole(QPalette::Button);
   SetAutoCaption(LabSelDat, LabSelDat->text());
 
-  // Alt+C belongs to the window's own "&Cut", which comes before the buttons
-  // inside a group box; shared, it would only move the focus between them.
-  ButtonAnlegen->setShortcut(QKeySequence());
+  // The table's order is the window's order of controls, which decides the
+  // accelerators that captions share ("&Cut" and "&Create"; "&Other:",
+  // "Zarp (D&os)" and "&OK").
+  new Accelerators(this, std::move(order));
 
   sizeGroup_ = new QButtonGroup(this);
   for (QRadioButton* r : {RadioButton360, RadioButton720, RadioButton12, RadioButton144, RadioButtonAndere}) {

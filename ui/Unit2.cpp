@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "flow/ReadyClick.h"
+#include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 #include "ui/QtMessages.h"
@@ -132,6 +133,7 @@ TForm2::TForm2(QWidget* parent)
   connect(ButtonFertig, &QPushButton::clicked, this, [this] { ButtonFertigClick(); });
   connect(ButtonSchliessen, &QPushButton::clicked, this, [this] { done(kResultOk); });
   connect(ButtonAbbrechen, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+  new Accelerators(this);
 }
 
 void TForm2::FormShow() {

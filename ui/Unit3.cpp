@@ -15,6 +15,7 @@
 #include <QShowEvent>
 
 #include "ZarpVersion.h"
+#include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 
@@ -182,6 +183,7 @@ TForm3::TForm3(QWidget* parent)
 
   // The button is the only control that takes the focus.
   ButtonOk->setFocus();
+  new Accelerators(this);
 }
 
 void TForm3::showEvent(QShowEvent* event) {

@@ -275,11 +275,8 @@ class DialogViewTest : public QObject {
       if (how == "escape") uit::Press(*d_, Qt::Key_Escape);
       if (how == "closebox") uit::CloseBox(*d_);
       if (how == "canceldialog") d_->CancelDialog();
-      if (how == "alt") {
-        // A mnemonic clicks with the button's short press animation.
-        uit::Press(*d_, Qt::Key_A, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!d_->isVisible(), 2000);
-      }
+      // An accelerator clicks at once.
+      if (how == "alt") uit::Press(*d_, Qt::Key_A, Qt::AltModifier);
     });
     QCOMPARE(got, result);
     QVERIFY(!d_->isVisible());
