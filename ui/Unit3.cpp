@@ -11,7 +11,6 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "ZarpVersion.h"
@@ -142,7 +141,7 @@ QPixmap AboutPicture(qreal scale) {
 }
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("Form3");
   setWindowTitle("About");
   setFont(FormFont());
@@ -188,12 +187,6 @@ TForm3::TForm3(QWidget* parent)
 
 void TForm3::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Centred on the screen each time it is shown, wherever it was moved to.
-  if (const QScreen* s = screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->geometry().center());
-    move(frame.topLeft());
-  }
   ButtonOk->setFocus();
 }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 #include "ui/QtMessages.h"
+#include "ui/ScreenCentre.h"
 #include "ui/Unit2.h"
 
 using zarp::DialogButton;
@@ -252,6 +254,25 @@ class DialogViewTest : public QObject {
       QVERIFY2((centre - screen).manhattanLength() <= 2,
                qPrintable(QString("centre %1,%2, screen centre %3,%4").arg(centre.x()).arg(centre.y()).arg(screen.x()).arg(screen.y())));
     }
+  }
+
+  // Before its first showing a dialog has no frame of its own; it is placed
+  // by the frame of a window that has one, so that it opens centred.
+  void firstShowingIsPlacedByTheFrameOfAnotherWindow() {
+    TForm2 fresh;
+    QCOMPARE(zarp::ui::ExpectedFrame(fresh), QMargins());
+    QWidget other;
+    other.resize(120, 80);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    const QMargins frame = other.windowHandle()->frameMargins();
+    QVERIFY(!frame.isNull());
+    QCOMPARE(zarp::ui::ExpectedFrame(fresh), frame);
+    zarp::ui::CentreOnScreen(fresh);
+    const QPoint centre = fresh.geometry().marginsAdded(frame).center();
+    const QPoint screen = fresh.screen()->geometry().center();
+    QVERIFY2((centre - screen).manhattanLength() <= 1,
+             qPrintable(QString("frame centre %1,%2").arg(centre.x()).arg(centre.y())));
   }
 
   void endingTheModalDisplay_data() {
