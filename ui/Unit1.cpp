@@ -196,7 +196,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName("Form1");
   setWindowTitle(" Zarp 32");
   setWindowIcon(AppIcon());
-  setFont(FormFont(11));
+  SetWindowFont(*this);
   // Fixed single border: system menu and minimise, no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

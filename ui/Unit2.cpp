@@ -84,7 +84,7 @@ TForm2::TForm2(QWidget* parent)
     : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form2"));
-  setFont(FormFont());
+  SetWindowFont(*this);
   setFixedSize(394, 225);
   setModal(true);
 

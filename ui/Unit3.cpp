@@ -144,7 +144,7 @@ TForm3::TForm3(QWidget* parent)
     : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("Form3");
   setWindowTitle("About");
-  setFont(FormFont());
+  SetWindowFont(*this);
   setFixedSize(396, 284);
 
   const QColor black(Qt::black);

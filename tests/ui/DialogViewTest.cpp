@@ -1,6 +1,7 @@
 // The dialog on its own: layout, design-time settings, the StepView
 // operations, the modal display and the message boxes.
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -450,9 +451,11 @@ class DialogViewTest : public QObject {
     QCOMPARE(b.buttons, QStringList{Q("OK")});
   }
 
+  // Wrapped plain text, in the face and size of the windows.
   void messageTextIsPlainAndWrapped() {
     QMessageBox* shown = nullptr;
     bool wrapped = false, plain = false;
+    QFont textFont, buttonFont;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -461,6 +464,8 @@ class DialogViewTest : public QObject {
       auto* label = box->findChild<QLabel*>(Q("qt_msgbox_label"));
       wrapped = label && label->wordWrap();
       plain = box->textFormat() == Qt::PlainText;
+      if (label) textFont = label->font();
+      if (!box->buttons().isEmpty()) buttonFont = box->buttons().front()->font();
       box->done(0);
     });
     poll.start(5);
@@ -468,6 +473,34 @@ class DialogViewTest : public QObject {
     QVERIFY(shown != nullptr);
     QVERIFY(wrapped);
     QVERIFY(plain);
+    QCOMPARE(textFont, d_->font());
+    QCOMPARE(buttonFont, d_->font());
+  }
+
+  // Bold captions are a bold of the regular face, at every size the layouts
+  // use. The bitmap face's bold is made one pixel wider per character, as
+  // the layouts' captions were measured.
+  void boldIsTheSameFace_data() {
+    QTest::addColumn<int>("pixelHeight");
+    QTest::newRow("8 point") << 11;
+    QTest::newRow("10 point") << 13;
+    QTest::newRow("12 point") << 16;
+  }
+
+  void boldIsTheSameFace() {
+    QFETCH(int, pixelHeight);
+    const QFont regular = zarp::ui::FormFont(pixelHeight);
+    const QFont bold = zarp::ui::FormFont(pixelHeight, true);
+    const QFontInfo regularInfo(regular), boldInfo(bold);
+    QCOMPARE(boldInfo.family(), regularInfo.family());
+    QVERIFY(boldInfo.bold());
+    QVERIFY(!regularInfo.bold());
+    QCOMPARE(QFontMetrics(bold).height(), QFontMetrics(regular).height());
+    if (regularInfo.family() != Q("MS Sans Serif")) return;
+    // The strike of the height asked for, not the nearest one Qt knows.
+    QCOMPARE(QFontMetrics(regular).ascent() + QFontMetrics(regular).descent(), QFontInfo(regular).pixelSize());
+    const QString text = Q("Directory: Version 1.01, 0123456789 AaBbWwJj");
+    QCOMPARE(QFontMetrics(bold).horizontalAdvance(text), QFontMetrics(regular).horizontalAdvance(text) + text.size());
   }
 };
 

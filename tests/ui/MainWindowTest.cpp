@@ -1,5 +1,7 @@
 // The main window's controls, states, mode switch and size choices.
 #include <QAction>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -327,11 +329,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(c->parentWidget()->objectName(), parent);
     QCOMPARE(c->geometry(), geometry);
     QCOMPARE(c->font().bold(), bold);
+    // One face: bold captions in a bold of the window's own.
+    QCOMPARE(QFontInfo(c->font()).family(), QFontInfo(f.w().font()).family());
+    QCOMPARE(QFontInfo(c->font()).bold(), bold);
     QString text;
     if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
     if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
     if (auto* g = qobject_cast<QGroupBox*>(c)) text = g->title();
     QCOMPARE(text, caption);
+    // The layout's bold labels were sized to their captions in this face,
+    // one pixel of the bold's overhang included.
+    if (bold && qobject_cast<QLabel*>(c) && QFontInfo(c->font()).family() == "MS Sans Serif") {
+      QCOMPARE(QFontMetrics(c->font()).horizontalAdvance(QString(caption).remove('&')) + 1, geometry.width());
+    }
   }
 
   void regularLabelsSizeToTheirText() {
@@ -383,6 +393,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Info1->text(), QString("&About"));
     for (QObject* o : std::initializer_list<QObject*>{w.Datei1, w.Beenden1, w.Hilfe1, w.Hilfe, w.N2, w.Info1}) {
       QVERIFY(!o->objectName().isEmpty());
+    }
+    // The menus are windows of their own, in the face and size of this one.
+    for (QWidget* m : std::initializer_list<QWidget*>{w.MainMenu1, w.Datei1, w.Hilfe1}) {
+      QCOMPARE(m->font(), w.font());
     }
   }
 
