@@ -287,7 +287,13 @@ std::string DirectoryListBox::RowPath(int r) const {
 
 void DirectoryListBox::OpenRow(int r) {
   const std::string path = RowPath(r);
-  if (path.empty() || path == directory_) return;
+  if (path.empty()) return;
+  // Opening the open folder shows it afresh: folders and files made
+  // meanwhile, by the other list or by another program, appear.
+  if (path == directory_) {
+    Update();
+    return;
+  }
   try {
     SetDirectory(path);
   } catch (const IoError& e) {

@@ -87,6 +87,27 @@ class MainListsTest : public QObject {
     QCOMPARE(Cwd(), std::string("C:\\"));
   }
 
+  // A folder made in the target list is not in the source list until the
+  // user opens the open folder there again, which shows it afresh without
+  // moving anywhere.
+  void openingTheOpenFolderReadsItAgain() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QTest::keyClicks(w.EditVerzeichnis, "NEW");
+    QTest::keyClick(w.EditVerzeichnis, Qt::Key_Return);
+    f.vols.WriteFile("C:\\WORK\\late.txt", zarp::test::Pattern(2));
+    QCOMPARE(Rows(w.DirectoryListBox2), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
+    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "SUB"}));
+    w.DirectoryListBox1->setFocus();
+    QTest::keyClick(w.DirectoryListBox1, Qt::Key_Return);
+    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
+    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat", "late.txt"}));
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
+    QCOMPARE(w.DirectoryListBox1->currentItem()->text(), QString("WORK"));
+    QCOMPARE(Cwd(), std::string("C:\\WORK"));
+  }
+
   void selectionGivesTheFullPathAndSurvivesARefresh() {
     MainFixture f;
     zarp::ui::TForm1& w = f.w();
