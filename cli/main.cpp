@@ -106,7 +106,8 @@ int RunJob(const Arguments& a) {
   c.otherSizeText = a.sizeText.value_or("");
   c.windowsHeader = !a.dos;
   // The main window's file list makes its directory the current one; a piece
-  // search tries the bare name there first.
+  // search tries the bare name there first. Only the platform remembers it:
+  // the process does not hold the directory, so its disk can be taken out.
   try {
     p.SetCurrentDirectory(c.sourceDirectory);
   } catch (const platform::IoError&) {

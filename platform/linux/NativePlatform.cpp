@@ -22,32 +22,50 @@ namespace zarp::platform {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+std::string WorkingDirectory() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
 
 }  // namespace
 
 Platform& MachinePlatform() {
   static MountVolumeTable table;
   static NativePlatform platform(table);
+  // The platform has read the directory the process was started in; from now
+  // on the process holds none of any volume, so a disk it was started on can
+  // be taken out. "/" is the root file system, which is never unmounted.
+  static const bool leftStartDirectory = ::chdir("/") == 0;
+  (void)leftStartDirectory;
   return platform;
 }
 
 NativePlatform::NativePlatform(VolumeTable& volumes)
-    : volumes_(volumes), resolver_(volumes), shares_(std::make_shared<ShareTable>()) {}
+    : volumes_(volumes),
+      startNative_(WorkingDirectory()),
+      current_("C:\\"),
+      resolver_(volumes, current_),
+      shares_(std::make_shared<ShareTable>()) {
+  if (const std::optional<std::string> start = resolver_.FromNative(startNative_)) current_.Set(*start);
+}
 
 NativePlatform::~NativePlatform() = default;
+
+std::string NativePlatform::AbsoluteNative(const std::string& nativePath) const {
+  if (!nativePath.empty() && nativePath[0] == '/') return nativePath;
+  return nativePath.empty() ? startNative_ : startNative_ + "/" + nativePath;
+}
 
 std::string NativePlatform::ToNative(const std::string& path) { return resolver_.Resolve(path).native; }
 
 std::optional<std::string> NativePlatform::FromNative(const std::string& nativePath) {
-  return resolver_.FromNative(nativePath);
+  return resolver_.FromNative(AbsoluteNative(nativePath));
 }
 
 std::optional<std::string> NativePlatform::FromNativeFollowingLinks(const std::string& nativePath, bool keepName) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path path = fs::absolute(nativePath, ec);
-  if (ec) return FromNative(nativePath);
+  const fs::path path(AbsoluteNative(nativePath));
   const fs::path name = path.filename();
   const bool followAll = !keepName || name.empty() || name == "." || name == "..";
   const fs::path dir = followAll ? path : path.parent_path();
@@ -59,7 +77,7 @@ std::optional<std::string> NativePlatform::FromNativeFollowingLinks(const std::s
 
 bool NativePlatform::NativeExists(const std::string& nativePath) {
   std::error_code ec;
-  return std::filesystem::exists(nativePath, ec);
+  return std::filesystem::exists(AbsoluteNative(nativePath), ec);
 }
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
@@ -151,7 +169,7 @@ std::vector<DriveInfo> NativePlatform::Drives() {
 }
 
 std::optional<SpaceInfo> NativePlatform::QuerySpace(char letter) {
-  letter = Upper(letter);
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   for (const Volume& v : volumes_.Snapshot()) {
     if (v.letter != letter) continue;
     if (!v.ready || v.mountPoint.empty()) return std::nullopt;
@@ -171,30 +189,19 @@ std::optional<SpaceInfo> NativePlatform::QuerySpace(char letter) {
   return std::nullopt;
 }
 
-std::string NativePlatform::CurrentDirectory() {
-  char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf)) {
-    if (auto p = FromNative(buf)) return *p;
-  }
-  return "C:\\";
-}
+std::string NativePlatform::CurrentDirectory() { return current_.Current(); }
 
 void NativePlatform::SetCurrentDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
-  if (::chdir(r.native.c_str()) != 0) ThrowErrno(errno, "Change to directory", path);
-  const DrivePath dp = ParseDrivePath(path);
-  const std::string dir = CurrentDirectory();
-  std::lock_guard lock(mutex_);
-  if (const char letter = DriveLetter(dir)) driveDirs_[Upper(letter)] = dir;
-  else if (dp.letter) driveDirs_[dp.letter] = path;
+  // Checked as changing into it would check it, but only remembered.
+  const std::string dir = current_.Absolute(path);
+  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  struct stat st {};
+  if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Change to directory", path);
+  if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, "Change to directory", path);
+  if (::access(r.native.c_str(), X_OK) != 0) ThrowErrno(errno, "Change to directory", path);
+  current_.Set(dir);
 }
 
-std::string NativePlatform::DriveDirectory(char letter) {
-  letter = Upper(letter);
-  std::lock_guard lock(mutex_);
-  auto it = driveDirs_.find(letter);
-  if (it != driveDirs_.end()) return it->second;
-  return DriveRoot(letter);
-}
+std::string NativePlatform::DriveDirectory(char letter) { return current_.OfDrive(letter); }
 
 }  // namespace zarp::platform

@@ -102,13 +102,6 @@ bool ChooseDrive(ui::DriveComboBox* box, char letter) {
 
 class WindowsOnRealDisks : public RealDiskTest {
  protected:
-  void SetUp() override {
-    RealDiskTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    char buf[PATH_MAX];
-    if (::getcwd(buf, sizeof buf)) savedCwd_ = buf;
-  }
-
   // The windows as start-up makes them; the mounts must be there first, since
   // the drive boxes list the drives when they are made.
   void MakeWindows() {
@@ -129,9 +122,6 @@ class WindowsOnRealDisks : public RealDiskTest {
     ui::Form1 = nullptr;
     dialog_.reset();
     ui::Form2 = nullptr;
-    // The directory lists made directories on the mounts current; a busy
-    // mount could only be detached lazily.
-    if (!savedCwd_.empty() && ::chdir(savedCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << savedCwd_;
     RealDiskTest::TearDown();
   }
 
@@ -139,7 +129,6 @@ class WindowsOnRealDisks : public RealDiskTest {
 
   std::unique_ptr<ui::TForm2> dialog_;
   std::unique_ptr<ui::TForm1> window_;
-  std::string savedCwd_;
 };
 
 TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
