@@ -61,9 +61,10 @@ class Platform {
 
   // Drives. The table is read afresh on each call.
   virtual std::vector<DriveInfo> Drives() = 0;
-  // Free space and cluster size of the volume behind a drive letter; empty
-  // when the drive cannot be queried.
-  virtual std::optional<SpaceInfo> QuerySpace(char letter) = 0;
+  // Free space and cluster size of the file system that holds `path`: that of
+  // its nearest directory that exists, whatever letter shows it ("C:" alone
+  // measures the drive's root). Empty when it cannot be queried.
+  virtual std::optional<SpaceInfo> QuerySpace(const std::string& path) = 0;
 
   // The current directory of the current drive, and the one remembered per
   // drive (the root until a directory of that drive was made current), kept

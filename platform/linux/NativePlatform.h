@@ -32,7 +32,7 @@ class NativePlatform : public Platform {
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
 
   std::vector<DriveInfo> Drives() override;
-  std::optional<SpaceInfo> QuerySpace(char letter) override;
+  std::optional<SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
   void SetCurrentDirectory(const std::string& path) override;

@@ -44,6 +44,7 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
     if (!v.ready || v.mountPoint.empty()) break;
     r.native = JoinNative(v.mountPoint, dp.parts);
     r.readOnly = v.readOnly;
+    r.volume = v;
     // A volume mounted inside this one is another drive: a path through its
     // mount point is written with that drive's letter and not reached from
     // here, so no figure and no write of this drive ever lands on it, and a

@@ -20,6 +20,8 @@ class VolumeResolver {
   struct Resolved {
     std::string native;
     bool readOnly = false;
+    // The lettered volume the path lies on.
+    Volume volume;
     // Names in the directory that are the roots of other lettered volumes.
     std::set<std::string> mountedNames;
   };

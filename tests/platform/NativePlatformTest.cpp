@@ -302,7 +302,7 @@ TEST_F(Files, WriteProtectedAndNotReadyDrives) {
   }
   EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("B:\\D"); }), code::NotReady);
   EXPECT_TRUE(fs::is_empty(vols.Root('B')));
-  EXPECT_FALSE(vols.platform->QuerySpace('B'));
+  EXPECT_FALSE(vols.platform->QuerySpace("B:"));
 }
 
 TEST_F(Files, DirectoriesOneLevelAtATime) {
