@@ -20,6 +20,9 @@ struct DriveInfo {
   char letter = 'C';         // upper case
   std::string nativeRoot;    // mount point; empty when nothing is mounted
   std::string label;
+  // What the drive lists call the volume: its label, or where it has none the
+  // folder name of its mount point; empty when nothing is mounted.
+  std::string name;
   DriveKind kind = DriveKind::Fixed;
   bool ready = true;
   bool readOnly = false;

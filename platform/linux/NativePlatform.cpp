@@ -26,6 +26,15 @@ std::string WorkingDirectory() {
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }
 
+// What a user calls a volume: its label, or the folder its mount point is
+// (the root file system's is "/"); nothing for a drive without a volume.
+std::string VolumeName(const Volume& v) {
+  if (!v.ready || v.mountPoint.empty()) return {};
+  if (!v.label.empty()) return v.label;
+  const std::vector<std::string> parts = SplitComponents(v.mountPoint, "/");
+  return parts.empty() ? "/" : parts.back();
+}
+
 }  // namespace
 
 Platform& MachinePlatform() {
@@ -161,8 +170,8 @@ bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB
 std::vector<DriveInfo> NativePlatform::Drives() {
   std::vector<DriveInfo> out;
   for (const Volume& v : volumes_.Snapshot()) {
-    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, v.kind, v.ready && !v.mountPoint.empty(),
-                   v.readOnly});
+    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, VolumeName(v), v.kind,
+                   v.ready && !v.mountPoint.empty(), v.readOnly});
   }
   return out;
 }
