@@ -190,9 +190,9 @@ std::optional<std::string> MountingRefused() {
 // Bases are named after the process that made them; one whose process has
 // gone (killed by a timeout, say) is removed. Its mounts went with the
 // process's mount namespace.
-static void RemoveStaleBases() {
+static void RemoveStaleBases(const std::string& parent) {
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/mnt", ec)) {
+  for (const auto& e : fs::directory_iterator(parent, ec)) {
     const std::string name = e.path().filename().string();
     if (name.rfind("zarp-it-", 0) != 0) continue;
     const long pid = std::strtol(name.c_str() + 8, nullptr, 10);
@@ -207,10 +207,10 @@ static void RemoveStaleBases() {
   }
 }
 
-MountBase::MountBase() {
-  RemoveStaleBases();
-  std::string tmpl = "/mnt/zarp-it-" + std::to_string(::getpid()) + "-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error(Errno("mkdtemp below /mnt", errno));
+MountBase::MountBase(const std::string& parent) {
+  RemoveStaleBases(parent);
+  std::string tmpl = parent + "/zarp-it-" + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error(Errno("mkdtemp below " + parent, errno));
   path_ = tmpl;
 }
 

@@ -22,10 +22,12 @@ std::optional<std::string> MountingRefused();
 // mounts is seen outside (or outlives the process). Best effort.
 void PrivateMountNamespace();
 
-// A fresh directory below /mnt, removed with everything left in it.
+// A fresh directory below `parent`, removed with everything left in it. What
+// is mounted below /mnt gets a letter; below /media too, as a removable disk
+// that a desktop mounts; below /tmp a tmpfs gets none.
 class MountBase {
  public:
-  MountBase();
+  explicit MountBase(const std::string& parent = "/mnt");
   ~MountBase();
   MountBase(const MountBase&) = delete;
   MountBase& operator=(const MountBase&) = delete;
