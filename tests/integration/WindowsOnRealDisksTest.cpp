@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/DrivePath.h"
+#include "platform/Platform.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
 #include "tests/ui/MainFixture.h"
@@ -173,14 +175,15 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
   EXPECT_EQ(FileOn(disks[1], "REPORT.2"), Bytes(source.begin() + kPieceSize, source.begin() + 2 * kPieceSize));
 
   // The paste: from REPORT.1 on the first disk into OUT on the work volume,
-  // with a click while no disk is in the drive.
+  // with a click while no disk is in the drive. The disk is chosen last, so
+  // the source lists are on it when the dialog opens.
   Insert(disks[0]);
   ASSERT_EQ(LetterOf(drive), x);
   QTest::mouseClick(w().SpeedButZusammenfuegen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, x));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.1"));
   ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, workLetter));
   ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, "OUT"));
+  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, x));
+  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.1"));
   {
     DiskRobot robot({
         nullptr,                                   // "&Proceed" reads piece 1
@@ -197,8 +200,45 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
     EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
   }
   EXPECT_TRUE(OpenFilesBelow(base->Path()).empty());
+  // The file list has read the last disk again; the user takes it out.
   Pull();
   EXPECT_TRUE(ReadNative(workDir + "/OUT/REPORT.TXT") == source) << "the joined file differs from the source";
+}
+
+// A small file system mounted where it gets no letter is shown inside its
+// drive; the windows measure it as itself, not as that drive's root.
+TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
+  MakeDisksAndSource();
+  MountBase outside("/tmp");
+  const std::string smallDir = outside.Dir("small");
+  Mount small = Mount::Tmpfs(smallDir, 1024 * 1024);
+  const std::optional<std::string> at = platform::CurrentPlatform().FromNative(smallDir);
+  ASSERT_TRUE(at);
+  ASSERT_EQ(LetterOf(smallDir), 0);
+  MakeWindows();
+  if (HasFatalFailure()) return;
+
+  QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
+  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
+  QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
+  const platform::DrivePath dp = platform::ParseDrivePath(*at);
+  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, dp.letter));
+  const QString root = QString::fromStdString(platform::DriveRoot(static_cast<char>(std::tolower(dp.letter))));
+  ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, root));
+  for (const std::string& part : dp.parts) ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, QString::fromStdString(part)));
+  ASSERT_EQ(w().TargetDirectory(), *at);
+
+  test::ModalRobot robot;
+  QTest::keyClicks(w().EditVerzeichnis, "NEW");
+  QTest::mouseClick(w().ButtonAnlegen, Qt::LeftButton);
+  QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+  QStringList texts;
+  for (const test::ModalRobot::Box& b : robot.boxes) texts << b.text;
+  EXPECT_EQ(texts, QStringList({"There is not enough space to create the directory.",
+                                "There is not enough space on the target drive."}));
+  EXPECT_TRUE(ListNative(smallDir).empty());
+  small.Unmount();
 }
 
 }  // namespace
