@@ -17,33 +17,24 @@
 namespace zarp::itest {
 namespace {
 
-constexpr std::uint64_t kSmallBytes = 1024 * 1024;
-
 std::uint64_t FreeBytes(const std::string& native) {
   struct statvfs st {};
   return ::statvfs(native.c_str(), &st) == 0 ? std::uint64_t{st.f_bavail} * st.f_frsize : 0;
 }
 
 TEST_F(RealDiskTest, AFileSystemWithoutALetterIsMeasuredAsItself) {
-  source = test::Pattern(kSourceSize, 7);
-  WriteNative(workDir + "/REPORT.TXT", source);
-  sourcePath = std::string(1, workLetter) + ":\\REPORT.TXT";
-  // A tmpfs below /tmp gets no letter: it is shown inside the drive that holds
-  // /tmp, as C:\tmp\... when that is the root file system.
-  MountBase outside("/tmp");
-  const std::string smallDir = outside.Dir("small");
-  Mount small = Mount::Tmpfs(smallDir, kSmallBytes);
-  const std::optional<std::string> at = platform::CurrentPlatform().FromNative(smallDir);
-  ASSERT_TRUE(at) << smallDir << " is on no drive";
-  ASSERT_EQ(LetterOf(smallDir), 0) << smallDir << " got a letter of its own";
-  const char letter = (*at)[0];
+  MakeDisksAndSource();
+  // Shown as C:\tmp\... when /tmp lies on the root file system.
+  MountSmallWithoutLetter();
+  if (HasFatalFailure()) return;
+  const char letter = smallAt[0];
   // Without the mount the directory would have the room of its drive.
-  ASSERT_GT(DriveFreeBytes(DriveNumber(*at)), 2 * kPieceSize) << "the drive of " << *at << " is too full to show it";
+  ASSERT_GT(DriveFreeBytes(DriveNumber(smallAt)), 2 * kPieceSize) << "the drive of " << smallAt << " is too full";
 
   view.selectedFile = sourcePath;
   view.sourceLetter = workLetter;
   view.targetLetter = letter;
-  view.targetDirectory = *at;
+  view.targetDirectory = smallAt;
   state->CutMode = true;
   state->PieceSize = kPieceSize;
   ButtonOKClick(*state, view);
@@ -56,7 +47,7 @@ TEST_F(RealDiskTest, AFileSystemWithoutALetterIsMeasuredAsItself) {
   v.selectedFile = sourcePath;
   v.sourceLetter = workLetter;
   v.targetLetter = letter;
-  v.targetDirectory = *at;
+  v.targetDirectory = smallAt;
   v.otherChosen = true;
   v.otherText = "600";
   v.retryAnswers = {false};

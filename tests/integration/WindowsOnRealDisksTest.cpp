@@ -129,6 +129,14 @@ class WindowsOnRealDisks : public RealDiskTest {
 
   ui::TForm1& w() { return *window_; }
 
+  // Cut mode, REPORT.TXT selected on the work volume, "1,44 MB" pieces.
+  void StartCutOfTheSource() {
+    QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
+    ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
+    ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
+    QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
+  }
+
   std::unique_ptr<ui::TForm2> dialog_;
   std::unique_ptr<ui::TForm1> window_;
 };
@@ -145,10 +153,8 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
 
   // The cut: REPORT.TXT from the work volume onto the disks in X:, with the
   // first disk pulled too early once.
-  QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
-  QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
+  StartCutOfTheSource();
+  if (HasFatalFailure()) return;
   QTest::mouseClick(w().RadioButtonWin, Qt::LeftButton);
   ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, x));
   {
@@ -209,25 +215,19 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
 // drive; the windows measure it as itself, not as that drive's root.
 TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
   MakeDisksAndSource();
-  MountBase outside("/tmp");
-  const std::string smallDir = outside.Dir("small");
-  Mount small = Mount::Tmpfs(smallDir, 1024 * 1024);
-  const std::optional<std::string> at = platform::CurrentPlatform().FromNative(smallDir);
-  ASSERT_TRUE(at);
-  ASSERT_EQ(LetterOf(smallDir), 0);
+  MountSmallWithoutLetter();
+  if (HasFatalFailure()) return;
   MakeWindows();
   if (HasFatalFailure()) return;
 
-  QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
-  QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
-  const platform::DrivePath dp = platform::ParseDrivePath(*at);
+  StartCutOfTheSource();
+  if (HasFatalFailure()) return;
+  const platform::DrivePath dp = platform::ParseDrivePath(smallAt);
   ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, dp.letter));
   const QString root = QString::fromStdString(platform::DriveRoot(static_cast<char>(std::tolower(dp.letter))));
   ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, root));
   for (const std::string& part : dp.parts) ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, QString::fromStdString(part)));
-  ASSERT_EQ(w().TargetDirectory(), *at);
+  ASSERT_EQ(w().TargetDirectory(), smallAt);
 
   test::ModalRobot robot;
   QTest::keyClicks(w().EditVerzeichnis, "NEW");
