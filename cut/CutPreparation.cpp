@@ -1,9 +1,11 @@
 #include "cut/CutPreparation.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "disk/DriveSpace.h"
+#include "disk/RemovableDrive.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "job/SizeProbe.h"
@@ -12,6 +14,22 @@
 #include "platform/Platform.h"
 
 namespace zarp {
+
+namespace {
+
+// Whether every piece fits in the free space at the target directory, each
+// rounded to whole clusters and piece 1 with the largest header.
+bool AllPiecesFit(const JobState& s) {
+  const std::int64_t last = s.SourceSize - std::int64_t{s.PieceCount - 1} * s.PieceSize;
+  const std::int64_t need = std::int64_t{RoundToClusters(SaturatingAdd(s.PieceSize, HeaderReserve), s.TargetDir)} +
+                            std::int64_t{s.PieceCount - 2} * RoundToClusters(s.PieceSize, s.TargetDir) +
+                            RoundToClusters(static_cast<int32_t>(last), s.TargetDir);
+  const int32_t free = DriveFreeBytes(DriveNumber(s.TargetDir), s.TargetDir);
+  // A figure held at the top of the range stands for more than any set needs.
+  return free == std::numeric_limits<int32_t>::max() || need <= free;
+}
+
+}  // namespace
 
 bool CutBranch(JobState& s, StepView& v) {
   s.TargetDir = StripRootBackslash(v.TargetDirectory());
@@ -42,6 +60,15 @@ bool CutBranch(JobState& s, StepView& v) {
   if (!v.WindowsHeaderChosen() && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
     v.ShowWarning("The name \"" + platform::NameOf(s.SourcePath) +
                   "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+    return false;
+  }
+
+  // The source stays open for the whole job, so its disk cannot be taken out:
+  // on the drive the pieces go to, the job must get by with that one disk.
+  if (const char drive = SharedRemovableDrive(s.SourcePath, s.TargetDir); drive != 0 && !AllPiecesFit(s)) {
+    v.ShowWarning(std::string("The sourcefile is on the disk in drive ") + drive +
+                  ":, and not all pieces fit on that disk. The disk cannot be changed while the sourcefile is "
+                  "open. Please copy the sourcefile to another drive first, or choose another target drive.");
     return false;
   }
 

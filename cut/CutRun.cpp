@@ -216,12 +216,13 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
   const std::vector<NewDirectory> missing = MissingDirectories(path);
   s.SpaceAnswer = 0;
-  const std::string drive = platform::DriveText(DriveOf(path, '?'));
-  const std::int64_t free = DriveFreeBytes(DriveNumber(path));
-  const std::int64_t cluster = BytesPerCluster(drive);
+  // Measured at the path, on whatever file system holds its nearest existing
+  // directory, as the piece will take its room there.
+  const std::int64_t free = DriveFreeBytes(DriveNumber(path), path);
+  const std::int64_t cluster = BytesPerCluster(path);
   // Every directory still to be made takes one cluster.
   const std::int64_t available = free - static_cast<std::int64_t>(missing.size()) * cluster;
-  const int32_t need = RoundToClusters(s.PieceSize, drive);
+  const int32_t need = RoundToClusters(s.PieceSize, path);
   if (available >= need) {
     CreateDirectories(missing);
     return;

@@ -42,9 +42,8 @@ std::uint8_t DriveNumber(const std::string& text) {
 }
 
 std::uint16_t BytesPerCluster(const std::string& text) {
-  const char letter = platform::DriveLetter(text);
-  if (letter == 0) return 0;
-  const auto space = platform::CurrentPlatform().QuerySpace(FoldLetter(letter));
+  if (platform::DriveLetter(text) == 0) return 0;
+  const auto space = platform::CurrentPlatform().QuerySpace(text);
   if (!space) return 0;
   return static_cast<std::uint16_t>(space->clusterBytes % 65536);
 }
@@ -55,7 +54,7 @@ int32_t RoundToClusters(int32_t n, const std::string& drive) {
   return Clamp32(RoundUp(n, c));
 }
 
-int32_t DriveFreeBytes(std::uint8_t d) {
+int32_t DriveFreeBytes(std::uint8_t d, const std::string& path) {
   platform::Platform& p = platform::CurrentPlatform();
   char letter = 0;
   if (d == 0) {
@@ -66,7 +65,9 @@ int32_t DriveFreeBytes(std::uint8_t d) {
   } else {
     return -1;
   }
-  const auto space = p.QuerySpace(letter);
+  // A path of another drive says nothing about this one.
+  if (!path.empty() && FoldLetter(platform::DriveLetter(path)) != letter) return -1;
+  const auto space = p.QuerySpace(path.empty() ? platform::DriveText(letter) : path);
   if (!space) return -1;
   // A large drive is held at the top of the range: it must never look smaller
   // than a piece it can hold.
@@ -74,7 +75,7 @@ int32_t DriveFreeBytes(std::uint8_t d) {
                                                                 : static_cast<int32_t>(space->freeBytes);
 }
 
-bool OtherSizeValid(const std::string& text, char targetDriveLetter) {
+bool OtherSizeValid(const std::string& text, char targetDriveLetter, const std::string& targetPath) {
   if (text.empty()) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -85,13 +86,13 @@ bool OtherSizeValid(const std::string& text, char targetDriveLetter) {
   const std::int64_t v = std::stoll(text);
   const std::int64_t bytes = v * 1000 + HeaderReserve;
   if (bytes > kMax32) return false;
-  const std::string drive = platform::DriveText(targetDriveLetter);
+  const std::string drive = targetPath.empty() ? platform::DriveText(targetDriveLetter) : targetPath;
   const std::int64_t c = BytesPerCluster(drive);
   // Checked before it is held at the top of the range: a size whose rounding
   // passes 2147483647 is refused, not measured against a capped free figure.
   const std::int64_t needed = c == 0 ? 0 : RoundUp(bytes, c);
   if (needed > kMax32) return false;
-  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, targetDriveLetter)));
+  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, targetDriveLetter)), targetPath);
   return needed <= free;
 }
 

@@ -1,7 +1,7 @@
 // The file services and drive queries behind the job logic and the windows.
 // Paths are drive paths: "C:\DATA\REPORT.TXT", a root as "C:" or "C:\", one
 // backslash between a directory and a name. A path without a drive letter is
-// relative to the process's current directory.
+// relative to the current directory, which the platform keeps as a value.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,9 @@ struct DriveInfo {
   char letter = 'C';         // upper case
   std::string nativeRoot;    // mount point; empty when nothing is mounted
   std::string label;
+  // What the drive lists call the volume: its label, or where it has none the
+  // folder name of its mount point; empty when nothing is mounted.
+  std::string name;
   DriveKind kind = DriveKind::Fixed;
   bool ready = true;
   bool readOnly = false;
@@ -61,13 +64,17 @@ class Platform {
 
   // Drives. The table is read afresh on each call.
   virtual std::vector<DriveInfo> Drives() = 0;
-  // Free space and cluster size of the volume behind a drive letter; empty
-  // when the drive cannot be queried.
-  virtual std::optional<SpaceInfo> QuerySpace(char letter) = 0;
+  // Free space and cluster size of the file system that holds `path`: that of
+  // its nearest directory that exists, whatever letter shows it ("C:" alone
+  // measures the drive's root). Empty when it cannot be queried.
+  virtual std::optional<SpaceInfo> QuerySpace(const std::string& path) = 0;
 
-  // The process's current directory, and the one remembered per drive (the
-  // root until a directory of that drive was made current). Directories are
-  // given as "C:\" for a root and "C:\DATA" otherwise.
+  // The current directory of the current drive, and the one remembered per
+  // drive (the root until a directory of that drive was made current), kept
+  // as values: making a directory current never makes the process hold it,
+  // so a disk can always be taken out. SetCurrentDirectory throws IoError for
+  // a directory that could not be entered, and makes its drive the current
+  // one. Directories are given as "C:\" for a root and "C:\DATA" otherwise.
   virtual std::string CurrentDirectory() = 0;
   virtual void SetCurrentDirectory(const std::string& path) = 0;
   virtual std::string DriveDirectory(char letter) = 0;
@@ -75,6 +82,8 @@ class Platform {
   // Mapping between drive paths and native paths. ToNative throws IoError
   // (NotReady) for a drive without a ready volume. FromNative gives nothing for
   // a path outside every lettered volume or one a drive path cannot express.
+  // A relative native path is taken from the directory the process was
+  // started in, as a command line names it.
   virtual std::string ToNative(const std::string& path) = 0;
   virtual std::optional<std::string> FromNative(const std::string& nativePath) = 0;
   // The drive path of a native path as a user names one, on the volume that
@@ -91,7 +100,8 @@ class Platform {
 Platform& CurrentPlatform();
 
 // The native platform of this machine, made on first use; each operating
-// system has its own.
+// system has its own. Once it has read the directory the process was started
+// in, the process leaves that directory, so that it holds no volume.
 Platform& MachinePlatform();
 
 // Makes `p` the current platform for the lifetime of the object (tests).

@@ -124,8 +124,8 @@ void DriveComboBox::ReadDrives() {
   bool shown = false;
   for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
     const char letter = Lower(d.letter);
-    QString text = QString::fromStdString(platform::DriveText(letter));
-    if (!d.label.empty()) text += QString(" [%1]").arg(QString::fromStdString(d.label));
+    // Named, so that two sticks without labels can be told apart.
+    const QString text = QString::fromStdString(platform::DriveCaption(letter, d.name));
     addItem(DriveIcon(d.kind), text, QVariant(int(letter)));
     shown = shown || letter == drive_;
   }

@@ -440,11 +440,10 @@ void TForm1::ButtonAnlegenClick() {
 
 void TForm1::CreateTargetDirectory() {
   const std::string dir = DirectoryListBox2->Directory();
-  const std::string drive = platform::DriveText(TargetDriveLetter());
   // The new directory takes one cluster; one piece with the largest header
-  // must still fit beside it.
-  const int32_t free = DriveFreeBytes(DriveNumber(dir)) - static_cast<int32_t>(BytesPerCluster(drive));
-  const int32_t needed = RoundToClusters(SaturatingAdd(Application::Instance().Job().PieceSize, HeaderReserve), drive);
+  // must still fit beside it, on the file system that holds the directory.
+  const int32_t free = DriveFreeBytes(DriveNumber(dir), dir) - static_cast<int32_t>(BytesPerCluster(dir));
+  const int32_t needed = RoundToClusters(SaturatingAdd(Application::Instance().Job().PieceSize, HeaderReserve), dir);
   if (free < needed) {
     if (Form2) Form2->ShowWarning("There is not enough space to create the directory.");
   } else {

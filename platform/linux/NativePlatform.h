@@ -3,12 +3,11 @@
 // it, and the directory and drive queries are answered here.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/CurrentDirectories.h"
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
 #include "platform/linux/PosixFile.h"
@@ -18,7 +17,9 @@ namespace zarp::platform {
 
 class NativePlatform : public Platform {
  public:
-  // The table must outlive the platform.
+  // The table must outlive the platform. The process's working directory is
+  // read once, here: it is the first current directory, and relative native
+  // paths are taken from it.
   explicit NativePlatform(VolumeTable& volumes);
   ~NativePlatform() override;
 
@@ -31,7 +32,7 @@ class NativePlatform : public Platform {
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
 
   std::vector<DriveInfo> Drives() override;
-  std::optional<SpaceInfo> QuerySpace(char letter) override;
+  std::optional<SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
   void SetCurrentDirectory(const std::string& path) override;
@@ -43,11 +44,13 @@ class NativePlatform : public Platform {
   bool NativeExists(const std::string& nativePath) override;
 
  private:
+  std::string AbsoluteNative(const std::string& nativePath) const;
+
   VolumeTable& volumes_;
+  std::string startNative_;
+  CurrentDirectories current_;
   VolumeResolver resolver_;
   std::shared_ptr<ShareTable> shares_;
-  std::mutex mutex_;
-  std::map<char, std::string> driveDirs_;
 };
 
 }  // namespace zarp::platform

@@ -380,14 +380,25 @@ class UsageTest(CliTest):
 
 
 class DrivesTest(CliTest):
-    def test_lists_the_root_as_c(self):
+    def test_lists_the_root_as_c_with_its_name(self):
         result = self.run_cli("drives")
         self.assert_exit(result, EXIT_DONE)
         lines = result.stdout.decode().splitlines()
-        self.assertEqual(lines[0].split(), ["Drive", "Mount", "point", "Label", "Kind", "Ready"])
-        rows = {line.split()[0]: line.split() for line in lines[1:]}
-        self.assertEqual(rows["C:"][1], "/")
-        self.assertEqual(rows["C:"][-2:], ["fixed", "yes"])
+        header = lines[0]
+        self.assertEqual(header.split(), ["Drive", "Mount", "point", "Kind", "Ready"])
+        # Names may hold blanks: the columns are cut where the header's start.
+        starts = [header.index(title) for title in ("Drive", "Mount point", "Kind", "Ready")]
+        bounds = list(zip(starts, starts[1:] + [None]))
+        rows = {}
+        for line in lines[1:]:
+            cells = [line[a:b].strip() for a, b in bounds]
+            rows[cells[0].split(":")[0]] = cells
+        # Named as the drive box names it: the label, or the mount point's folder.
+        self.assertRegex(rows["C"][0], r"^C: \[.+\]$")
+        self.assertEqual(rows["C"][1:], ["/", "fixed", "yes"])
+        for cells in rows.values():
+            if cells[3] == "yes":
+                self.assertRegex(cells[0], r"^[A-Z]: \[.+\]$")
 
 
 class ProgressTest(CliTest):

@@ -244,6 +244,59 @@ TEST(CutRequest, PieceCountAndRoomAtTheirBoundaries) {
   }
 }
 
+// The source stays open while the dialog waits for the next disk. On the
+// removable drive the pieces go to, that disk could not be changed: such a
+// cut is taken only when every piece fits on the disk in the drive.
+TEST(CutRequest, ASourceOnTheRemovableTargetDriveNeedsRoomForEveryPiece) {
+  // Pieces of 1000 + 267, 1000 and 1000 bytes in 512-byte clusters.
+  constexpr std::uint64_t kAllPieces = 1536 + 1024 + 1024;
+  const std::string kOnTheDisk =
+      "The sourcefile is on the disk in drive A:, and not all pieces fit on that disk. The disk cannot be changed "
+      "while the sourcefile is open. Please copy the sourcefile to another drive first, or choose another target "
+      "drive.";
+  struct Row {
+    const char* label;
+    platform::DriveKind kind;
+    bool sourceOnTarget;
+    std::uint64_t freeBytes;
+    std::string warning;  // empty: the dialog is shown
+  };
+  using K = platform::DriveKind;
+  const Row rows[] = {
+      {"every piece fits exactly", K::Removable, true, kAllPieces, ""},
+      {"one byte short for the last piece", K::Removable, true, kAllPieces - 1, kOnTheDisk},
+      {"a floppy", K::Floppy, true, kAllPieces - 1, kOnTheDisk},
+      {"an optical drive", K::CdRom, true, kAllPieces - 1, kOnTheDisk},
+      // The disk stays in: the user can make room between the prompts.
+      {"a fixed disk", K::Fixed, true, kAllPieces - 1, ""},
+      {"a RAM disk", K::RamDisk, true, kAllPieces - 1, ""},
+      {"a network share", K::Remote, true, kAllPieces - 1, ""},
+      {"the source on another drive", K::Removable, false, kNeed, ""},
+  };
+  for (const Row& c : rows) {
+    SCOPED_TRACE(c.label);
+    CutRequest r;
+    r.vol.AddDrive('A', c.freeBytes, 512).kind = c.kind;
+    if (c.sourceOnTarget) {
+      r.vol.MakeDir("A:\\DATA");
+      r.vol.WriteFile("A:\\DATA\\REPORT.TXT", test::Pattern(3 * kPiece));
+      r.view.selectedFile = "A:\\DATA\\REPORT.TXT";
+      r.view.sourceLetter = 'a';
+    }
+    r.Click();
+    if (c.warning.empty()) {
+      EXPECT_TRUE(r.view.warnings.empty());
+      EXPECT_EQ(r.view.Count("ShowDialogModal"), 1);
+    } else {
+      EXPECT_EQ(r.view.warnings, std::vector<std::string>{c.warning});
+      EXPECT_EQ(r.CallsAfterWarning(), kNone);
+      EXPECT_EQ(r.view.Count("SetDialogTitle"), 0);
+      EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    }
+    r.ExpectNothingLeftOpen();
+  }
+}
+
 TEST(CutRequest, LargestSourceAndPieceSizeTheStateCanHold) {
   CutRequest r;
   r.vol.AddDrive('A', kPlenty, 1);

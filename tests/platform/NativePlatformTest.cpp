@@ -143,6 +143,38 @@ TEST_F(Paths, RelativePathsFollowTheCurrentDirectory) {
   }
 }
 
+// A working directory on a disk keeps the disk busy: making a directory
+// current is checked as entering it would be, but the process stays put.
+TEST_F(Paths, MakingADirectoryCurrentLeavesTheProcessWhereItIs) {
+  char before[PATH_MAX];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  fs::create_directories(D("/SETS"));
+  std::ofstream(D("/SETS/REPORT.2")) << "x";
+  std::ofstream(C("/FILE")) << "x";
+
+  vols.platform->SetCurrentDirectory("D:\\SETS");
+  EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS");
+  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}), "REPORT.2");
+  EXPECT_EQ(vols.platform->ToNative("\\X"), D("/X"));
+  char after[PATH_MAX];
+  ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(after, before);
+
+  // What cannot be entered is refused, and the current directory stays.
+  const std::vector<std::pair<std::string, int>> refused = {
+      {"D:\\MISSING", code::FileNotFound}, {"C:\\FILE", code::PathNotFound}, {"Q:\\", code::NotReady}};
+  for (const auto& [path, expected] : refused) {
+    EXPECT_EQ(CodeOf([&] { vols.platform->SetCurrentDirectory(path); }), expected) << path;
+    EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS") << path;
+  }
+  // With the disk pulled the directory stays current, and names in it are
+  // on a drive that is not ready.
+  vols.table.At('D').ready = false;
+  EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS");
+  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}), "");
+  EXPECT_EQ(CodeOf([&] { vols.platform->ToNative("REPORT.2"); }), code::NotReady);
+}
+
 TEST_F(Paths, NamesADrivePathCannotHoldAreNotListed) {
   for (const char* name : {"plain.txt", "back\\slash", "co:lon"}) std::ofstream(C("/") + name) << "x";
   fs::create_directories(C("/DIR"));
@@ -270,7 +302,7 @@ TEST_F(Files, WriteProtectedAndNotReadyDrives) {
   }
   EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("B:\\D"); }), code::NotReady);
   EXPECT_TRUE(fs::is_empty(vols.Root('B')));
-  EXPECT_FALSE(vols.platform->QuerySpace('B'));
+  EXPECT_FALSE(vols.platform->QuerySpace("B:"));
 }
 
 TEST_F(Files, DirectoriesOneLevelAtATime) {

@@ -192,7 +192,9 @@ bool FaultyPlatform::SameFile(const std::string& pathA, const std::string& pathB
 
 std::vector<platform::DriveInfo> FaultyPlatform::Drives() { return inner_.Drives(); }
 
-std::optional<platform::SpaceInfo> FaultyPlatform::QuerySpace(char letter) { return inner_.QuerySpace(letter); }
+std::optional<platform::SpaceInfo> FaultyPlatform::QuerySpace(const std::string& path) {
+  return inner_.QuerySpace(path);
+}
 
 std::string FaultyPlatform::CurrentDirectory() { return inner_.CurrentDirectory(); }
 

@@ -69,7 +69,7 @@ class FaultyPlatform : public platform::Platform {
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
 
   std::vector<platform::DriveInfo> Drives() override;
-  std::optional<platform::SpaceInfo> QuerySpace(char letter) override;
+  std::optional<platform::SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
   void SetCurrentDirectory(const std::string& path) override;

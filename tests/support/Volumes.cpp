@@ -1,9 +1,7 @@
 #include "tests/support/Volumes.h"
 
 #include <dirent.h>
-#include <unistd.h>
 
-#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -13,8 +11,6 @@ namespace zarp::test {
 namespace fs = std::filesystem;
 
 TestVolumes::TestVolumes() {
-  char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf)) savedCwd_ = buf;
   std::string tmpl = (fs::temp_directory_path() / "zarp-test-XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   base_ = tmpl;
@@ -26,9 +22,6 @@ TestVolumes::TestVolumes() {
 
 TestVolumes::~TestVolumes() {
   scope_.reset();
-  if (!savedCwd_.empty() && ::chdir(savedCwd_.c_str()) != 0) {
-    // Nothing to do: the test process ends soon.
-  }
   std::error_code ec;
   fs::remove_all(base_, ec);
 }

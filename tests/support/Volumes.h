@@ -48,7 +48,6 @@ class TestVolumes {
 
  private:
   std::string base_;
-  std::string savedCwd_;
   std::unique_ptr<platform::ScopedPlatform> scope_;
 };
 

@@ -1,7 +1,6 @@
 // The drive, directory and file lists of the main window, their links, and
 // the creation of a new target directory.
 #include <QComboBox>
-#include <filesystem>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtMath>
+#include <filesystem>
 
 #include "tests/ui/MainFixture.h"
 #include "ui/Fonts.h"
@@ -24,6 +24,9 @@ using zarp::ui::Application;
 namespace {
 
 std::string Cwd() { return zarp::platform::CurrentPlatform().CurrentDirectory(); }
+
+// The process's own working directory, which no list may move onto a disk.
+std::string ProcessDirectory() { return std::filesystem::current_path().string(); }
 
 // Counts every directory creation and the exact paths asked for.
 void CountCreations(zarp::test::TestVolumes& v, const std::string& path = {}) {
@@ -55,6 +58,7 @@ class MainListsTest : public QObject {
   void directoryListMovesFileListAndCurrentDirectory() {
     MainFixture f([](zarp::test::TestVolumes& v) { v.WriteFile("C:\\WORK\\SUB\\inner.bin", zarp::test::Pattern(5)); });
     zarp::ui::TForm1& w = f.w();
+    const std::string started = ProcessDirectory();
     QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
     QVERIFY(zarp::test::SelectFile(w.FileListBox1, "alpha.txt"));
     QCOMPARE(w.LabSelDat->text(), QString("alpha.txt"));
@@ -81,6 +85,7 @@ class MainListsTest : public QObject {
     QCOMPARE(Cwd(), std::string("C:\\WORK\\SUB"));
     QCOMPARE(w.Label8->text(), QString("C:\\WORK\\SUB"));
     QCOMPARE(w.SourceDirectory(), std::string("C:\\"));
+    QCOMPARE(ProcessDirectory(), started);
 
     // A file list that reads its directory again makes it current too.
     w.RefreshFileList();
