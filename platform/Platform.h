@@ -41,6 +41,13 @@ class Platform {
 
   // Files. Every open lets other opens read the file but not write it.
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  // Opens the file for reading and closes it again at once: 0, or the code
+  // the open failed with. Nothing is thrown, since a probe expects failures.
+  virtual int ProbeOpen(const std::string& path) = 0;
+  // A buffer inside the system for at least `capacity` bytes between a read
+  // and a write (File::ReadInto, File::WriteFrom); none where the system
+  // offers none, and the bytes then go through the process.
+  virtual std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) = 0;
   virtual bool DirectoryExists(const std::string& path) = 0;
   // Creates one directory; its parent must exist. Throws IoError.
   virtual void CreateDirectory(const std::string& path) = 0;

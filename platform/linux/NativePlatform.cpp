@@ -14,6 +14,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/linux/ErrnoCodes.h"
+#include "platform/linux/KernelPipe.h"
 #include "platform/linux/MountVolumeTable.h"
 
 namespace zarp::platform {
@@ -47,6 +48,25 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
     ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   }
   return OpenPosixFile(r.native, path, mode, shares_);
+}
+
+int NativePlatform::ProbeOpen(const std::string& path) {
+  std::string native;
+  try {
+    native = resolver_.Resolve(path).native;
+  } catch (const IoError& e) {
+    return e.Code();  // a drive without a disk, above all
+  }
+  // Non-blocking, so that a FIFO of that name cannot hang the click; whatever
+  // opens is closed unread.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return CodeFromErrno(errno);
+  ::close(fd);
+  return 0;
+}
+
+std::unique_ptr<KernelBuffer> NativePlatform::MakeKernelBuffer(int32_t capacity) {
+  return KernelPipe::Make(capacity);
 }
 
 bool NativePlatform::DirectoryExists(const std::string& path) {

@@ -23,6 +23,8 @@ class NativePlatform : public Platform {
   ~NativePlatform() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  int ProbeOpen(const std::string& path) override;
+  std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) override;
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;

@@ -49,20 +49,20 @@ class FaultyFile : public File {
  public:
   FaultyFile(std::unique_ptr<File> inner, FaultInjector& faults) : inner_(std::move(inner)), faults_(faults) {}
 
-  int32_t Read(std::uint8_t* buffer, int32_t n) override {
-    Before(FileOp::Read);
-    return inner_->Read(buffer, n);
-  }
+  int32_t Read(std::uint8_t* buffer, int32_t n) override { return inner_->Read(buffer, Limit(FileOp::Read, n)); }
 
   int32_t Write(const std::uint8_t* buffer, int32_t n) override {
-    int32_t limit = n;
-    if (!closed_) {
-      if (auto f = faults_.Hit(FileOp::Write, Path())) {
-        if (f->code != 0) ThrowInjected(*f, Path());
-        limit = std::clamp<int32_t>(n - f->shortBy, 0, n);
-      }
-    }
-    return inner_->Write(buffer, limit);
+    return inner_->Write(buffer, Limit(FileOp::Write, n));
+  }
+
+  int32_t ReadInto(platform::KernelBuffer& held, int32_t n) override {
+    if (Refuses(FileOp::KernelRead)) return Refused;
+    return inner_->ReadInto(held, Limit(FileOp::Read, n));
+  }
+
+  int32_t WriteFrom(platform::KernelBuffer& held, int32_t n) override {
+    if (Refuses(FileOp::KernelWrite)) return Refused;
+    return inner_->WriteFrom(held, Limit(FileOp::Write, n));
   }
 
   std::uint8_t ReadByte() override {
@@ -90,6 +90,10 @@ class FaultyFile : public File {
     inner_->Flush();
   }
 
+  void BeginFlush() noexcept override { inner_->BeginFlush(); }
+
+  platform::FileIdentity Identity() override { return inner_->Identity(); }
+
   void Close() override {
     if (closed_) return inner_->Close();
     closed_ = true;
@@ -110,6 +114,16 @@ class FaultyFile : public File {
   void Before(FileOp op) {
     if (!closed_) Check(faults_, op, Path());
   }
+  // How many of n bytes a read or write may move: it throws the fault's
+  // code, or moves shortBy bytes fewer.
+  int32_t Limit(FileOp op, int32_t n) {
+    if (closed_) return n;
+    const auto f = faults_.Hit(op, Path());
+    if (!f) return n;
+    if (f->code != 0) ThrowInjected(*f, Path());
+    return std::clamp<int32_t>(n - f->shortBy, 0, n);
+  }
+  bool Refuses(FileOp op) { return !closed_ && faults_.Hit(op, Path()).has_value(); }
 
   std::unique_ptr<File> inner_;
   FaultInjector& faults_;
@@ -163,6 +177,15 @@ FaultyPlatform::FaultyPlatform(platform::Platform& inner, FaultInjector& faults)
 std::unique_ptr<File> FaultyPlatform::Open(const std::string& path, OpenMode mode) {
   Check(faults_, OpFor(mode), path);
   return std::make_unique<FaultyFile>(inner_.Open(path, mode), faults_);
+}
+
+int FaultyPlatform::ProbeOpen(const std::string& path) {
+  if (auto f = faults_.Hit(FileOp::OpenRead, path); f && f->code != 0) return f->code;
+  return inner_.ProbeOpen(path);
+}
+
+std::unique_ptr<platform::KernelBuffer> FaultyPlatform::MakeKernelBuffer(int32_t capacity) {
+  return inner_.MakeKernelBuffer(capacity);
 }
 
 bool FaultyPlatform::DirectoryExists(const std::string& path) { return inner_.DirectoryExists(path); }
