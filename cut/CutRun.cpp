@@ -43,11 +43,13 @@ std::string ReadFailure(const JobState& s, int c) {
   }
 }
 
-// The piece in progress is CurrentDisk.
-std::string WriteFailure(const JobState& s, int c) {
+std::string PieceWriteFailure(const JobState& s, int c, unsigned piece) {
   if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, '?'));
-  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, s.CurrentDisk) + "\" .";
+  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, piece) + "\" .";
 }
+
+// The piece in progress is CurrentDisk.
+std::string WriteFailure(const JobState& s, int c) { return PieceWriteFailure(s, c, s.CurrentDisk); }
 
 constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
 
@@ -68,21 +70,13 @@ void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
 
 // Before disk 2 and later. False when the step must end here.
 bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
-  try {
-    // Read only: an existing file of that name is never changed.
-    s.ProbeFile = platform::CurrentPlatform().Open(s.TargetDir + "\\Test.fil", platform::OpenMode::Read);
-    Close(s.ProbeFile);
-  } catch (const IoError& e) {
-    CloseQuietly(s.ProbeFile);
-    if (e.Code() == code::NotReady) {
-      v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
-      v.SetStatusText(DiskPrompt(v, disk));
-      v.SetReadyEnabled(true);
-      return false;
-    }
-    // Anything else, "not found" above all, means a disk is there.
-  }
-  return true;
+  // Read only: an existing file of that name is never changed. Any other
+  // answer, "not found" above all, means a disk is there.
+  if (platform::CurrentPlatform().ProbeOpen(s.TargetDir + "\\Test.fil") != code::NotReady) return true;
+  v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
+  v.SetStatusText(DiskPrompt(v, disk));
+  v.SetReadyEnabled(true);
+  return false;
 }
 
 // Rebuilds `path` from the left; the missing directories come out parents
@@ -172,9 +166,30 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   return true;
 }
 
+// Whether the medium of the target drive stays in it between prompts.
+bool StaysInTheDrive(const JobState& s) {
+  const char letter = Upper(DriveOf(s.TargetDir, '?'));
+  for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
+    if (d.letter == letter) return d.kind == platform::DriveKind::Fixed;
+  }
+  return false;
+}
+
 // Puts the finished piece and its directory entry on the medium and closes
-// it. False when the job ended on a write failure.
+// it; on a medium that stays in its drive the piece waits for the end of the
+// job, its writing begun. False when the job ended on a write failure.
 bool FinishPiece(JobState& s, StepView& v) {
+  if (StaysInTheDrive(s)) {
+    try {
+      s.TargetFile->BeginFlush();
+      s.Unflushed.push_back({s.CurrentDisk, s.TargetFile->Identity()});
+    } catch (const IoError& e) {
+      GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
+      return false;
+    }
+    Close(s.TargetFile);
+    return true;
+  }
   try {
     s.TargetFile->Flush();
   } catch (const IoError& e) {
@@ -191,8 +206,44 @@ bool FinishPiece(JobState& s, StepView& v) {
   return true;
 }
 
+// The pieces that waited for the end of the job, each reopened by its name,
+// then the directory that lists them, go on the medium before the job says
+// it is done. False when the job ended on a write failure.
+bool FlushUnflushed(JobState& s, StepView& v) {
+  platform::Platform& p = platform::CurrentPlatform();
+  for (const UnflushedPiece& u : s.Unflushed) {
+    try {
+      s.TargetFile = p.Open(PiecePath(s.TargetDir, s.BaseName, u.number), platform::OpenMode::Write);
+      // A file put in its place since holds other bytes than were written:
+      // none of the named codes, so the "any other" text.
+      if (s.TargetFile->Identity() != u.identity) {
+        GiveUp(s.TargetFile, v, PieceWriteFailure(s, ShortTransfer, u.number));
+        return false;
+      }
+      s.TargetFile->Flush();
+      Close(s.TargetFile);
+    } catch (const IoError& e) {
+      GiveUp(s.TargetFile, v, PieceWriteFailure(s, e.Code(), u.number));
+      return false;
+    }
+  }
+  if (s.Unflushed.empty()) return true;
+  s.Unflushed.clear();
+  try {
+    p.SyncDirectory(s.TargetDir);
+  } catch (const IoError& e) {
+    GiveUp(s.TargetFile, v,
+           e.Code() == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?'))
+                                      : "I could not write data in the directory \"" + s.TargetDir + "\" .");
+    return false;
+  }
+  return true;
+}
+
 // Writes piece `disk`; returns at the first failure.
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
+  // A new job: what an earlier one left unflushed is not this job's to vouch for.
+  if (disk == 1) s.Unflushed.clear();
   if (!OpenPiece(s, v, disk)) return;
   const int32_t size = std::min(s.BytesLeft, s.PieceSize);
   // The piece in progress keeps what was written, but its handle must not
@@ -203,6 +254,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
 
   if (s.CurrentDisk > s.PieceCount) {
+    if (!FlushUnflushed(s, v)) return;
     v.SetStatusText("\"" + NamePart(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Schliessen);

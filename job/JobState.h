@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "job/PieceSizes.h"
 #include "platform/File.h"
@@ -20,6 +21,12 @@ inline constexpr int32_t HeaderReserve = 267;
 inline constexpr int MaxPieces = 255;
 
 using FileHandle = std::unique_ptr<platform::File>;
+
+// A piece closed without being flushed, and which file it was then.
+struct UnflushedPiece {
+  std::uint16_t number = 0;
+  platform::FileIdentity identity;
+};
 
 struct JobState {
   std::array<std::uint8_t, ChunkSize> CopyBuffer;
@@ -38,6 +45,9 @@ struct JobState {
   FileHandle TargetFile;
   FileHandle SourceFile;
   FileHandle ProbeFile;
+  // Pieces of a cut onto a drive whose medium stays in it: they need to be on
+  // it only when the job says it is done, and are flushed together then.
+  std::vector<UnflushedPiece> Unflushed;
 
   int32_t PieceSize = StartPieceSize;
   std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up
