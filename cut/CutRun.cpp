@@ -271,12 +271,12 @@ void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
   std::vector<std::string> missing;
   const std::string rebuilt = MissingDirectories(path, missing);
   s.SpaceAnswer = 0;
-  const std::string drive = rebuilt.substr(0, 1) + ":";
-  const std::int64_t free = DriveFreeBytes(DriveNumber(rebuilt));
-  const std::int64_t cluster = BytesPerCluster(drive);
+  // One query of the volume gives both figures.
+  const DriveFigures figures = QueryDriveFigures(rebuilt);
   // Every directory still to be made takes one cluster.
-  const std::int64_t available = free - static_cast<std::int64_t>(missing.size()) * cluster;
-  const int32_t need = RoundToClusters(s.PieceSize, drive);
+  const std::int64_t available =
+      figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
+  const int32_t need = RoundToClusterSize(s.PieceSize, figures.clusterBytes);
   if (available >= need) {
     CreateDirectories(missing);
     return;

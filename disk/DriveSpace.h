@@ -19,6 +19,16 @@ int32_t RoundToClusters(int32_t n, const std::string& drive);
 // Free bytes of drive d (0 is the current drive), at most 2147483647; -1 when
 // the drive cannot be queried.
 int32_t DriveFreeBytes(std::uint8_t d);
+// Free bytes and bytes per cluster of the drive whose letter begins `path`,
+// from one query of its volume, as DriveFreeBytes(DriveNumber(path)) and
+// BytesPerCluster of that letter give them.
+struct DriveFigures {
+  int32_t freeBytes = -1;
+  std::uint16_t clusterBytes = 0;
+};
+DriveFigures QueryDriveFigures(const std::string& path);
+// n rounded up to whole clusters of `clusterBytes`, as RoundToClusters does.
+int32_t RoundToClusterSize(int32_t n, std::uint16_t clusterBytes);
 // Whether the "Other" text (units of 1000 bytes) is a usable piece size for
 // the target drive.
 bool OtherSizeValid(const std::string& text, char targetDriveLetter);
