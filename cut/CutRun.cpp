@@ -176,10 +176,10 @@ bool StaysInTheDrive(const JobState& s) {
 }
 
 // Puts the finished piece and its directory entry on the medium and closes
-// it; on a medium that stays in its drive the piece waits for the end of the
-// job, its writing begun. False when the job ended on a write failure.
-bool FinishPiece(JobState& s, StepView& v) {
-  if (StaysInTheDrive(s)) {
+// it; a piece that is to wait for the end of the job only has its writing
+// begun. False when the job ended on a write failure.
+bool FinishPiece(JobState& s, StepView& v, bool waits) {
+  if (waits) {
     try {
       s.TargetFile->BeginFlush();
       s.Unflushed.push_back({s.CurrentDisk, s.TargetFile->Identity()});
@@ -206,36 +206,50 @@ bool FinishPiece(JobState& s, StepView& v) {
   return true;
 }
 
-// The pieces that waited for the end of the job, each reopened by its name,
-// then the directory that lists them, go on the medium before the job says
-// it is done. False when the job ended on a write failure.
-bool FlushUnflushed(JobState& s, StepView& v) {
-  platform::Platform& p = platform::CurrentPlatform();
-  for (const UnflushedPiece& u : s.Unflushed) {
-    try {
-      s.TargetFile = p.Open(PiecePath(s.TargetDir, s.BaseName, u.number), platform::OpenMode::Write);
-      // A file put in its place since holds other bytes than were written:
-      // none of the named codes, so the "any other" text.
-      if (s.TargetFile->Identity() != u.identity) {
-        GiveUp(s.TargetFile, v, PieceWriteFailure(s, ShortTransfer, u.number));
-        return false;
-      }
-      s.TargetFile->Flush();
-      Close(s.TargetFile);
-    } catch (const IoError& e) {
-      GiveUp(s.TargetFile, v, PieceWriteFailure(s, e.Code(), u.number));
-      return false;
-    }
+// Whether piece CurrentDisk may wait for the end of the job to be flushed:
+// its medium stays in the drive, and a flush of its volume is there that
+// answers for it from before its first byte.
+bool MayWait(JobState& s) {
+  if (!StaysInTheDrive(s)) return false;
+  if (s.UnflushedVolume) return true;
+  try {
+    s.UnflushedVolume = platform::CurrentPlatform().PrepareVolumeFlush(s.TargetDir);
+  } catch (const IoError&) {
+    // Flushed on its own then, as on a disk that is taken out.
+    return false;
   }
-  if (s.Unflushed.empty()) return true;
+  return true;
+}
+
+// The volume of the pieces that waited for the end of the job goes on its
+// medium, and each of them must still be the file that was written, before
+// the job says it is done. False when the job ended on a write failure.
+bool FlushUnflushed(JobState& s, StepView& v) {
+  if (!s.UnflushedVolume) return true;
+  const std::unique_ptr<platform::VolumeFlush> volume = std::move(s.UnflushedVolume);
+  const std::vector<UnflushedPiece> pieces = std::move(s.Unflushed);
   s.Unflushed.clear();
   try {
-    p.SyncDirectory(s.TargetDir);
+    volume->Flush();
   } catch (const IoError& e) {
     GiveUp(s.TargetFile, v,
            e.Code() == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?'))
                                       : "I could not write data in the directory \"" + s.TargetDir + "\" .");
     return false;
+  }
+  platform::Platform& p = platform::CurrentPlatform();
+  for (const UnflushedPiece& u : pieces) {
+    try {
+      // A file put in its place since holds other bytes than were written:
+      // none of the named codes, so the "any other" text.
+      if (p.IdentityOf(PiecePath(s.TargetDir, s.BaseName, u.number)) != u.identity) {
+        GiveUp(s.TargetFile, v, PieceWriteFailure(s, ShortTransfer, u.number));
+        return false;
+      }
+    } catch (const IoError& e) {
+      GiveUp(s.TargetFile, v, PieceWriteFailure(s, e.Code(), u.number));
+      return false;
+    }
   }
   return true;
 }
@@ -243,13 +257,17 @@ bool FlushUnflushed(JobState& s, StepView& v) {
 // Writes piece `disk`; returns at the first failure.
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
   // A new job: what an earlier one left unflushed is not this job's to vouch for.
-  if (disk == 1) s.Unflushed.clear();
+  if (disk == 1) {
+    s.Unflushed.clear();
+    s.UnflushedVolume.reset();
+  }
+  const bool waits = MayWait(s);
   if (!OpenPiece(s, v, disk)) return;
   const int32_t size = std::min(s.BytesLeft, s.PieceSize);
   // The piece in progress keeps what was written, but its handle must not
   // outlive a job that failed.
   if (!CopyPiece(s, v, size, s.TargetFile, kTexts)) return;
-  if (!FinishPiece(s, v)) return;
+  if (!FinishPiece(s, v, waits)) return;
   s.BytesLeft -= size;
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
 

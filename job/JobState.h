@@ -9,6 +9,7 @@
 
 #include "job/PieceSizes.h"
 #include "platform/File.h"
+#include "platform/Platform.h"
 
 namespace zarp {
 
@@ -46,8 +47,10 @@ struct JobState {
   FileHandle SourceFile;
   FileHandle ProbeFile;
   // Pieces of a cut onto a drive whose medium stays in it: they need to be on
-  // it only when the job says it is done, and are flushed together then.
+  // it only when the job says it is done, and are flushed together then, by
+  // one flush of their volume made before the first of them was written.
   std::vector<UnflushedPiece> Unflushed;
+  std::unique_ptr<platform::VolumeFlush> UnflushedVolume;
 
   int32_t PieceSize = StartPieceSize;
   std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up

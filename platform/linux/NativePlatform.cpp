@@ -95,6 +95,43 @@ void NativePlatform::SyncDirectory(const std::string& path) {
   if (rc != 0 && e != EINVAL) ThrowErrno(e, "Flush of directory", path);
 }
 
+namespace {
+
+// Holds the directory open: errors of writing back anything of the volume
+// from its opening on are kept for the descriptor, also when others have
+// seen them.
+class SyncfsFlush : public VolumeFlush {
+ public:
+  SyncfsFlush(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~SyncfsFlush() override { ::close(fd_); }
+  SyncfsFlush(const SyncfsFlush&) = delete;
+  SyncfsFlush& operator=(const SyncfsFlush&) = delete;
+
+  void Flush() override {
+    if (::syncfs(fd_) != 0) ThrowErrno(errno, "Flush of the volume of", path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::string& dir) {
+  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "Open directory", dir);
+  return std::make_unique<SyncfsFlush>(fd, dir);
+}
+
+FileIdentity NativePlatform::IdentityOf(const std::string& path) {
+  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  struct stat st {};
+  if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Identity of", path);
+  return IdentityFromStat(st);
+}
+
 std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
   auto isFile = [this](const std::string& p) {
     try {

@@ -114,8 +114,7 @@ class PosixFile : public File {
     Open();
     struct stat st {};
     if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Identity of", path_);
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    return IdentityFromStat(st);
   }
 
   void Close() override {
@@ -165,6 +164,11 @@ class PosixFile : public File {
 };
 
 }  // namespace
+
+FileIdentity IdentityFromStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
 
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
                                     const std::shared_ptr<ShareTable>& shares) {

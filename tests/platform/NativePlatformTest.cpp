@@ -433,6 +433,8 @@ TEST_F(Files, AnIdentityTellsAReplacedOrChangedFile) {
   auto first = vols.platform->Open("C:\\P.1", OpenMode::Read);
   const FileIdentity id = first->Identity();
   first->Close();
+  EXPECT_EQ(vols.platform->IdentityOf("C:\\P.1"), id) << "asked by name";
+  EXPECT_EQ(CodeOf([&] { vols.platform->IdentityOf("C:\\P.2"); }), code::FileNotFound);
   EXPECT_EQ(vols.platform->Open("c:\\P.1", OpenMode::Write)->Identity(), id) << "the same file, reopened";
   vols.AddDrive('B');
   vols.Drive('B').mountPoint = vols.Root('C');
@@ -452,6 +454,21 @@ TEST_F(Files, AnIdentityTellsAReplacedOrChangedFile) {
   vols.WriteFile("C:\\P.new", Bytes("piece!"));
   fs::rename(vols.Native("C:\\P.new"), vols.Native("C:\\P.1"));
   EXPECT_NE(vols.platform->Open("C:\\P.1", OpenMode::Read)->Identity(), changed) << "replaced";
+}
+
+TEST_F(Files, AVolumeIsFlushedThroughOneOfItsDirectories) {
+  vols.MakeDir("C:\\DIR");
+  vols.AddDrive('B').ready = false;
+  {
+    auto flush = vols.platform->PrepareVolumeFlush("C:\\DIR");
+    vols.WriteFile("C:\\DIR\\P.1", Bytes("piece"));
+    EXPECT_EQ(CodeOf([&] { flush->Flush(); }), 0);
+    vols.faults.Add({.op = FileOp::Flush, .path = "c:\\DIR", .code = code::NotReady});
+    EXPECT_EQ(CodeOf([&] { flush->Flush(); }), code::NotReady);
+  }
+  EXPECT_EQ(test::OpenDescriptorCount(), descriptorsAtStart) << "the directory is let go with the flush";
+  EXPECT_EQ(CodeOf([&] { vols.platform->PrepareVolumeFlush("C:\\NONE"); }), code::FileNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->PrepareVolumeFlush("B:"); }), code::NotReady);
 }
 
 TEST_F(Files, SameFileWhateverTheSpelling) {

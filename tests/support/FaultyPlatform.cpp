@@ -130,6 +130,21 @@ class FaultyFile : public File {
   bool closed_ = false;
 };
 
+class FaultyVolumeFlush : public platform::VolumeFlush {
+ public:
+  FaultyVolumeFlush(std::unique_ptr<platform::VolumeFlush> inner, FaultInjector& faults, std::string dir)
+      : inner_(std::move(inner)), faults_(faults), dir_(std::move(dir)) {}
+  void Flush() override {
+    Check(faults_, FileOp::Flush, dir_);
+    inner_->Flush();
+  }
+
+ private:
+  std::unique_ptr<platform::VolumeFlush> inner_;
+  FaultInjector& faults_;
+  std::string dir_;
+};
+
 }  // namespace
 
 void FaultInjector::Add(const Fault& f) {
@@ -199,6 +214,12 @@ void FaultyPlatform::SyncDirectory(const std::string& path) {
   Check(faults_, FileOp::Flush, path);
   inner_.SyncDirectory(path);
 }
+
+std::unique_ptr<platform::VolumeFlush> FaultyPlatform::PrepareVolumeFlush(const std::string& dir) {
+  return std::make_unique<FaultyVolumeFlush>(inner_.PrepareVolumeFlush(dir), faults_, dir);
+}
+
+platform::FileIdentity FaultyPlatform::IdentityOf(const std::string& path) { return inner_.IdentityOf(path); }
 
 std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
   return inner_.FileSearch(name, dirs);

@@ -24,7 +24,7 @@ enum class FileOp {
   WriteByte,
   Seek,
   Size,
-  Flush,  // also the sync of a directory, at the directory's path
+  Flush,  // also the sync of a directory and the flush of a volume, at the directory's path
   Close,
   CreateDirectory,
   SameFile,  // at either of the two paths
@@ -72,6 +72,9 @@ class FaultyPlatform : public platform::Platform {
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
+  // Flush faults at the directory's path apply to the volume's flush.
+  std::unique_ptr<platform::VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
+  platform::FileIdentity IdentityOf(const std::string& path) override;
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
   std::vector<platform::DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
