@@ -29,9 +29,10 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
   }
   std::uint8_t* const buffer = s.CopyBuffer.data();
   // A block moved inside the system is copied once instead of twice. The
-  // buffer lives as long as this piece: bytes a failed write left in it go
-  // with the job, never into a later block or onto the next disk.
-  std::unique_ptr<platform::KernelBuffer> held = platform::CurrentPlatform().MakeKernelBuffer(ChunkSize);
+  // buffer is given back only when the piece is copied whole: bytes a failed
+  // block left in it go with the piece, never into a later block.
+  std::unique_ptr<platform::KernelBuffer> held = std::move(s.KernelCopyBuffer);
+  if (!held) held = platform::CurrentPlatform().MakeKernelBuffer(ChunkSize);
   int32_t left = size;
   int32_t done = 0;  // D: starts at 0 with every click
   while (left > 0) {
@@ -84,6 +85,7 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
     ShowProgress(s, v, Percent(done, size));
     v.ProcessPendingMessages();
   }
+  s.KernelCopyBuffer = std::move(held);
   return true;
 }
 

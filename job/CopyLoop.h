@@ -27,7 +27,8 @@ struct CopyTexts {
 // `size` and the file bar BytesDone of SourceSize, and pending messages are
 // handled. A piece without payload shows a full disk bar at once.
 // A failed or short read or write gives the job up with the run's text,
-// closing `piece`, the handle of the piece; the result is then false.
+// closing `piece`, the handle of the piece; the result is then false, and
+// KernelCopyBuffer is gone with what it held.
 bool CopyPiece(JobState& state, StepView& view, int32_t size, FileHandle& piece, const CopyTexts& texts);
 
 }  // namespace zarp

@@ -31,6 +31,9 @@ struct UnflushedPiece {
 
 struct JobState {
   std::array<std::uint8_t, ChunkSize> CopyBuffer;
+  // Its counterpart inside the system, made when the first piece is copied and
+  // kept from piece to piece while they copy whole; empty between blocks.
+  std::unique_ptr<platform::KernelBuffer> KernelCopyBuffer;
   bool CutMode = false;
   std::uint8_t PieceCount = 0;
   std::uint16_t CurrentDisk = 0;  // up to PieceCount + 1, so wider than a byte

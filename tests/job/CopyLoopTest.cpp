@@ -137,9 +137,13 @@ TEST_P(CopyLoopTest, EveryWayOfABlockEndsAlike) {
     EXPECT_EQ(view.Count("CancelDialog"), 1);
     EXPECT_FALSE(state->TargetFile) << "the piece is closed with the job";
   }
-  EXPECT_EQ(OpenPipes(), pipesBefore) << "the buffer inside the system goes with the piece";
+  // Kept for the next piece only where the piece went whole through it.
+  const bool kept = c.error.empty() && c.faults.empty();
+  EXPECT_EQ(OpenPipes() - pipesBefore, kept ? 2 : 0);
+  EXPECT_EQ(state->KernelCopyBuffer != nullptr, kept);
 
-  // Whatever a failed block left held reaches no later copy.
+  // Whatever a failed block left held reaches no later copy, and a kept
+  // buffer serves the next piece as a new one would.
   vol.faults.Clear();
   view = test::RecordingStepView{};
   ASSERT_TRUE(Copy("A:\\NEXT"));
