@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "job/JobState.h"
 #include "platform/DrivePath.h"
@@ -29,6 +30,18 @@ char FoldLetter(char c) {
 // (division toward zero, then one cluster on top), but without overflow.
 std::int64_t RoundUp(std::int64_t n, std::int64_t c) { return n % c == 0 ? n : (n / c) * c + c; }
 
+int32_t FreeOf(const std::optional<platform::SpaceInfo>& space) {
+  if (!space) return -1;
+  // A large drive is held at the top of the range: it must never look smaller
+  // than a piece it can hold.
+  return space->freeBytes > static_cast<std::uint64_t>(kMax32) ? static_cast<int32_t>(kMax32)
+                                                                : static_cast<int32_t>(space->freeBytes);
+}
+
+std::uint16_t ClusterOf(const std::optional<platform::SpaceInfo>& space) {
+  return space ? static_cast<std::uint16_t>(space->clusterBytes % 65536) : 0;
+}
+
 }  // namespace
 
 int32_t SaturatingAdd(int32_t a, int32_t b) { return Clamp32(std::int64_t{a} + b); }
@@ -43,16 +56,15 @@ std::uint8_t DriveNumber(const std::string& text) {
 
 std::uint16_t BytesPerCluster(const std::string& text) {
   if (platform::DriveLetter(text) == 0) return 0;
-  const auto space = platform::CurrentPlatform().QuerySpace(text);
-  if (!space) return 0;
-  return static_cast<std::uint16_t>(space->clusterBytes % 65536);
+  return ClusterOf(platform::CurrentPlatform().QuerySpace(text));
 }
 
-int32_t RoundToClusters(int32_t n, const std::string& drive) {
-  const int32_t c = BytesPerCluster(drive);
-  if (c == 0) return 0;
-  return Clamp32(RoundUp(n, c));
+int32_t RoundToClusterSize(int32_t n, std::uint16_t clusterBytes) {
+  if (clusterBytes == 0) return 0;
+  return Clamp32(RoundUp(n, clusterBytes));
 }
+
+int32_t RoundToClusters(int32_t n, const std::string& drive) { return RoundToClusterSize(n, BytesPerCluster(drive)); }
 
 int32_t DriveFreeBytes(std::uint8_t d, const std::string& path) {
   platform::Platform& p = platform::CurrentPlatform();
@@ -67,12 +79,15 @@ int32_t DriveFreeBytes(std::uint8_t d, const std::string& path) {
   }
   // A path of another drive says nothing about this one.
   if (!path.empty() && FoldLetter(platform::DriveLetter(path)) != letter) return -1;
-  const auto space = p.QuerySpace(path.empty() ? platform::DriveText(letter) : path);
-  if (!space) return -1;
-  // A large drive is held at the top of the range: it must never look smaller
-  // than a piece it can hold.
-  return space->freeBytes > static_cast<std::uint64_t>(kMax32) ? static_cast<int32_t>(kMax32)
-                                                                : static_cast<int32_t>(space->freeBytes);
+  return FreeOf(p.QuerySpace(path.empty() ? platform::DriveText(letter) : path));
+}
+
+DriveFigures QueryDriveFigures(const std::string& path) {
+  // Without a letter the free bytes are the current drive's, and no drive
+  // answers for the cluster size.
+  if (platform::DriveLetter(path) == 0) return {DriveFreeBytes(DriveNumber(path)), BytesPerCluster(path)};
+  const auto space = platform::CurrentPlatform().QuerySpace(path);
+  return {FreeOf(space), ClusterOf(space)};
 }
 
 bool OtherSizeValid(const std::string& text, char targetDriveLetter, const std::string& targetPath) {

@@ -23,6 +23,16 @@ int32_t RoundToClusters(int32_t n, const std::string& drive);
 // one, a path on that drive, those of the file system that holds the path
 // (its nearest directory that exists), which may be another than the root's.
 int32_t DriveFreeBytes(std::uint8_t d, const std::string& path = {});
+// Free bytes and bytes per cluster at `path`, from one query of the file
+// system that holds it, as DriveFreeBytes(DriveNumber(path), path) and
+// BytesPerCluster(path) give them for a path with a letter.
+struct DriveFigures {
+  int32_t freeBytes = -1;
+  std::uint16_t clusterBytes = 0;
+};
+DriveFigures QueryDriveFigures(const std::string& path);
+// n rounded up to whole clusters of `clusterBytes`, as RoundToClusters does.
+int32_t RoundToClusterSize(int32_t n, std::uint16_t clusterBytes);
 // Whether the "Other" text (units of 1000 bytes) is a usable piece size for
 // the target drive, measured at `targetPath` when one is given.
 bool OtherSizeValid(const std::string& text, char targetDriveLetter, const std::string& targetPath = {});

@@ -94,11 +94,18 @@ void RunDialog(JobState& s, StepView& v) {
   } catch (...) {
     // An error that escapes the dialog must not leave the cut's source held open.
     if (s.CutMode) CloseQuietly(s.SourceFile);
+    s.UnflushedVolume.reset();
+    s.KernelCopyBuffer.reset();
     throw;
   }
   // The cut's source was only read from, so a failing close loses nothing. In
   // a paste it is a piece that a step stuck on an unguarded failure left open.
   CloseQuietly(s.SourceFile);
+  // A cut ended before its last piece leaves nothing it waited to flush held,
+  // and no job keeps its buffer of the system beyond its dialog.
+  s.UnflushedVolume.reset();
+  s.KernelCopyBuffer.reset();
+  s.Unflushed.clear();
   const std::string closeFailure = s.CutMode ? std::string() : CloseJoinedFile(s, v);
   ResetDialog(v);
   if (!closeFailure.empty()) v.ShowError(closeFailure);

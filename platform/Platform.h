@@ -38,17 +38,38 @@ struct DirEntry {
   bool isDirectory = false;
 };
 
+// Puts what was written to one volume on its medium, all at once. It answers
+// for everything written there from the moment it was made on, whoever wrote
+// it: a write that has failed to reach the medium since makes Flush fail.
+class VolumeFlush {
+ public:
+  virtual ~VolumeFlush() = default;
+  // Throws IoError.
+  virtual void Flush() = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // Files. Every open lets other opens read the file but not write it.
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  // Opens the file for reading and closes it again at once: 0, or the code
+  // the open failed with. Nothing is thrown, since a probe expects failures.
+  virtual int ProbeOpen(const std::string& path) = 0;
+  // A buffer inside the system for at least `capacity` bytes between a read
+  // and a write (File::ReadInto, File::WriteFrom); none where the system
+  // offers none, and the bytes then go through the process.
+  virtual std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) = 0;
   virtual bool DirectoryExists(const std::string& path) = 0;
   // Creates one directory; its parent must exist. Throws IoError.
   virtual void CreateDirectory(const std::string& path) = 0;
   // Puts a directory's entries on the medium (fsync of the directory).
   virtual void SyncDirectory(const std::string& path) = 0;
+  // A flush of the volume that holds the directory `dir`. Throws IoError.
+  virtual std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) = 0;
+  // Which file `path` names now, as File::Identity tells it. Throws IoError.
+  virtual FileIdentity IdentityOf(const std::string& path) = 0;
   // Looks for `name`: the bare name first (against the current directory),
   // then in each directory of the list, each taken whole (a name may hold a
   // ';'). Returns the path found, or an empty text.

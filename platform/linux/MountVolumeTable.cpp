@@ -113,7 +113,9 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
       // A partition's flag is held by the disk it belongs to.
       struct stat st {};
       if (::stat((dir + "/partition").c_str(), &st) == 0) dir = dir.substr(0, dir.rfind('/'));
-      facts.removable = ReadSmallFile(dir + "/removable") == "1";
+      // An image on a loop device is detached and another attached in its
+      // place as a disk is changed in its drive.
+      facts.removable = ReadSmallFile(dir + "/removable") == "1" || ::stat((dir + "/loop").c_str(), &st) == 0;
     }
   }
   if (source.rfind("/dev/", 0) == 0) {

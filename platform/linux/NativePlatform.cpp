@@ -15,6 +15,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/linux/ErrnoCodes.h"
+#include "platform/linux/KernelPipe.h"
 #include "platform/linux/MountVolumeTable.h"
 
 namespace zarp::platform {
@@ -96,6 +97,25 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
   return OpenPosixFile(r.native, path, mode, shares_);
 }
 
+int NativePlatform::ProbeOpen(const std::string& path) {
+  std::string native;
+  try {
+    native = resolver_.Resolve(path).native;
+  } catch (const IoError& e) {
+    return e.Code();  // a drive without a disk, above all
+  }
+  // Non-blocking, so that a FIFO of that name cannot hang the click; whatever
+  // opens is closed unread.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return CodeFromErrno(errno);
+  ::close(fd);
+  return 0;
+}
+
+std::unique_ptr<KernelBuffer> NativePlatform::MakeKernelBuffer(int32_t capacity) {
+  return KernelPipe::Make(capacity);
+}
+
 bool NativePlatform::DirectoryExists(const std::string& path) {
   try {
     const VolumeResolver::Resolved r = resolver_.Resolve(path);
@@ -120,6 +140,43 @@ void NativePlatform::SyncDirectory(const std::string& path) {
   const int e = errno;
   ::close(fd);
   if (rc != 0 && e != EINVAL) ThrowErrno(e, "Flush of directory", path);
+}
+
+namespace {
+
+// Holds the directory open: errors of writing back anything of the volume
+// from its opening on are kept for the descriptor, also when others have
+// seen them.
+class SyncfsFlush : public VolumeFlush {
+ public:
+  SyncfsFlush(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~SyncfsFlush() override { ::close(fd_); }
+  SyncfsFlush(const SyncfsFlush&) = delete;
+  SyncfsFlush& operator=(const SyncfsFlush&) = delete;
+
+  void Flush() override {
+    if (::syncfs(fd_) != 0) ThrowErrno(errno, "Flush of the volume of", path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::string& dir) {
+  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "Open directory", dir);
+  return std::make_unique<SyncfsFlush>(fd, dir);
+}
+
+FileIdentity NativePlatform::IdentityOf(const std::string& path) {
+  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  struct stat st {};
+  if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Identity of", path);
+  return IdentityFromStat(st);
 }
 
 std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {

@@ -24,9 +24,13 @@ class NativePlatform : public Platform {
   ~NativePlatform() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  int ProbeOpen(const std::string& path) override;
+  std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) override;
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
+  std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
+  FileIdentity IdentityOf(const std::string& path) override;
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;

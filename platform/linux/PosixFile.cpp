@@ -8,6 +8,7 @@
 
 #include "platform/IoError.h"
 #include "platform/linux/ErrnoCodes.h"
+#include "platform/linux/KernelPipe.h"
 
 namespace zarp::platform {
 
@@ -55,6 +56,18 @@ class PosixFile : public File {
     return done;
   }
 
+  int32_t ReadInto(KernelBuffer& held, int32_t n) override {
+    Open();
+    auto* pipe = dynamic_cast<KernelPipe*>(&held);
+    return pipe ? Splice(fd_, pipe->WriteEnd(), n, "Read from") : Refused;
+  }
+
+  int32_t WriteFrom(KernelBuffer& held, int32_t n) override {
+    Open();
+    auto* pipe = dynamic_cast<KernelPipe*>(&held);
+    return pipe ? Splice(pipe->ReadEnd(), fd_, n, "Write to") : Refused;
+  }
+
   std::uint8_t ReadByte() override {
     Open();
     std::uint8_t b = 0;
@@ -93,6 +106,17 @@ class PosixFile : public File {
     if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
   }
 
+  void BeginFlush() noexcept override {
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
+  FileIdentity Identity() override {
+    Open();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Identity of", path_);
+    return IdentityFromStat(st);
+  }
+
   void Close() override {
     Open();
     const int fd = std::exchange(fd_, -1);
@@ -106,6 +130,23 @@ class PosixFile : public File {
  private:
   void Open() const {
     if (fd_ < 0) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
+  }
+  // Moves up to n bytes from one descriptor to the other inside the kernel.
+  int32_t Splice(int from, int to, int32_t n, const char* operation) {
+    int32_t done = 0;
+    while (done < n) {
+      const ssize_t r = ::splice(from, nullptr, to, nullptr, static_cast<size_t>(n - done),
+                                 SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        // Once bytes have moved, a refusal leaves a short transfer behind.
+        if (SpliceRefused(errno)) return done == 0 ? Refused : done;
+        ThrowErrno(errno, operation, path_);
+      }
+      if (r == 0) break;
+      done += static_cast<int32_t>(r);
+    }
+    return done;
   }
   void Release() {
     std::lock_guard lock(shares_->mutex);
@@ -123,6 +164,11 @@ class PosixFile : public File {
 };
 
 }  // namespace
+
+FileIdentity IdentityFromStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
 
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
                                     const std::shared_ptr<ShareTable>& shares) {

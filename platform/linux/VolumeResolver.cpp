@@ -49,12 +49,13 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
     // mount point is written with that drive's letter and not reached from
     // here, so no figure and no write of this drive ever lands on it, and a
     // pulled disk never leaves its bare mount point to be written in its place.
-    std::vector<std::string> native = NativeParts(v.mountPoint);
+    std::lock_guard lock(partsMutex_);
+    std::vector<std::string> native = MountParts(v.mountPoint);
     const size_t depth = native.size();
     native.insert(native.end(), dp.parts.begin(), dp.parts.end());
     for (const Volume& w : volumes) {
       if (w.letter == v.letter || !w.ready || w.mountPoint.empty()) continue;
-      const std::vector<std::string> inner = NativeParts(w.mountPoint);
+      const std::vector<std::string>& inner = MountParts(w.mountPoint);
       // Only a volume mounted below this one's own mount point.
       if (inner.size() <= depth) continue;
       const size_t common = std::min(inner.size(), native.size());
@@ -69,15 +70,22 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
   ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
 }
 
+const std::vector<std::string>& VolumeResolver::MountParts(const std::string& mountPoint) {
+  auto it = mountParts_.find(mountPoint);
+  if (it == mountParts_.end()) it = mountParts_.emplace(mountPoint, NativeParts(mountPoint)).first;
+  return it->second;
+}
+
 std::optional<std::string> VolumeResolver::FromNative(const std::string& nativePath) {
   if (nativePath.empty() || nativePath[0] != '/') return std::nullopt;
   const std::vector<std::string> parts = NativeParts(nativePath);
   const Volume* best = nullptr;
   size_t bestDepth = 0;
   const std::vector<Volume> vols = volumes_.Snapshot();
+  std::lock_guard lock(partsMutex_);
   for (const Volume& v : vols) {
     if (!v.ready || v.mountPoint.empty()) continue;
-    const std::vector<std::string> mp = NativeParts(v.mountPoint);
+    const std::vector<std::string>& mp = MountParts(v.mountPoint);
     if (mp.size() > parts.size() || !std::equal(mp.begin(), mp.end(), parts.begin())) continue;
     if (!best || mp.size() > bestDepth) {
       best = &v;

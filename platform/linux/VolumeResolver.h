@@ -3,9 +3,12 @@
 // through its own letter.
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/CurrentDirectories.h"
 #include "platform/VolumeTable.h"
@@ -37,8 +40,14 @@ class VolumeResolver {
   std::optional<std::string> FromNative(const std::string& nativePath);
 
  private:
+  // The components of a mount point, "." and ".." resolved; kept per mount
+  // point, since every path resolved looks at every volume's.
+  const std::vector<std::string>& MountParts(const std::string& mountPoint);
+
   VolumeTable& volumes_;
   const CurrentDirectories& current_;
+  std::mutex partsMutex_;
+  std::map<std::string, std::vector<std::string>> mountParts_;
 };
 
 }  // namespace zarp::platform

@@ -55,6 +55,8 @@ TEST(BytesPerCluster, IsTheClusterSizeModulo65536) {
     const std::string label = c.clusterBytes ? std::to_string(*c.clusterBytes) : "not ready";
     EXPECT_EQ(BytesPerCluster("A:"), c.expected) << label;
     EXPECT_EQ(BytesPerCluster("a:\\DATA"), c.expected) << label;
+    // One query gives the figures of a whole space check.
+    EXPECT_EQ(QueryDriveFigures("a:\\DATA").clusterBytes, c.expected) << label;
   }
 }
 
@@ -106,6 +108,7 @@ TEST(RoundToClusters, RoundsUpToWholeClustersAndNeverWraps) {
     vol.AddDrive('A', kPlenty, c.clusterBytes.value_or(512)).ready = c.clusterBytes.has_value();
     EXPECT_EQ(RoundToClusters(c.n, "A:"), c.expected)
         << c.n << " on " << (c.clusterBytes ? std::to_string(*c.clusterBytes) : "not ready");
+    EXPECT_EQ(RoundToClusterSize(c.n, QueryDriveFigures("A:").clusterBytes), c.expected) << c.n;
   }
 }
 
@@ -128,6 +131,7 @@ TEST(DriveFreeBytes, IsCappedAtTheTopOfTheRangeAndMinusOneWhenNotReady) {
     test::TestVolumes vol;
     vol.AddDrive('D', c.freeBytes.value_or(0), 512).ready = c.freeBytes.has_value();
     EXPECT_EQ(DriveFreeBytes(4), c.expected) << (c.freeBytes ? std::to_string(*c.freeBytes) : "not ready");
+    EXPECT_EQ(QueryDriveFigures("d:\\X").freeBytes, c.expected);
   }
 }
 
@@ -146,6 +150,9 @@ TEST(DriveFreeBytes, ZeroAsksTheCurrentDrive) {
   EXPECT_EQ(DriveFreeBytes(0), 654321);
   vol.platform->SetCurrentDirectory("D:\\");
   EXPECT_EQ(DriveFreeBytes(0), 123456);
+  // A path without a letter, as the current drive's.
+  EXPECT_EQ(QueryDriveFigures("\\X").freeBytes, 123456);
+  EXPECT_EQ(QueryDriveFigures("\\X").clusterBytes, 0);
 }
 
 // A path is measured on the drive it lies on, at its nearest directory that

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "disk/DriveSpace.h"
 #include "platform/IoError.h"
@@ -188,6 +190,7 @@ TEST_F(Paths, NamesADrivePathCannotHoldAreNotListed) {
 class Files : public ::testing::Test {
  protected:
   TestVolumes vols;
+  const int descriptorsAtStart = test::OpenDescriptorCount();
   File& Keep(std::unique_ptr<File> f) {
     open_.push_back(std::move(f));
     return *open_.back();
@@ -364,6 +367,140 @@ TEST_F(Files, InjectedFaults) {
   EXPECT_EQ(test::OpenDescriptorCount(), before - 1);
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\G", OpenMode::Write)->Close(); }), 0);
   EXPECT_EQ(vols.faults.Triggered(), 8);
+}
+
+// A buffer the native files cannot use, as another system's would be.
+class ForeignBuffer : public KernelBuffer {
+ public:
+  int32_t TakeOut(std::uint8_t*, int32_t) override { return 0; }
+};
+
+TEST_F(Files, BlocksMovedInsideTheSystem) {
+  const auto data = Pattern(300001, 5);
+  vols.WriteFile("C:\\SRC", data);
+  auto held = vols.platform->MakeKernelBuffer(100000);
+  ASSERT_TRUE(held) << "this machine gives pipes of 100000 bytes";
+  auto r = vols.platform->Open("C:\\SRC", OpenMode::Read);
+  auto w = vols.platform->Open("C:\\DST", OpenMode::Create);
+  // From an offset inside a page, and in turns with plain reads and writes:
+  // both move the same positions.
+  r->Seek(22);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 100000);
+  EXPECT_EQ(w->WriteFrom(*held, 100000), 100000);
+  std::vector<std::uint8_t> buf(100000);
+  EXPECT_EQ(r->Read(buf.data(), 50000), 50000);
+  EXPECT_EQ(w->Write(buf.data(), 50000), 50000);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 100000);
+  EXPECT_EQ(w->WriteFrom(*held, 100000), 100000);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 49979);  // fewer at the end
+  EXPECT_EQ(w->WriteFrom(*held, 49979), 49979);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 0);
+  w->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\DST"), std::vector<std::uint8_t>(data.begin() + 22, data.end()));
+
+  // What a refused write leaves held comes out whole and in order.
+  r->Seek(1000);
+  EXPECT_EQ(r->ReadInto(*held, 70000), 70000);
+  EXPECT_EQ(held->TakeOut(buf.data(), 30000), 30000);
+  EXPECT_EQ(held->TakeOut(buf.data() + 30000, 50000), 40000);
+  EXPECT_EQ(std::vector<std::uint8_t>(buf.begin(), buf.begin() + 70000),
+            std::vector<std::uint8_t>(data.begin() + 1000, data.begin() + 71000));
+  EXPECT_EQ(held->TakeOut(buf.data(), 10), 0);
+
+  // A buffer of another kind is refused before anything moves.
+  ForeignBuffer foreign;
+  EXPECT_EQ(r->ReadInto(foreign, 100), File::Refused);
+  EXPECT_EQ(r->Read(buf.data(), 1), 1);
+  EXPECT_EQ(buf[0], data[71000]);
+  r->Close();
+  EXPECT_EQ(CodeOf([&] { r->ReadInto(*held, 1); }), code::InvalidHandle);
+}
+
+TEST_F(Files, InjectedFaultsReachTheMovesInsideTheSystem) {
+  vols.WriteFile("C:\\SRC", Pattern(1000));
+  auto held = vols.platform->MakeKernelBuffer(1000);
+  ASSERT_TRUE(held);
+  auto r = vols.platform->Open("C:\\SRC", OpenMode::Read);
+  auto w = vols.platform->Open("C:\\DST", OpenMode::Create);
+  vols.faults.Add({.op = FileOp::Read, .path = "C:\\SRC", .code = 23});
+  EXPECT_EQ(CodeOf([&] { r->ReadInto(*held, 100); }), 23);
+  vols.faults.Add({.op = FileOp::Read, .path = "C:\\SRC", .shortBy = 40});
+  EXPECT_EQ(r->ReadInto(*held, 100), 60);
+  vols.faults.Add({.op = FileOp::KernelRead, .path = "C:\\SRC"});
+  EXPECT_EQ(r->ReadInto(*held, 100), File::Refused);
+  vols.faults.Add({.op = FileOp::KernelWrite, .path = "C:\\DST"});
+  EXPECT_EQ(w->WriteFrom(*held, 60), File::Refused);
+  vols.faults.Add({.op = FileOp::Write, .path = "C:\\DST", .shortBy = 10});
+  EXPECT_EQ(w->WriteFrom(*held, 60), 50);
+  vols.faults.Add({.op = FileOp::Write, .path = "C:\\DST", .code = 21});
+  EXPECT_EQ(CodeOf([&] { w->WriteFrom(*held, 10); }), 21);
+  EXPECT_EQ(w->WriteFrom(*held, 10), 10);
+  w->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\DST"), Pattern(60));
+  EXPECT_EQ(vols.faults.Triggered(), 6);
+}
+
+TEST_F(Files, AProbeGivesTheCodeOfTheOpen) {
+  vols.WriteFile("C:\\Test.fil", Bytes("keep"));
+  vols.MakeDir("C:\\DIR");
+  ASSERT_EQ(::mkfifo(vols.Native("C:\\FIFO").c_str(), 0600), 0);
+  vols.AddDrive('B').ready = false;
+  const std::vector<std::pair<std::string, int>> rows = {
+      {"C:\\Test.fil", 0},
+      {"C:\\MISSING", code::FileNotFound},
+      {"C:\\NO\\Test.fil", code::FileNotFound},
+      {"B:\\Test.fil", code::NotReady},
+      {"C:\\FIFO", 0},  // opened without waiting for a writer
+  };
+  for (const auto& [path, c] : rows) EXPECT_EQ(vols.platform->ProbeOpen(path), c) << path;
+  EXPECT_EQ(vols.ReadFile("C:\\Test.fil"), Bytes("keep"));
+  vols.faults.Add({.op = FileOp::OpenRead, .path = "C:\\Test.fil", .code = code::NotReady});
+  EXPECT_EQ(vols.platform->ProbeOpen("C:\\Test.fil"), code::NotReady);
+  EXPECT_EQ(vols.platform->ProbeOpen("C:\\Test.fil"), 0);
+  EXPECT_EQ(test::OpenDescriptorCount(), descriptorsAtStart);
+}
+
+TEST_F(Files, AnIdentityTellsAReplacedOrChangedFile) {
+  vols.WriteFile("C:\\P.1", Bytes("piece"));
+  auto first = vols.platform->Open("C:\\P.1", OpenMode::Read);
+  const FileIdentity id = first->Identity();
+  first->Close();
+  EXPECT_EQ(vols.platform->IdentityOf("C:\\P.1"), id) << "asked by name";
+  EXPECT_EQ(CodeOf([&] { vols.platform->IdentityOf("C:\\P.2"); }), code::FileNotFound);
+  EXPECT_EQ(vols.platform->Open("c:\\P.1", OpenMode::Write)->Identity(), id) << "the same file, reopened";
+  vols.AddDrive('B');
+  vols.Drive('B').mountPoint = vols.Root('C');
+  EXPECT_EQ(vols.platform->Open("B:\\P.1", OpenMode::Read)->Identity(), id) << "through another letter";
+
+  {
+    // A file's times may be as coarse as a tick of the system's clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto w = vols.platform->Open("C:\\P.1", OpenMode::Write);
+    w->Seek(5);
+    w->WriteByte('!');
+    EXPECT_NE(w->Identity(), id) << "changed since";
+  }
+  const FileIdentity changed = vols.platform->Open("C:\\P.1", OpenMode::Read)->Identity();
+  // Another file in its place, made while the first is still there so that
+  // it cannot take over its number.
+  vols.WriteFile("C:\\P.new", Bytes("piece!"));
+  fs::rename(vols.Native("C:\\P.new"), vols.Native("C:\\P.1"));
+  EXPECT_NE(vols.platform->Open("C:\\P.1", OpenMode::Read)->Identity(), changed) << "replaced";
+}
+
+TEST_F(Files, AVolumeIsFlushedThroughOneOfItsDirectories) {
+  vols.MakeDir("C:\\DIR");
+  vols.AddDrive('B').ready = false;
+  {
+    auto flush = vols.platform->PrepareVolumeFlush("C:\\DIR");
+    vols.WriteFile("C:\\DIR\\P.1", Bytes("piece"));
+    EXPECT_EQ(CodeOf([&] { flush->Flush(); }), 0);
+    vols.faults.Add({.op = FileOp::Flush, .path = "c:\\DIR", .code = code::NotReady});
+    EXPECT_EQ(CodeOf([&] { flush->Flush(); }), code::NotReady);
+  }
+  EXPECT_EQ(test::OpenDescriptorCount(), descriptorsAtStart) << "the directory is let go with the flush";
+  EXPECT_EQ(CodeOf([&] { vols.platform->PrepareVolumeFlush("C:\\NONE"); }), code::FileNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->PrepareVolumeFlush("B:"); }), code::NotReady);
 }
 
 TEST_F(Files, SameFileWhateverTheSpelling) {
