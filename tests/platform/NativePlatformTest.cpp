@@ -40,7 +40,8 @@ int CodeOf(const std::function<void()>& call) {
 TEST(ErrorCodes, OneTable) {
   const std::vector<std::pair<int, int>> rows = {
       {ENOENT, 2},   {ENOTDIR, 3},   {EACCES, 5},  {EPERM, 5},     {EROFS, 19},  {ENOMEDIUM, 21},
-      {ENXIO, 21},   {ENODEV, 21},   {ENOTCONN, 21}, {EIO, 23},    {EBADMSG, 23}, {ENOSPC, 112},
+      {ENXIO, 21},   {ENODEV, 21},   {ENOTCONN, 21}, {ECONNABORTED, 21}, {EIO, 23},    {EBADMSG, 23},
+      {ENOSPC, 112},
   };
   for (const auto& [err, expected] : rows) EXPECT_EQ(CodeFromErrno(err), expected) << "errno " << err;
   // Everything else must take the texts for "any other code".
