@@ -41,8 +41,10 @@ const char* const kHelp =
     "At a disk prompt Enter goes on and Ctrl-C cancels; Ctrl-C during a copy\n"
     "finishes the piece in progress first. End of input at a prompt cancels.\n"
     "\n"
-    "Exit status: 0 when the job is complete, 1 when it was refused or failed,\n"
-    "2 for a usage error, 130 when it was cancelled.\n";
+    "Exit status: 0 when the job is complete and sound; 1 when it was refused\n"
+    "or failed, also when it warned that its result is not what it should be\n"
+    "(a joined file of the wrong size) or failed after its completion text;\n"
+    "2 for a usage error; 130 when it was cancelled.\n";
 
 std::optional<std::int32_t> PresetBytes(const std::string& name) {
   for (const PieceSizePreset& p : PieceSizePresets) {

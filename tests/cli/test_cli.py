@@ -268,6 +268,33 @@ class RefusalTest(CliTest):
         self.assertEqual(read(os.path.join(self.back, "set.bin")), data[:2 * 360000])
 
 
+class OutcomeTest(CliTest):
+    """A job whose result is not what it should be does not end with 0, even
+    after its completion text."""
+
+    def test_a_damaged_set_is_pasted_with_a_warning_and_status_one(self):
+        data = pattern(3000000)
+        src = self.source("BIG.DAT", data)
+        header = WINDOWS_HEADER + len("BIG.DAT")
+        cases = [
+            # What a cut killed during its last piece leaves.
+            ("the last piece cut short", "BIG.3", 40000, 2 * 1450000 + 40000),
+            ("a starting file that holds its header only", "BIG.1", header, 3000000 - 1450000),
+        ]
+        for i, (what, piece, length, joined) in enumerate(cases):
+            with self.subTest(what):
+                self.fresh_directories(str(i))
+                self.assert_exit(self.run_cli("cut", src, self.out, "--no-prompt"), EXIT_DONE)
+                os.truncate(os.path.join(self.out, piece), length)
+                result = self.run_cli("paste", os.path.join(self.out, "BIG.1"), self.back, "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assertEqual(result.stderr.decode(),
+                                 f'Warning: The file "BIG.DAT" should hold 3000000 bytes, but it holds {joined} bytes.\n')
+                # The windows show the completion text after the warning too.
+                self.assertTrue(result.stdout.decode().endswith('"BIG.DAT" was pasted.\n'))
+                self.assertEqual(os.path.getsize(os.path.join(self.back, "BIG.DAT")), joined)
+
+
 class CancelTest(CliTest):
     """Ctrl-C and the end of input cancel with 130; a piece whose copy has
     begun is finished first."""

@@ -321,7 +321,9 @@ TEST_F(PasteRunTest, CancelWhilePieceTwoIsReadFinishesThatPieceOnly) {
 
 class SizeCheckTest : public PasteRunTest, public ::testing::WithParamInterface<std::int64_t> {};
 
-TEST_P(SizeCheckTest, AJoinedFileOfTheWrongLengthIsNotPassedOffAsPasted) {
+// The windows still show the completion text, after the warning; the
+// companion's exit status is the terminal view's concern.
+TEST_P(SizeCheckTest, AJoinedFileOfTheWrongLengthIsWarnedOfBeforeTheCompletionText) {
   const std::int64_t delta = GetParam();
   data = Pattern(3000, 5);
   const auto claimed = static_cast<std::uint32_t>(3000 + delta);
