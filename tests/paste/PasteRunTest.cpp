@@ -430,6 +430,23 @@ TEST_F(PasteRunTest, AnUnguardedFailureLeavesTheDialogStuckAndTheOkClickClosesEv
   EXPECT_TRUE(NoDescriptorLeft());
 }
 
+TEST_F(PasteRunTest, AnErrorEscapingTheDialogClosesTheJoinedFileAndAStuckPiece) {
+  MakeSet(600000);
+  vols.faults.Add({FileOp::Size, "A:\\SET\\REPORT.2", 5});
+  view.onModal = [this](RecordingStepView&) -> int {
+    Click();
+    Click();  // stuck on piece 2, which stays open; the error leaves the dialog
+    return 1;
+  };
+
+  EXPECT_THROW(Ok(kSelected), platform::IoError);
+
+  EXPECT_FALSE(state->SourceFile);
+  EXPECT_FALSE(state->TargetFile);
+  EXPECT_TRUE(NoDescriptorLeft());
+  EXPECT_EQ(vols.ReadFile(kJoined), Payload(1));
+}
+
 // --- A DOS header gives no size ---------------------------------------------
 
 TEST_F(PasteRunTest, ADosJobNeverMovesTheFileBar) {
