@@ -353,6 +353,27 @@ class CancelTest(CliTest):
                 self.assert_set(data, "cancel", 360000, WINDOWS_HEADER + 10, upto=2)
 
 
+class ClosedStreamTest(CliTest):
+    """Closed input is no file of the job's: it cancels at the first prompt,
+    at once, as no input and the end of input do."""
+
+    def run_closed(self, redirect, *args):
+        # As a shell starts it with the stream closed.
+        return subprocess.run(["sh", "-c", f'exec "$0" "$@" {redirect}', PROGRAM, *args],
+                              capture_output=True, stdin=subprocess.DEVNULL, timeout=20)
+
+    def test_no_input_cancels_at_the_first_prompt(self):
+        src = self.source("R.TXT", pattern(3 * 360000))
+        for redirect in ("<&-", "</dev/null"):
+            with self.subTest(redirect):
+                result = self.run_closed(redirect, "cut", src, self.out, "--preset", "360")
+                self.assert_exit(result, EXIT_CANCELLED)
+                self.assertEqual(result.stderr.decode(), "Cancelled.\n")
+                self.assertTrue(result.stdout.decode().endswith(
+                    "Please insert a disk in drive C: .\nPress Enter for Ready or Ctrl-C to Cancel: \n"))
+                self.assertEqual(os.listdir(self.out), [])
+
+
 class UsageTest(CliTest):
     """A command line that does not fit ends with 2 and says why."""
 
