@@ -7,9 +7,11 @@
 namespace zarp::platform {
 
 enum class OpenMode {
-  Read,    // an existing file, read only
-  Write,   // an existing file, write only, not truncated
-  Create,  // create or truncate, write only
+  Read,        // an existing file, read only
+  ReadNoLink,  // the same, never through a link in the name's place: for a
+               // file found by its name, which the user did not choose
+  Write,       // an existing file, write only, not truncated
+  Create,      // create or truncate, write only
 };
 
 class File {

@@ -46,10 +46,12 @@ class Platform {
   virtual void CreateDirectory(const std::string& path) = 0;
   // Puts a directory's entries on the medium (fsync of the directory).
   virtual void SyncDirectory(const std::string& path) = 0;
-  // Looks for `name`: the bare name first (against the current directory),
-  // then in each directory of the list, each taken whole (a name may hold a
-  // ';'). Returns the path found, or an empty text.
-  virtual std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) = 0;
+  // Looks for a plain file `name` where an open in `mode` (Read or
+  // ReadNoLink) would find one: the bare name first (against the current
+  // directory), then in each directory of the list, each taken whole (a name
+  // may hold a ';'). With ReadNoLink a link in the name's place is not
+  // counted. Returns the path found, or an empty text.
+  virtual std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) = 0;
   // Entries of a directory, without "." and ".." and without names a drive
   // path cannot express. Throws IoError.
   virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;

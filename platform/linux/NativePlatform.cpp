@@ -96,11 +96,13 @@ void NativePlatform::SyncDirectory(const std::string& path) {
   if (rc != 0 && e != EINVAL) ThrowErrno(e, "Flush of directory", path);
 }
 
-std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
-  auto isFile = [this](const std::string& p) {
+std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
+  auto isFile = [this, mode](const std::string& p) {
     try {
+      const std::string native = resolver_.Resolve(p).native;
       struct stat st {};
-      return ::stat(resolver_.Resolve(p).native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+      const int rc = mode == OpenMode::ReadNoLink ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st);
+      return rc == 0 && S_ISREG(st.st_mode);
     } catch (const IoError&) {
       return false;
     }

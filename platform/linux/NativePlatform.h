@@ -26,7 +26,7 @@ class NativePlatform : public Platform {
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
-  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
 

@@ -126,13 +126,15 @@ class PosixFile : public File {
 
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
                                     const std::shared_ptr<ShareTable>& shares) {
-  const bool writer = mode != OpenMode::Read;
+  const bool writer = mode == OpenMode::Write || mode == OpenMode::Create;
   // Non-blocking only for the open itself: a FIFO must not hang the click.
   int flags = O_CLOEXEC | O_NONBLOCK | (writer ? O_WRONLY : O_RDONLY);
   // Truncated below, once the share check passed. A link in the name's place is
   // not followed: a created file always lands in the directory named, whatever
   // an untrusted name in a starting file asks for.
   if (mode == OpenMode::Create) flags |= O_CREAT | O_NOFOLLOW;
+  // A file found by its name is read only as the plain file of that name.
+  if (mode == OpenMode::ReadNoLink) flags |= O_NOFOLLOW;
   const int fd = ::open(native.c_str(), flags, 0666);
   if (fd < 0) {
     const int e = errno;

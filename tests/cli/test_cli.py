@@ -295,6 +295,33 @@ class OutcomeTest(CliTest):
                 self.assertEqual(os.path.getsize(os.path.join(self.back, "BIG.DAT")), joined)
 
 
+class LinkTest(CliTest):
+    """Links and further names of files are never a way for a piece set to read
+    or write a file outside it."""
+
+    def test_a_link_in_a_pieces_place_is_not_read(self):
+        data = pattern(3 * 360000)
+        src = self.source("X.BIN", data)
+        secret = self.source("secret", b"not for the joined file\n" * 1000)
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        os.remove(os.path.join(self.out, "X.2"))
+        os.symlink(secret, os.path.join(self.out, "X.2"))
+        result = self.run_cli("paste", os.path.join(self.out, "X.1"), self.back, "--no-prompt")
+        self.assert_exit(result, EXIT_FAILED)
+        self.assertEqual(result.stderr.decode(), 'Error: Please insert disk with "X.2" .\n')
+        self.assertEqual(read(os.path.join(self.back, "X.BIN")), data[:360000])
+
+    def test_a_starting_file_chosen_through_a_link_is_pasted(self):
+        data = pattern(3 * 360000)
+        src = self.source("X.BIN", data)
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        first = os.path.join(self.out, "X.1")
+        os.rename(first, first + ".real")
+        os.symlink(first + ".real", first)
+        self.assert_exit(self.run_cli("paste", first, self.back, "--no-prompt"), EXIT_DONE)
+        self.assertEqual(read(os.path.join(self.back, "X.BIN")), data)
+
+
 class CancelTest(CliTest):
     """Ctrl-C and the end of input cancel with 130; a piece whose copy has
     begun is finished first."""

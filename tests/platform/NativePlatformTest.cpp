@@ -375,15 +375,52 @@ TEST_F(Files, FileSearchTriesTheBareNameFirst) {
   vols.platform->SetCurrentDirectory("C:\\CWD");
   vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
   vols.MakeDir("C:\\ONE\\P.2");  // a directory of that name is no file
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "C:\\TWO\\P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "C:\\TWO\\P.2");
   vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "P.2");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}), "");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {}), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}, OpenMode::Read), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {}, OpenMode::Read), "");
   // A directory is taken whole, also when its name holds a ';'.
   vols.MakeDir("C:\\A;B");
   vols.WriteFile("C:\\A;B\\P.4", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}), "C:\\A;B\\P.4");
+  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}, OpenMode::Read), "C:\\A;B\\P.4");
+}
+
+// A piece is found by its name alone: without links only a plain file of that
+// name counts, and only such a file is opened.
+TEST_F(Files, WithoutLinksOnlyAPlainFileOfTheNameIsFoundAndOpened) {
+  vols.MakeDir("C:\\SET");
+  vols.WriteFile("C:\\SECRET", Bytes("secret"));
+  vols.WriteFile("C:\\SET\\PLAIN.2", Bytes("piece"));
+  const auto link = [this](const std::string& target, const std::string& name) {
+    ASSERT_EQ(::symlink(vols.Native(target).c_str(), vols.Native(name).c_str()), 0);
+  };
+  link("C:\\SECRET", "C:\\SET\\LINK.2");
+  link("C:\\SET", "C:\\SET\\DIRLINK.2");
+  link("C:\\GONE", "C:\\SET\\DANGLING.2");
+  ASSERT_EQ(::mkfifo(vols.Native("C:\\SET\\FIFO.2").c_str(), 0600), 0);
+  struct Row {
+    const char* name;
+    bool foundThroughLinks, foundWithoutLinks;
+  };
+  const std::vector<Row> rows = {
+      {"PLAIN.2", true, true},     {"LINK.2", true, false}, {"DIRLINK.2", false, false},
+      {"DANGLING.2", false, false}, {"FIFO.2", false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(vols.platform->FileSearch(r.name, {"C:\\SET"}, OpenMode::Read).empty(), !r.foundThroughLinks);
+    EXPECT_EQ(vols.platform->FileSearch(r.name, {"C:\\SET"}, OpenMode::ReadNoLink).empty(), !r.foundWithoutLinks);
+    // The open agrees with the search, also when a link turns up after it.
+    const std::string path = std::string("C:\\SET\\") + r.name;
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open(path, OpenMode::ReadNoLink)->Close(); }) == 0, r.foundWithoutLinks);
+  }
+  auto piece = vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::ReadNoLink);
+  std::uint8_t buf[8] = {};
+  EXPECT_EQ(piece->Read(buf, 8), 5);
+  // It shares as a read does.
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::Write); }), code::SharingViolation);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::Read)->Close(); }), 0);
 }
 
 // This machine's root file system, through the drive arithmetic.

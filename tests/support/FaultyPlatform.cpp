@@ -34,6 +34,7 @@ void Check(FaultInjector& faults, FileOp op, const std::string& path) {
 FileOp OpFor(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read:
+    case OpenMode::ReadNoLink:
       return FileOp::OpenRead;
     case OpenMode::Write:
       return FileOp::OpenWrite;
@@ -177,8 +178,9 @@ void FaultyPlatform::SyncDirectory(const std::string& path) {
   inner_.SyncDirectory(path);
 }
 
-std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
-  return inner_.FileSearch(name, dirs);
+std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs,
+                                       OpenMode mode) {
+  return inner_.FileSearch(name, dirs, mode);
 }
 
 std::vector<platform::DirEntry> FaultyPlatform::ListDirectory(const std::string& path) {
