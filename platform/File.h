@@ -11,7 +11,8 @@ enum class OpenMode {
   ReadNoLink,  // the same, never through a link in the name's place: for a
                // file found by its name, which the user did not choose
   Write,       // an existing file, write only, not truncated
-  Create,      // create or truncate, write only
+  Create,      // a new empty file under the name, write only; a file of
+               // that name is replaced, and its other names keep their bytes
 };
 
 class File {

@@ -322,6 +322,21 @@ class LinkTest(CliTest):
         self.assertEqual(read(os.path.join(self.back, "X.BIN")), data)
 
 
+    def test_a_replaced_file_keeps_its_other_names(self):
+        data = pattern(3 * 360000)
+        src = self.source("X.BIN", data)
+        kept = {name: self.source(name, name.encode() * 100) for name in ("other1", "other2", "other3")}
+        # A piece name and the joined file's name are further names of other files.
+        os.link(kept["other1"], os.path.join(self.out, "X.1"))
+        os.link(kept["other2"], os.path.join(self.out, "X.2"))
+        os.link(kept["other3"], os.path.join(self.back, "X.BIN"))
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        self.assert_set(data, "X", 360000, WINDOWS_HEADER + len("X.BIN"))
+        self.assert_exit(self.run_cli("paste", os.path.join(self.out, "X.1"), self.back, "--no-prompt"), EXIT_DONE)
+        self.assertEqual(read(os.path.join(self.back, "X.BIN")), data)
+        for name, path in kept.items():
+            self.assertEqual(read(path), name.encode() * 100, name)
+
 class CancelTest(CliTest):
     """Ctrl-C and the end of input cancel with 130; a piece whose copy has
     begun is finished first."""

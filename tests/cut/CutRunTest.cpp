@@ -1,6 +1,7 @@
 #include "cut/CutRun.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -210,6 +211,22 @@ TEST_F(CutRunTest, DosHeaderShortensThePieceNamesButNotTheCompletionText) {
   const Bytes p1 = Piece(1);
   EXPECT_EQ(std::string(p1.begin(), p1.begin() + 14), "\x0DLONGFILE.TEX3");
   EXPECT_EQ(Joined(14), source);
+}
+
+// A piece name gets a new file: a file that is another name of the old one
+// keeps its bytes, for the starting file with its header as for the others.
+TEST_F(CutRunTest, TheOtherNamesOfAReplacedPieceKeepTheirBytes) {
+  Choose(3000000, 1450000);
+  vol.WriteFile("C:\\KEEP1", test::Pattern(100, 3));
+  vol.WriteFile("C:\\KEEP2", test::Pattern(100, 4));
+  ASSERT_EQ(::link(vol.Native("C:\\KEEP1").c_str(), vol.Native("A:\\REPORT.1").c_str()), 0);
+  ASSERT_EQ(::link(vol.Native("C:\\KEEP2").c_str(), vol.Native("A:\\REPORT.2").c_str()), 0);
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+  EXPECT_EQ(vol.ReadFile("C:\\KEEP1"), test::Pattern(100, 3));
+  EXPECT_EQ(vol.ReadFile("C:\\KEEP2"), test::Pattern(100, 4));
+  EXPECT_EQ(Joined(22), source);
+  ExpectNoDescriptorLeft();
 }
 
 // Sizes of each block as the piece file grows, per disk.

@@ -1,6 +1,9 @@
 // Drive paths on real files: mapping both ways, the three opens and their
 // sharing, injected faults, the file search and the drive queries.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -211,6 +214,53 @@ TEST_F(Files, TheThreeOpens) {
   for (OpenMode m : {OpenMode::Read, OpenMode::Write, OpenMode::Create}) {
     EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\FIFO", m); }), code::AccessDenied);
   }
+}
+
+// Replacing a file of the name gives the name a new file: other names of the
+// old one keep their bytes, and a replacement that cannot be made leaves the
+// name with the old file, untouched.
+TEST_F(Files, CreateGivesTheNameANewFile) {
+  vols.MakeDir("C:\\DIR");
+  vols.WriteFile("C:\\KEEP", Bytes("other name"));
+  ASSERT_EQ(::link(vols.Native("C:\\KEEP").c_str(), vols.Native("C:\\DIR\\F").c_str()), 0);
+  ASSERT_EQ(::chmod(vols.Native("C:\\KEEP").c_str(), 0640), 0);
+  {
+    auto f = vols.platform->Open("C:\\DIR\\F", OpenMode::Create);
+    EXPECT_EQ(f->Size(), 0);
+    f->Write(Bytes("new").data(), 3);
+    f->Close();
+  }
+  EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+  EXPECT_EQ(vols.ReadFile("C:\\KEEP"), Bytes("other name"));
+  struct stat st {};
+  ASSERT_EQ(::stat(vols.Native("C:\\DIR\\F").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the name keeps its permissions
+  EXPECT_EQ(st.st_nlink, 1u);
+  // Nothing is left beside it, after a replacement or a refusal.
+  auto reader = vols.platform->Open("C:\\DIR\\F", OpenMode::Read);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR\\F", OpenMode::Create); }), code::SharingViolation);
+  reader->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(vols.Native("C:\\DIR"))) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"F"});
+
+  // A directory whose entries can be added but not replaced (append-only):
+  // the new file cannot take the name over, and the old one stays whole.
+  const std::string dir = vols.Native("C:\\DIR");
+  const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(d, 0);
+  int flags = 0;
+  const bool appendOnly = ::ioctl(d, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags |= FS_APPEND_FL, ::ioctl(d, FS_IOC_SETFLAGS, &flags) == 0);
+  if (appendOnly) {
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR\\F", OpenMode::Create); }), code::AccessDenied);
+    EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+    flags &= ~FS_APPEND_FL;
+    ::ioctl(d, FS_IOC_SETFLAGS, &flags);
+  }
+  ::close(d);
+  if (!appendOnly) GTEST_SKIP() << "no append-only directories here: a failed take-over is not tried";
 }
 
 TEST_F(Files, EveryOpenDeniesWriting) {
