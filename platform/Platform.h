@@ -4,6 +4,7 @@
 // relative to the process's current directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,6 +89,11 @@ class Platform {
   // Whether anything is at a native path, its links followed.
   virtual bool NativeExists(const std::string& nativePath) = 0;
 };
+
+// How many of the first `limit` bytes of a file name make whole characters in
+// the encoding this system gives file names in (UTF-8 on Linux), so that a
+// name cut there splits no character.
+std::size_t WholeCharacterBytes(const std::string& name, std::size_t limit);
 
 // The platform the job logic and the windows use. Defaults to the machine's.
 Platform& CurrentPlatform();

@@ -96,6 +96,8 @@ class RoundTripTest(CliTest):
         (["--size", "1000"], "archive.tar.gz", 1000000, "archive.tar", WINDOWS_HEADER + 14, "archive.tar.gz"),
         # DOS header: one length byte and "LONGFILE.TEX" plus the count.
         (["--dos"], "longfilename.text", 1450000, "longfile", 1 + len("longfile.tex3"), "longfile.tex"),
+        # The eighth byte is the first half of the \u00c4, which the DOS header leaves out whole.
+        (["--dos"], "aaaaaaa\u00c4.txt", 1450000, "aaaaaaa", 1 + len("aaaaaaa.txt3"), "aaaaaaa.txt"),
     ]
 
     def test_cut_and_paste(self):
