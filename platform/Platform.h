@@ -61,6 +61,9 @@ class Platform {
   // whether both lead to the same place. Throws IoError for a drive without a
   // ready volume.
   virtual bool SameFile(const std::string& pathA, const std::string& pathB) = 0;
+  // The most bytes a name may have in `directory`, as its file system holds
+  // names; empty when that cannot be asked.
+  virtual std::optional<std::size_t> NameLimit(const std::string& directory) = 0;
 
   // Drives. The table is read afresh on each call.
   virtual std::vector<DriveInfo> Drives() = 0;

@@ -143,6 +143,15 @@ bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB
   return a == b;
 }
 
+std::optional<std::size_t> NativePlatform::NameLimit(const std::string& directory) {
+  try {
+    const long limit = ::pathconf(resolver_.Resolve(directory).native.c_str(), _PC_NAME_MAX);
+    if (limit > 0) return static_cast<std::size_t>(limit);
+  } catch (const IoError&) {
+  }
+  return std::nullopt;
+}
+
 std::vector<DriveInfo> NativePlatform::Drives() {
   std::vector<DriveInfo> out;
   for (const Volume& v : volumes_.Snapshot()) {

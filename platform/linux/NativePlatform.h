@@ -29,6 +29,7 @@ class NativePlatform : public Platform {
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
+  std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<DriveInfo> Drives() override;
   std::optional<SpaceInfo> QuerySpace(char letter) override;

@@ -248,6 +248,37 @@ class RefusalTest(CliTest):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(os.listdir(self.out), [])
 
+    def test_piece_names_the_run_could_not_write_are_refused_at_ok(self):
+        col = os.path.join(self.dir, "col")
+        os.mkdir(col)
+        self_cut = self.source("col/data.2", pattern(3 * 360000))
+        linked = self.source("linked.bin", pattern(3 * 360000))
+        os.link(linked, os.path.join(self.out, "linked.3"))
+        long_name = "a" * 255
+        too_long = self.source(long_name, pattern(3 * 360000))
+        cases = [
+            ([self_cut, col], 'The piece "data.2" would replace the sourcefile "data.2".'
+                              ' Please choose another target directory.'),
+            # The same directory, reached through a link.
+            ([self_cut, os.path.join(self.dir, "col-link")], 'The piece "data.2" would replace the sourcefile'
+                                                             ' "data.2". Please choose another target directory.'),
+            # Another name of the source among the piece names.
+            ([linked, self.out], 'The piece "linked.3" would replace the sourcefile "linked.bin".'
+                                 ' Please choose another target directory.'),
+            # 255 bytes and ".1" make 257.
+            ([too_long, self.out], f'The names of the pieces of "{long_name}" are too long for the target drive.'
+                                   ' Please give the file a shorter name.'),
+        ]
+        os.symlink(col, os.path.join(self.dir, "col-link"))
+        for args, message in cases:
+            with self.subTest(message):
+                before = {d: sorted(os.listdir(d)) for d in (col, self.out)}
+                result = self.run_cli("cut", *args, "--preset", "360", "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assertEqual(result.stderr.decode(), "Warning: " + message + "\n")
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual({d: sorted(os.listdir(d)) for d in (col, self.out)}, before)
+
     def test_a_piece_that_cannot_be_created_ends_a_cut_without_prompt(self):
         data = pattern(3 * 360000)
         src = self.source("blocked.bin", data)

@@ -192,6 +192,10 @@ bool FaultyPlatform::SameFile(const std::string& pathA, const std::string& pathB
   return inner_.SameFile(pathA, pathB);
 }
 
+std::optional<std::size_t> FaultyPlatform::NameLimit(const std::string& directory) {
+  return inner_.NameLimit(directory);
+}
+
 std::vector<platform::DriveInfo> FaultyPlatform::Drives() { return inner_.Drives(); }
 
 std::optional<platform::SpaceInfo> FaultyPlatform::QuerySpace(char letter) { return inner_.QuerySpace(letter); }

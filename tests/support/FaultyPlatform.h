@@ -68,6 +68,7 @@ class FaultyPlatform : public platform::Platform {
                          platform::OpenMode mode) override;
   std::vector<platform::DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
+  std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<platform::DriveInfo> Drives() override;
   std::optional<platform::SpaceInfo> QuerySpace(char letter) override;

@@ -36,6 +36,10 @@ const char* const kCutInsideACharacter = "aaaaaaa\u00c4.txt";
 void JobVolumes(zarp::test::TestVolumes& v) {
   v.WriteFile("C:\\WORK\\REPORT.TXT", Pattern(kSourceSize, 7));
   v.WriteFile(std::string("C:\\WORK\\") + kCutInsideACharacter, Pattern(kSourceSize, 7));
+  // Two pieces of "1,&44 MB": the second would be this file itself.
+  v.WriteFile("C:\\WORK\\data.2", Pattern(1500000, 8));
+  // Its piece names would be 257 bytes long.
+  v.WriteFile("C:\\WORK\\" + std::string(255, 'n'), Pattern(1500000, 8));
   v.MakeDir("C:\\WORK\\OUT");
   v.AddDrive('A', 1457664, 512);
 }
@@ -172,6 +176,17 @@ class MainJobTest : public QObject {
                                       << "The sourcefile is smaller than the specified filesize." << "ButtonOK" << "";
     QTest::newRow("not a starting file") << false << "alpha.txt" << false << ""
                                          << "The file \"alpha.txt\" is no ZARP-starting-file." << "ButtonOK" << "";
+    // The target directory is the source's own, C:\WORK.
+    QTest::newRow("the source among its own pieces")
+        << true << "data.2" << false << ""
+        << "The piece \"data.2\" would replace the sourcefile \"data.2\". Please choose another target directory."
+        << "ButtonOK" << "";
+    const QString longName(255, QLatin1Char('n'));
+    QTest::newRow("piece names too long")
+        << true << longName << false << ""
+        << "The names of the pieces of \"" + longName +
+               "\" are too long for the target drive. Please give the file a shorter name."
+        << "ButtonOK" << "";
   }
 
   void refusalsShowAWarningAndPlaceTheFocus() {
