@@ -44,8 +44,9 @@ const char* const kHelp =
     "\n"
     "Exit status: 0 when the job is complete and sound; 1 when it was refused\n"
     "or failed, also when it warned that its result is not what it should be\n"
-    "(a joined file of the wrong size) or failed after its completion text;\n"
-    "2 for a usage error; 130 when it was cancelled.\n";
+    "(a joined file of the wrong size, a source that changed during the cut)\n"
+    "or failed after its completion text; 2 for a usage error; 130 when it was\n"
+    "cancelled.\n";
 
 std::optional<std::int32_t> PresetBytes(const std::string& name) {
   for (const PieceSizePreset& p : PieceSizePresets) {

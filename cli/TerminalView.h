@@ -40,7 +40,8 @@ class TerminalView : public StepView {
   // wrong with it; 1 when it was refused, ended by a failure, met one after
   // its completion text (closing the joined file), or warned in its last click
   // that its result is not what it should be (a joined file of the wrong
-  // size); 130 when the user cancelled it.
+  // size, a source that changed during the cut); 130 when the user cancelled
+  // it.
   int ExitStatus() const;
 
   // A failure outside the dialog (an error the job logic did not catch).

@@ -290,6 +290,15 @@ TEST_F(TerminalViewTest, FailuresDuringTheRunEndWithStatusOne) {
   }
 }
 
+TEST_F(TerminalViewTest, ASourceThatGrewDuringTheCutEndsWithStatusOne) {
+  const std::function<void()> grow = [this] { fs::resize_file(vols.Native("C:\\SRC.BIN"), data.size() + 500); };
+  EXPECT_EQ(Cut({{false, kPrompt, {}, "\n"}, {false, kPrompt, grow, "\n"}, {false, kPrompt, {}, "\n"}}), 1)
+      << printed << warned;
+  EXPECT_EQ(warned, "Warning: The file \"SRC.BIN\" was changed during the cut: it held 1079989 bytes when the cut "
+                    "began and holds 1080489 bytes now. Please cut it again.\n");
+  EXPECT_NE(printed.find("\"SRC.BIN\" was cut.\n"), std::string::npos) << printed;
+}
+
 // The completion text is no success when the job warned in its last click
 // that the joined file is not what it should be, or failed after it.
 TEST_F(TerminalViewTest, ADamagedResultEndsWithStatusOneAfterTheCompletionText) {

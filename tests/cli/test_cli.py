@@ -42,6 +42,8 @@ def read(path):
 
 
 class CliTest(unittest.TestCase):
+    PROMPT = b"Press Enter for Ready or Ctrl-C to Cancel: "
+
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="zarp-cli-")
         self.dir = self._tmp.name
@@ -70,6 +72,22 @@ class CliTest(unittest.TestCase):
         self.assertEqual(result.returncode, status,
                          f"stdout:\n{result.stdout.decode(errors='replace')}\n"
                          f"stderr:\n{result.stderr.decode(errors='replace')}")
+
+    def start(self, *args):
+        return subprocess.Popen([PROGRAM, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def wait_for_prompt(self, proc, seen):
+        """Reads standard output until the next prompt; returns the text."""
+        fd = proc.stdout.fileno()
+        while self.PROMPT not in seen[0]:
+            ready, _, _ = select.select([fd], [], [], 30)
+            self.assertTrue(ready, "no prompt within 30 s: " + seen[0].decode(errors="replace"))
+            chunk = os.read(fd, 65536)
+            self.assertTrue(chunk, "output ended before the prompt: " + seen[0].decode(errors="replace"))
+            seen[0] += chunk
+        text, _, seen[0] = seen[0].partition(self.PROMPT)
+        return text.decode()
 
     def assert_set(self, data, base, piece_size, header_length, upto=None):
         """The pieces of `base` in self.out hold `data` as a set should; with
@@ -142,24 +160,6 @@ class RoundTripTest(CliTest):
 class InteractiveTest(CliTest):
     """Without --no-prompt every disk waits for Enter; nothing is written
     before its Enter."""
-
-    PROMPT = b"Press Enter for Ready or Ctrl-C to Cancel: "
-
-    def start(self, *args):
-        return subprocess.Popen([PROGRAM, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-
-    def wait_for_prompt(self, proc, seen):
-        """Reads standard output until the next prompt; returns the text."""
-        fd = proc.stdout.fileno()
-        while self.PROMPT not in seen[0]:
-            ready, _, _ = select.select([fd], [], [], 30)
-            self.assertTrue(ready, "no prompt within 30 s: " + seen[0].decode(errors="replace"))
-            chunk = os.read(fd, 65536)
-            self.assertTrue(chunk, "output ended before the prompt: " + seen[0].decode(errors="replace"))
-            seen[0] += chunk
-        text, _, seen[0] = seen[0].partition(self.PROMPT)
-        return text.decode()
 
     def test_enter_between_disks(self):
         data = pattern(3 * 360000 + 5)
@@ -327,6 +327,24 @@ class OutcomeTest(CliTest):
                 self.assertTrue(result.stdout.decode().endswith('"BIG.DAT" was pasted.\n'))
                 self.assertEqual(os.path.getsize(os.path.join(self.back, "BIG.DAT")), joined)
 
+
+    def test_a_source_that_grew_during_the_cut_is_cut_with_a_warning_and_status_one(self):
+        data = pattern(3 * 360000)
+        src = self.source("R.TXT", data)
+        proc = self.start("cut", src, self.out, "--preset", "360")
+        seen = [b""]
+        self.wait_for_prompt(proc, seen)
+        proc.stdin.write(b"\n")
+        proc.stdin.flush()
+        self.wait_for_prompt(proc, seen)
+        with open(src, "ab") as f:
+            f.write(b"more")
+        out, err = proc.communicate(b"\n\n", timeout=60)
+        self.assertEqual(proc.returncode, EXIT_FAILED, err)
+        self.assertEqual(err.decode(), 'Warning: The file "R.TXT" was changed during the cut: it held 1080000 bytes'
+                                       ' when the cut began and holds 1080004 bytes now. Please cut it again.\n')
+        self.assertTrue((seen[0] + out).decode().endswith('"R.TXT" was cut.\n'))
+        self.assert_set(data, "R", 360000, WINDOWS_HEADER + len("R.TXT"))
 
 class LinkTest(CliTest):
     """Links and further names of files are never a way for a piece set to read

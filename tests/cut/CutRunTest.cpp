@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -505,6 +506,44 @@ TEST_F(CutRunTest, ASourceThatShrankIsAReadFailure) {
   });
   EXPECT_EQ(Piece(2).size(), 200000u);
   ExpectNoDescriptorLeft();
+}
+
+// The set holds the size found at OK; a source of another size at the end was
+// changed under the cut, which the last click says before its completion text.
+TEST_F(CutRunTest, ASourceThatChangedSizeDuringTheCutIsWarnedOf) {
+  struct Case {
+    const char* what;
+    unsigned disk;          // while this piece is copied ...
+    std::uintmax_t size;    // ... the source gets this size
+  };
+  const std::vector<Case> cases = {
+      {"grown", 1, 3000500},
+      // After the last block was read: no read comes short.
+      {"shrunk at the very end", 3, 2999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Choose(3000000, 1450000);
+    view.onPending = [&](test::RecordingStepView&) {
+      if (state->CurrentDisk == c.disk && state->BytesDone == (c.disk == 3 ? 3000000 : 100000)) {
+        std::filesystem::resize_file(vol.Native("C:\\REPORT.TXT"), c.size);
+      }
+    };
+    Run([&] { ClickToEnd(); });
+    const std::string warning = "ShowWarning(The file \"REPORT.TXT\" was changed during the cut: it held 3000000 "
+                                "bytes when the cut began and holds " + std::to_string(c.size) +
+                                " bytes now. Please cut it again.)";
+    const auto w = std::find(view.calls.begin(), view.calls.end(), warning);
+    const auto done = std::find(view.calls.begin(), view.calls.end(), "SetStatusText(\"REPORT.TXT\" was cut.)");
+    ASSERT_NE(w, view.calls.end());
+    EXPECT_LT(w, done);
+    EXPECT_EQ(view.warnings.size(), 1u);
+    EXPECT_TRUE(atEnd.closeEnabled);
+    // The pieces hold what the source held at OK, as far as it lasted.
+    EXPECT_EQ(Joined(22), source);
+    ExpectNoDescriptorLeft();
+  }
 }
 
 TEST_F(CutRunTest, WriteFailuresEndTheJob) {
