@@ -188,7 +188,7 @@ void TerminalView::ProcessPendingMessages() {
 
 void TerminalView::ShowWarning(const std::string& text) {
   warnedInClick_ = true;
-  // After the dialog only what went wrong with the job's files is told.
+  // Once the dialog has closed, a warning can only tell of the job's files.
   if (dialogEnded_) failed_ = true;
   Message("Warning: ", text);
 }
