@@ -162,6 +162,7 @@ int Main(const std::vector<std::string>& argv) {
 }  // namespace zarp::cli
 
 int main(int argc, char** argv) {
+  zarp::platform::OpenMissingStandardStreams();
   try {
     const int status = zarp::cli::Main(std::vector<std::string>(argv, argv + argc));
     std::fflush(stdout);

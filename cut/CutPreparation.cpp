@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "disk/DriveSpace.h"
@@ -29,6 +30,21 @@ bool AllPiecesFit(const JobState& s) {
   return free == std::numeric_limits<int32_t>::max() || need <= free;
 }
 
+// The name of the first piece that would be the source itself, under its own
+// name or another (a hard link, a directory reached another way); empty when
+// none is.
+std::string PieceOfTheSource(const JobState& s, const std::string& stem) {
+  platform::Platform& p = platform::CurrentPlatform();
+  try {
+    for (unsigned k = 1; k <= s.PieceCount; ++k) {
+      if (p.SameFile(PiecePath(s.TargetDir, stem, k), s.SourcePath)) return PieceName(stem, k);
+    }
+  } catch (const platform::IoError&) {
+    // A target drive without a ready disk holds no file now.
+  }
+  return {};
+}
+
 }  // namespace
 
 bool CutBranch(JobState& s, StepView& v) {
@@ -54,12 +70,29 @@ bool CutBranch(JobState& s, StepView& v) {
   s.PieceCount = static_cast<std::uint8_t>(count);
   s.BytesLeft = s.SourceSize;
   SplitFileName(s, s.SourcePath);
+  const std::string name = platform::NameOf(s.SourcePath);
+  const bool windows = v.WindowsHeaderChosen();
   // A DOS header that does not read back as this name and count makes a set
   // that cannot be pasted, or one joined under a wrong name from too few
   // pieces; nothing is written for such a name.
-  if (!v.WindowsHeaderChosen() && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
-    v.ShowWarning("The name \"" + platform::NameOf(s.SourcePath) +
-                  "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+  if (!windows && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
+    v.ShowWarning("The name \"" + name + "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+    return false;
+  }
+  // The pieces as the run will name them. A name the target cannot hold, or
+  // one that is the source itself, would fail at every click, or worse; both
+  // are refused before anything is written.
+  std::string stem = s.BaseName, extension = s.Extension;
+  if (!windows) ShortenNameParts(stem, extension);
+  const std::optional<std::size_t> limit = platform::CurrentPlatform().NameLimit(s.TargetDir);
+  if (limit && PieceName(stem, s.PieceCount).size() > *limit) {
+    v.ShowWarning("The names of the pieces of \"" + name +
+                  "\" are too long for the target drive. Please give the file a shorter name.");
+    return false;
+  }
+  if (const std::string piece = PieceOfTheSource(s, stem); !piece.empty()) {
+    v.ShowWarning("The piece \"" + piece + "\" would replace the sourcefile \"" + name +
+                  "\". Please choose another target directory.");
     return false;
   }
 

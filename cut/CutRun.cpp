@@ -253,6 +253,25 @@ bool FlushUnflushed(JobState& s, StepView& v) {
   return true;
 }
 
+// The set holds the bytes the source had at OK. A source of another size now
+// was changed during the cut, and the set is not the file as it stands: that
+// is said before the completion text. False when the job was given up.
+bool SourceAsAtOk(JobState& s, StepView& v) {
+  std::int64_t now = 0;
+  try {
+    now = s.SourceFile->Size();
+  } catch (const IoError& e) {
+    GiveUp(s.TargetFile, v, ReadFailure(s, e.Code()));
+    return false;
+  }
+  if (now != s.SourceSize) {
+    v.ShowWarning("The file \"" + platform::NameOf(s.SourcePath) + "\" was changed during the cut: it held " +
+                  std::to_string(s.SourceSize) + " bytes when the cut began and holds " + std::to_string(now) +
+                  " bytes now. Please cut it again.");
+  }
+  return true;
+}
+
 // Writes piece `disk`; returns at the first failure.
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
   // A new job: what an earlier one left unflushed is not this job's to vouch for.
@@ -272,6 +291,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 
   if (s.CurrentDisk > s.PieceCount) {
     if (!FlushUnflushed(s, v)) return;
+    if (!SourceAsAtOk(s, v)) return;
     v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Schliessen);

@@ -92,8 +92,12 @@ void RunDialog(JobState& s, StepView& v) {
   try {
     v.ShowDialogModal();
   } catch (...) {
-    // An error that escapes the dialog must not leave the cut's source held open.
-    if (s.CutMode) CloseQuietly(s.SourceFile);
+    // An error that escapes the dialog must leave none of the job's files held
+    // open: the cut's source, the paste's joined file and a piece a stuck
+    // step left open.
+    CloseQuietly(s.SourceFile);
+    CloseQuietly(s.TargetFile);
+    CloseQuietly(s.ProbeFile);
     s.UnflushedVolume.reset();
     s.KernelCopyBuffer.reset();
     throw;

@@ -7,9 +7,12 @@
 namespace zarp::platform {
 
 enum class OpenMode {
-  Read,    // an existing file, read only
-  Write,   // an existing file, write only, not truncated
-  Create,  // create or truncate, write only
+  Read,        // an existing file, read only
+  ReadNoLink,  // the same, never through a link in the name's place: for a
+               // file found by its name, which the user did not choose
+  Write,       // an existing file, write only, not truncated
+  Create,      // a new empty file under the name, write only; a file of
+               // that name is replaced, and its other names keep their bytes
 };
 
 // Bytes between a read and a write that stay inside the system, so that a

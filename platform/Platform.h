@@ -4,6 +4,7 @@
 // relative to the current directory, which the platform keeps as a value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -70,10 +71,12 @@ class Platform {
   virtual std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) = 0;
   // Which file `path` names now, as File::Identity tells it. Throws IoError.
   virtual FileIdentity IdentityOf(const std::string& path) = 0;
-  // Looks for `name`: the bare name first (against the current directory),
-  // then in each directory of the list, each taken whole (a name may hold a
-  // ';'). Returns the path found, or an empty text.
-  virtual std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) = 0;
+  // Looks for a plain file `name` where an open in `mode` (Read or
+  // ReadNoLink) would find one: the bare name first (against the current
+  // directory), then in each directory of the list, each taken whole (a name
+  // may hold a ';'). With ReadNoLink a link in the name's place is not
+  // counted. Returns the path found, or an empty text.
+  virtual std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) = 0;
   // Entries of a directory, without "." and ".." and without names a drive
   // path cannot express. Throws IoError.
   virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;
@@ -82,6 +85,9 @@ class Platform {
   // whether both lead to the same place. Throws IoError for a drive without a
   // ready volume.
   virtual bool SameFile(const std::string& pathA, const std::string& pathB) = 0;
+  // The most bytes a name may have in `directory`, as its file system holds
+  // names; empty when that cannot be asked.
+  virtual std::optional<std::size_t> NameLimit(const std::string& directory) = 0;
 
   // Drives. The table is read afresh on each call.
   virtual std::vector<DriveInfo> Drives() = 0;
@@ -116,6 +122,11 @@ class Platform {
   // Whether anything is at a native path, its links followed.
   virtual bool NativeExists(const std::string& nativePath) = 0;
 };
+
+// How many of the first `limit` bytes of a file name make whole characters in
+// the encoding this system gives file names in (UTF-8 on Linux), so that a
+// name cut there splits no character.
+std::size_t WholeCharacterBytes(const std::string& name, std::size_t limit);
 
 // The platform the job logic and the windows use. Defaults to the machine's.
 Platform& CurrentPlatform();

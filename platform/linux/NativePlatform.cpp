@@ -179,11 +179,13 @@ FileIdentity NativePlatform::IdentityOf(const std::string& path) {
   return IdentityFromStat(st);
 }
 
-std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
-  auto isFile = [this](const std::string& p) {
+std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
+  auto isFile = [this, mode](const std::string& p) {
     try {
+      const std::string native = resolver_.Resolve(p).native;
       struct stat st {};
-      return ::stat(resolver_.Resolve(p).native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+      const int rc = mode == OpenMode::ReadNoLink ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st);
+      return rc == 0 && S_ISREG(st.st_mode);
     } catch (const IoError&) {
       return false;
     }
@@ -222,6 +224,15 @@ bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   }
   return a == b;
+}
+
+std::optional<std::size_t> NativePlatform::NameLimit(const std::string& directory) {
+  try {
+    const long limit = ::pathconf(resolver_.Resolve(directory).native.c_str(), _PC_NAME_MAX);
+    if (limit > 0) return static_cast<std::size_t>(limit);
+  } catch (const IoError&) {
+  }
+  return std::nullopt;
 }
 
 std::vector<DriveInfo> NativePlatform::Drives() {

@@ -31,9 +31,10 @@ class NativePlatform : public Platform {
   void SyncDirectory(const std::string& path) override;
   std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
   FileIdentity IdentityOf(const std::string& path) override;
-  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
+  std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<DriveInfo> Drives() override;
   std::optional<SpaceInfo> QuerySpace(const std::string& path) override;

@@ -1,6 +1,7 @@
 #include "flow/OkClick.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,27 @@ void Other(CutRequest& r, const std::string& text) {
 
 void Inject(CutRequest& r, FileOp op, int code, int skip = 0) { r.vol.faults.Add(Fault{op, kSource, code, skip}); }
 
+// `name` in C:\DATA, of three pieces, is the file to cut.
+void Select(CutRequest& r, const std::string& name) {
+  r.vol.WriteFile("C:\\DATA\\" + name, test::Pattern(3 * kPiece));
+  r.view.selectedFile = "C:\\DATA\\" + name;
+}
+
+// The target directory is C:\DATA under `spelling`.
+void TargetData(CutRequest& r, const std::string& spelling) {
+  r.view.targetLetter = 'C';
+  r.view.targetDirectory = spelling;
+}
+
+void HardLink(CutRequest& r, const std::string& from, const std::string& to) {
+  ASSERT_EQ(::link(r.vol.Native(from).c_str(), r.vol.Native(to).c_str()), 0);
+}
+
+std::string ReplacesSource(const std::string& piece, const std::string& source) {
+  return "The piece \"" + piece + "\" would replace the sourcefile \"" + source +
+         "\". Please choose another target directory.";
+}
+
 TEST(CutRequest, EachRefusalShowsItsTextLeavesTheFocusAndNothingOpen) {
   const std::vector<Refusal> cases = {
       {"no file, no size text either", true, [](CutRequest& r) { r.view.selectedFile = ""; Other(r, ""); }, kNoFile,
@@ -170,6 +192,34 @@ TEST(CutRequest, EachRefusalShowsItsTextLeavesTheFocusAndNothingOpen) {
          r.vol.AddDrive('A', kNeed - 1, 512);
        },
        kNoSpace, kNone},
+      // The piece names that the run would write.
+      {"the source among its own pieces", true,
+       [](CutRequest& r) {
+         Select(r, "data.2");
+         TargetData(r, "C:\\DATA");
+       },
+       ReplacesSource("data.2", "data.2"), kNone},
+      {"the source among its pieces in the directory spelt another way", true,
+       [](CutRequest& r) {
+         Select(r, "data.3");
+         std::filesystem::create_directory_symlink(r.vol.Native("C:\\DATA"), r.vol.Native("C:\\LINK"));
+         TargetData(r, "c:\\LINK\\.");
+       },
+       ReplacesSource("data.3", "data.3"), kNone},
+      {"a piece name that is another name of the source", true,
+       [](CutRequest& r) { HardLink(r, kSource, "A:\\REPORT.3"); }, ReplacesSource("REPORT.3", "REPORT.TXT"), kNone},
+      {"a DOS piece name that is another name of the source", true,
+       [](CutRequest& r) {
+         Select(r, "LONGFILENAME.TXT");
+         r.view.windowsHeader = false;
+         HardLink(r, "C:\\DATA\\LONGFILENAME.TXT", "A:\\LONGFILE.2");
+       },
+       ReplacesSource("LONGFILE.2", "LONGFILENAME.TXT"), kNone},
+      // 254 bytes and ".3" is one byte more than a name can have here.
+      {"piece names too long for the target", true, [](CutRequest& r) { Select(r, std::string(254, 'n')); },
+       "The names of the pieces of \"" + std::string(254, 'n') +
+           "\" are too long for the target drive. Please give the file a shorter name.",
+       kNone},
 
       // The opening steps in paste mode: same texts, focus left alone.
       {"paste: no file, no size text either", false, [](CutRequest& r) { r.view.selectedFile = ""; Other(r, ""); },
@@ -434,6 +484,32 @@ TEST(CutRequest, ASourceThatChangedAfterTheOpeningChecksIsRefused) {
     EXPECT_EQ(r.view.warnings, std::vector<std::string>{warning});
     EXPECT_EQ(r.view.Count("SetDialogTitle"), 0);
     EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+// The longest piece name counts; with the DOS header the shortened one.
+TEST(CutRequest, PieceNamesUpToTheTargetsLimitAreAccepted) {
+  struct Row {
+    std::string name;
+    bool windows;
+    bool accepted;
+  };
+  const std::vector<Row> rows = {
+      {std::string(253, 'n'), true, true},         // 255 bytes with ".3"
+      {std::string(254, 'n'), true, false},        // 256
+      {std::string(251, 'n') + ".TXT", true, true}, // the extension is no part of a piece name
+      {std::string(251, 'n') + ".TXT", false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name.size());
+    CutRequest r;
+    Select(r, row.name);
+    r.view.windowsHeader = row.windows;
+    r.view.onModal = [](test::RecordingStepView&) { return 2; };
+    r.Click();
+    EXPECT_EQ(r.view.Count("ShowDialogModal"), row.accepted ? 1 : 0);
+    EXPECT_EQ(r.view.warnings.empty(), row.accepted);
     r.ExpectNothingLeftOpen();
   }
 }

@@ -1,6 +1,7 @@
 #include "cut/CutRun.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -220,6 +221,22 @@ TEST_F(CutRunTest, DosHeaderShortensThePieceNamesButNotTheCompletionText) {
   const Bytes p1 = Piece(1);
   EXPECT_EQ(std::string(p1.begin(), p1.begin() + 14), "\x0DLONGFILE.TEX3");
   EXPECT_EQ(Joined(14), source);
+}
+
+// A piece name gets a new file: a file that is another name of the old one
+// keeps its bytes, for the starting file with its header as for the others.
+TEST_F(CutRunTest, TheOtherNamesOfAReplacedPieceKeepTheirBytes) {
+  Choose(3000000, 1450000);
+  vol.WriteFile("C:\\KEEP1", test::Pattern(100, 3));
+  vol.WriteFile("C:\\KEEP2", test::Pattern(100, 4));
+  ASSERT_EQ(::link(vol.Native("C:\\KEEP1").c_str(), vol.Native("A:\\REPORT.1").c_str()), 0);
+  ASSERT_EQ(::link(vol.Native("C:\\KEEP2").c_str(), vol.Native("A:\\REPORT.2").c_str()), 0);
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+  EXPECT_EQ(vol.ReadFile("C:\\KEEP1"), test::Pattern(100, 3));
+  EXPECT_EQ(vol.ReadFile("C:\\KEEP2"), test::Pattern(100, 4));
+  EXPECT_EQ(Joined(22), source);
+  ExpectNoDescriptorLeft();
 }
 
 // Sizes of each block as the piece file grows, per disk.
@@ -611,6 +628,44 @@ TEST_F(CutRunTest, ASourceThatShrankIsAReadFailure) {
   });
   EXPECT_EQ(Piece(2).size(), 200000u);
   ExpectNoDescriptorLeft();
+}
+
+// The set holds the size found at OK; a source of another size at the end was
+// changed under the cut, which the last click says before its completion text.
+TEST_F(CutRunTest, ASourceThatChangedSizeDuringTheCutIsWarnedOf) {
+  struct Case {
+    const char* what;
+    unsigned disk;          // while this piece is copied ...
+    std::uintmax_t size;    // ... the source gets this size
+  };
+  const std::vector<Case> cases = {
+      {"grown", 1, 3000500},
+      // After the last block was read: no read comes short.
+      {"shrunk at the very end", 3, 2999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Choose(3000000, 1450000);
+    view.onPending = [&](test::RecordingStepView&) {
+      if (state->CurrentDisk == c.disk && state->BytesDone == (c.disk == 3 ? 3000000 : 100000)) {
+        std::filesystem::resize_file(vol.Native("C:\\REPORT.TXT"), c.size);
+      }
+    };
+    Run([&] { ClickToEnd(); });
+    const std::string warning = "ShowWarning(The file \"REPORT.TXT\" was changed during the cut: it held 3000000 "
+                                "bytes when the cut began and holds " + std::to_string(c.size) +
+                                " bytes now. Please cut it again.)";
+    const auto w = std::find(view.calls.begin(), view.calls.end(), warning);
+    const auto done = std::find(view.calls.begin(), view.calls.end(), "SetStatusText(\"REPORT.TXT\" was cut.)");
+    ASSERT_NE(w, view.calls.end());
+    EXPECT_LT(w, done);
+    EXPECT_EQ(view.warnings.size(), 1u);
+    EXPECT_TRUE(atEnd.closeEnabled);
+    // The pieces hold what the source held at OK, as far as it lasted.
+    EXPECT_EQ(Joined(22), source);
+    ExpectNoDescriptorLeft();
+  }
 }
 
 TEST_F(CutRunTest, WriteFailuresEndTheJob) {

@@ -1,6 +1,7 @@
 // The paste branch of the OK click: which starting files it accepts, where the
 // joined file lands, and what it leaves behind after a refusal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -284,6 +285,26 @@ TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsEmptiedAtOk) {
 
   EXPECT_EQ(sizeAtDialog, 0u);
   EXPECT_EQ(vols.ReadFile("C:\\OUT\\REPORT.TXT"), data);
+}
+
+// The stored name gets a new file: a file that is another name of the old one
+// keeps its bytes, even when it is a piece of the set still to be read.
+TEST_F(PasteFixture, TheOtherNamesOfAReplacedFileKeepTheirBytes) {
+  const Bytes data = WriteTwoPieces(vols, "REPORT.TXT", Pattern(2000));
+  const Bytes piece2 = vols.ReadFile("A:\\SET\\REPORT.2");
+  ASSERT_EQ(::link(vols.Native("A:\\SET\\REPORT.2").c_str(), vols.Native("C:\\OUT\\REPORT.TXT").c_str()), 0);
+  view.onModal = [&](RecordingStepView&) {
+    EXPECT_TRUE(vols.ReadFile("C:\\OUT\\REPORT.TXT").empty());
+    EXPECT_EQ(vols.ReadFile("A:\\SET\\REPORT.2"), piece2);
+    while (view.readyEnabled && !view.closeEnabled) Click();
+    return 1;
+  };
+
+  Ok(kSelected);
+
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_EQ(vols.ReadFile("C:\\OUT\\REPORT.TXT"), data);
+  EXPECT_EQ(vols.ReadFile("A:\\SET\\REPORT.2"), piece2);
 }
 
 TEST_F(PasteFixture, ADriveRootTargetGetsOneBackslash) {

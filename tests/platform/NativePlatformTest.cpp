@@ -1,6 +1,9 @@
 // Drive paths on real files: mapping both ways, the three opens and their
 // sharing, injected faults, the file search and the drive queries.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -42,7 +45,8 @@ int CodeOf(const std::function<void()>& call) {
 TEST(ErrorCodes, OneTable) {
   const std::vector<std::pair<int, int>> rows = {
       {ENOENT, 2},   {ENOTDIR, 3},   {EACCES, 5},  {EPERM, 5},     {EROFS, 19},  {ENOMEDIUM, 21},
-      {ENXIO, 21},   {ENODEV, 21},   {ENOTCONN, 21}, {EIO, 23},    {EBADMSG, 23}, {ENOSPC, 112},
+      {ENXIO, 21},   {ENODEV, 21},   {ENOTCONN, 21}, {ECONNABORTED, 21}, {EIO, 23},    {EBADMSG, 23},
+      {ENOSPC, 112},
   };
   for (const auto& [err, expected] : rows) EXPECT_EQ(CodeFromErrno(err), expected) << "errno " << err;
   // Everything else must take the texts for "any other code".
@@ -156,7 +160,7 @@ TEST_F(Paths, MakingADirectoryCurrentLeavesTheProcessWhereItIs) {
 
   vols.platform->SetCurrentDirectory("D:\\SETS");
   EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS");
-  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}), "REPORT.2");
+  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}, OpenMode::Read), "REPORT.2");
   EXPECT_EQ(vols.platform->ToNative("\\X"), D("/X"));
   char after[PATH_MAX];
   ASSERT_NE(::getcwd(after, sizeof after), nullptr);
@@ -173,7 +177,7 @@ TEST_F(Paths, MakingADirectoryCurrentLeavesTheProcessWhereItIs) {
   // on a drive that is not ready.
   vols.table.At('D').ready = false;
   EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS");
-  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}), "");
+  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}, OpenMode::Read), "");
   EXPECT_EQ(CodeOf([&] { vols.platform->ToNative("REPORT.2"); }), code::NotReady);
 }
 
@@ -245,6 +249,53 @@ TEST_F(Files, TheThreeOpens) {
   for (OpenMode m : {OpenMode::Read, OpenMode::Write, OpenMode::Create}) {
     EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\FIFO", m); }), code::AccessDenied);
   }
+}
+
+// Replacing a file of the name gives the name a new file: other names of the
+// old one keep their bytes, and a replacement that cannot be made leaves the
+// name with the old file, untouched.
+TEST_F(Files, CreateGivesTheNameANewFile) {
+  vols.MakeDir("C:\\DIR");
+  vols.WriteFile("C:\\KEEP", Bytes("other name"));
+  ASSERT_EQ(::link(vols.Native("C:\\KEEP").c_str(), vols.Native("C:\\DIR\\F").c_str()), 0);
+  ASSERT_EQ(::chmod(vols.Native("C:\\KEEP").c_str(), 0640), 0);
+  {
+    auto f = vols.platform->Open("C:\\DIR\\F", OpenMode::Create);
+    EXPECT_EQ(f->Size(), 0);
+    f->Write(Bytes("new").data(), 3);
+    f->Close();
+  }
+  EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+  EXPECT_EQ(vols.ReadFile("C:\\KEEP"), Bytes("other name"));
+  struct stat st {};
+  ASSERT_EQ(::stat(vols.Native("C:\\DIR\\F").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the name keeps its permissions
+  EXPECT_EQ(st.st_nlink, 1u);
+  // Nothing is left beside it, after a replacement or a refusal.
+  auto reader = vols.platform->Open("C:\\DIR\\F", OpenMode::Read);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR\\F", OpenMode::Create); }), code::SharingViolation);
+  reader->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(vols.Native("C:\\DIR"))) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"F"});
+
+  // A directory whose entries can be added but not replaced (append-only):
+  // the new file cannot take the name over, and the old one stays whole.
+  const std::string dir = vols.Native("C:\\DIR");
+  const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(d, 0);
+  int flags = 0;
+  const bool appendOnly = ::ioctl(d, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags |= FS_APPEND_FL, ::ioctl(d, FS_IOC_SETFLAGS, &flags) == 0);
+  if (appendOnly) {
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR\\F", OpenMode::Create); }), code::AccessDenied);
+    EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+    flags &= ~FS_APPEND_FL;
+    ::ioctl(d, FS_IOC_SETFLAGS, &flags);
+  }
+  ::close(d);
+  if (!appendOnly) GTEST_SKIP() << "no append-only directories here: a failed take-over is not tried";
 }
 
 TEST_F(Files, EveryOpenDeniesWriting) {
@@ -543,15 +594,52 @@ TEST_F(Files, FileSearchTriesTheBareNameFirst) {
   vols.platform->SetCurrentDirectory("C:\\CWD");
   vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
   vols.MakeDir("C:\\ONE\\P.2");  // a directory of that name is no file
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "C:\\TWO\\P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "C:\\TWO\\P.2");
   vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "P.2");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}), "");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {}), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}, OpenMode::Read), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {}, OpenMode::Read), "");
   // A directory is taken whole, also when its name holds a ';'.
   vols.MakeDir("C:\\A;B");
   vols.WriteFile("C:\\A;B\\P.4", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}), "C:\\A;B\\P.4");
+  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}, OpenMode::Read), "C:\\A;B\\P.4");
+}
+
+// A piece is found by its name alone: without links only a plain file of that
+// name counts, and only such a file is opened.
+TEST_F(Files, WithoutLinksOnlyAPlainFileOfTheNameIsFoundAndOpened) {
+  vols.MakeDir("C:\\SET");
+  vols.WriteFile("C:\\SECRET", Bytes("secret"));
+  vols.WriteFile("C:\\SET\\PLAIN.2", Bytes("piece"));
+  const auto link = [this](const std::string& target, const std::string& name) {
+    ASSERT_EQ(::symlink(vols.Native(target).c_str(), vols.Native(name).c_str()), 0);
+  };
+  link("C:\\SECRET", "C:\\SET\\LINK.2");
+  link("C:\\SET", "C:\\SET\\DIRLINK.2");
+  link("C:\\GONE", "C:\\SET\\DANGLING.2");
+  ASSERT_EQ(::mkfifo(vols.Native("C:\\SET\\FIFO.2").c_str(), 0600), 0);
+  struct Row {
+    const char* name;
+    bool foundThroughLinks, foundWithoutLinks;
+  };
+  const std::vector<Row> rows = {
+      {"PLAIN.2", true, true},     {"LINK.2", true, false}, {"DIRLINK.2", false, false},
+      {"DANGLING.2", false, false}, {"FIFO.2", false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(vols.platform->FileSearch(r.name, {"C:\\SET"}, OpenMode::Read).empty(), !r.foundThroughLinks);
+    EXPECT_EQ(vols.platform->FileSearch(r.name, {"C:\\SET"}, OpenMode::ReadNoLink).empty(), !r.foundWithoutLinks);
+    // The open agrees with the search, also when a link turns up after it.
+    const std::string path = std::string("C:\\SET\\") + r.name;
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open(path, OpenMode::ReadNoLink)->Close(); }) == 0, r.foundWithoutLinks);
+  }
+  auto piece = vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::ReadNoLink);
+  std::uint8_t buf[8] = {};
+  EXPECT_EQ(piece->Read(buf, 8), 5);
+  // It shares as a read does.
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::Write); }), code::SharingViolation);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::Read)->Close(); }), 0);
 }
 
 // This machine's root file system, through the drive arithmetic.

@@ -34,6 +34,7 @@ void Check(FaultInjector& faults, FileOp op, const std::string& path) {
 FileOp OpFor(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read:
+    case OpenMode::ReadNoLink:
       return FileOp::OpenRead;
     case OpenMode::Write:
       return FileOp::OpenWrite;
@@ -221,8 +222,9 @@ std::unique_ptr<platform::VolumeFlush> FaultyPlatform::PrepareVolumeFlush(const 
 
 platform::FileIdentity FaultyPlatform::IdentityOf(const std::string& path) { return inner_.IdentityOf(path); }
 
-std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
-  return inner_.FileSearch(name, dirs);
+std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs,
+                                       OpenMode mode) {
+  return inner_.FileSearch(name, dirs, mode);
 }
 
 std::vector<platform::DirEntry> FaultyPlatform::ListDirectory(const std::string& path) {
@@ -232,6 +234,10 @@ std::vector<platform::DirEntry> FaultyPlatform::ListDirectory(const std::string&
 bool FaultyPlatform::SameFile(const std::string& pathA, const std::string& pathB) {
   if (auto f = faults_.Hit(FileOp::SameFile, {pathA, pathB}); f && f->code != 0) ThrowInjected(*f, pathA);
   return inner_.SameFile(pathA, pathB);
+}
+
+std::optional<std::size_t> FaultyPlatform::NameLimit(const std::string& directory) {
+  return inner_.NameLimit(directory);
 }
 
 std::vector<platform::DriveInfo> FaultyPlatform::Drives() { return inner_.Drives(); }

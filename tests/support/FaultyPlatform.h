@@ -75,9 +75,11 @@ class FaultyPlatform : public platform::Platform {
   // Flush faults at the directory's path apply to the volume's flush.
   std::unique_ptr<platform::VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
   platform::FileIdentity IdentityOf(const std::string& path) override;
-  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs,
+                         platform::OpenMode mode) override;
   std::vector<platform::DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
+  std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<platform::DriveInfo> Drives() override;
   std::optional<platform::SpaceInfo> QuerySpace(const std::string& path) override;
