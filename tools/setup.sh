@@ -3,7 +3,7 @@
 # they are missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libmount-dev fonts-wine e2fsprogs util-linux clang
+          libmount-dev libsystemd-dev fonts-wine e2fsprogs util-linux clang
           dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils)
 missing=()
 for p in "${packages[@]}"; do
