@@ -12,6 +12,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "platform/RemovableMedia.h"
 
 namespace zarp {
 
@@ -189,6 +190,27 @@ bool FinishPiece(JobState& s, StepView& v) {
   return true;
 }
 
+// Whether the disk at `path` has room for a piece, by the rule of the space
+// check before every disk after the first.
+bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<NewDirectory>& missing) {
+  // Measured at the path, on whatever file system holds its nearest existing
+  // directory, as the piece will take its room there.
+  const std::int64_t free = DriveFreeBytes(DriveNumber(path), path);
+  const std::int64_t cluster = BytesPerCluster(path);
+  // Every directory still to be made takes one cluster.
+  const std::int64_t available = free - static_cast<std::int64_t>(missing.size()) * cluster;
+  return available >= RoundToClusters(s.PieceSize, path);
+}
+
+// A disk that cannot take the next piece is unmounted and ejected where the
+// desktop allows it, so the user can simply pull it. A big stick that holds
+// every piece stays in.
+void ReleaseFullDisk(const JobState& s) {
+  if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) {
+    platform::CurrentRemovableMedia().Release(s.TargetDir);
+  }
+}
+
 // Writes piece `disk`; returns at the first failure.
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
   if (!OpenPiece(s, v, disk)) return;
@@ -205,6 +227,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Schliessen);
   } else {
+    ReleaseFullDisk(s);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Fertig);
@@ -216,14 +239,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
   const std::vector<NewDirectory> missing = MissingDirectories(path);
   s.SpaceAnswer = 0;
-  // Measured at the path, on whatever file system holds its nearest existing
-  // directory, as the piece will take its room there.
-  const std::int64_t free = DriveFreeBytes(DriveNumber(path), path);
-  const std::int64_t cluster = BytesPerCluster(path);
-  // Every directory still to be made takes one cluster.
-  const std::int64_t available = free - static_cast<std::int64_t>(missing.size()) * cluster;
-  const int32_t need = RoundToClusters(s.PieceSize, path);
-  if (available >= need) {
+  if (RoomForPiece(s, path, missing)) {
     CreateDirectories(missing);
     return;
   }
