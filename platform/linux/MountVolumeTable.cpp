@@ -324,10 +324,10 @@ std::vector<Volume> MountVolumeTable::Snapshot() {
     } else {
       // A disk swapped in its drive takes the drive's letter again, also when
       // a lower letter is vacant: the job goes on asking for that letter.
-      letter = LetterOfSameDrive(m);
-      if (letter == 0 && awaited_ != 0 && vacant_.count(awaited_) != 0 && RemovableKind(m.volume.kind)) {
-        letter = awaited_;
-      }
+      // The drive a job waits on comes first: a new stick may get the device
+      // or the mount point another drive's disk last had.
+      if (awaited_ != 0 && vacant_.count(awaited_) != 0 && RemovableKind(m.volume.kind)) letter = awaited_;
+      if (letter == 0) letter = LetterOfSameDrive(m);
       if (letter == 0) letter = FreeLetter(m.volume.kind);
       if (letter == 0) continue;  // more volumes than letters
       held_[letter] = m.key;

@@ -237,10 +237,19 @@ TEST(MountVolumeTable, WhileAJobWaitsForItsDriveTheNextRemovableDiskTakesTheLett
             (P{{'C', "/"}, {'D', "/srv/data"}, {'E', "(not ready)"}, {'F', "/media/u/X"}, {'G', "(not ready)"}}));
 
   // The next stick, another device mounted elsewhere, takes g: while a lower
-  // letter is free, also when it came and the last one went between two readings.
+  // letter is free, also when it came and the last one went between two
+  // readings, and when it got the device or the mount point that the disk
+  // of another vacant letter last had.
   fake.mounts.push_back({"/media/u/Z2", "ext4", "/dev/sdf1", "8:81"});
   EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/Z2");
   fake.Unmount("/media/u/Z2");
+  fake.mounts.push_back({"/media/u/Z3", "ext4", "/dev/sdb1", "8:17"});
+  EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/Z3");
+  fake.Unmount("/media/u/Z3");
+  table.Snapshot();
+  fake.mounts.push_back({"/media/u/OLD2", "ext4", "/dev/sdg1", "8:97"});
+  EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/OLD2");
+  fake.Unmount("/media/u/OLD2");
   fake.mounts.push_back({"/media/u/Z3", "ext4", "/dev/sdg1", "8:97"});
   EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/Z3");
 
