@@ -1,5 +1,6 @@
 // Plays the user of the windows on real disks: a robot that walks the
-// progress dialog and answers its boxes, and the drive boxes chosen by key.
+// progress dialog and answers its boxes, the drive boxes chosen by key, and
+// a paste set up in the main window.
 #pragma once
 
 #include <QApplication>
@@ -11,10 +12,14 @@
 #include <deque>
 #include <functional>
 
+#include "tests/ui/MainFixture.h"
 #include "ui/FileControls.h"
+#include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 namespace zarp::itest {
+
+using test::TheWindows;
 
 // Plays the user while the progress dialog is up: answers every message box
 // with its default button, and before each click on ButtonFertig runs the
@@ -82,6 +87,16 @@ inline bool ChooseDrive(ui::DriveComboBox* box, char letter) {
     if (box->currentIndex() == before) return false;
   }
   return box->Drive() == lower;
+}
+
+// Paste mode: the folder `dir` in the root of drive `into` as the target,
+// then the starting file `file` in the root of drive `from`, chosen last, so
+// that the source lists are on that disk when the dialog opens. False at the
+// first step that does not get there.
+inline bool ChoosePaste(ui::TForm1& w, char into, const QString& dir, char from, const QString& file) {
+  QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+  return ChooseDrive(w.DriveComboBox2, into) && test::OpenFolder(w.DirectoryListBox2, dir) &&
+         ChooseDrive(w.DriveComboBox1, from) && test::SelectFile(w.FileListBox1, file);
 }
 
 }  // namespace zarp::itest

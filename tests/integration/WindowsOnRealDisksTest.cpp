@@ -37,30 +37,17 @@ using test::SelectFile;
 
 class WindowsOnRealDisks : public RealDiskTest {
  protected:
-  // The windows as start-up makes them; the mounts must be there first, since
-  // the drive boxes list the drives when they are made.
   void MakeWindows() {
-    JobState& job = ui::Application::Instance().Job();
-    job.CutMode = false;
-    job.PieceSize = kPieceSize;
-    dialog_ = std::make_unique<ui::TForm2>();
-    ui::Form2 = dialog_.get();
-    window_ = std::make_unique<ui::TForm1>();
-    ui::Form1 = window_.get();
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    windows_ = std::make_unique<TheWindows>();
+    ASSERT_TRUE(windows_->active);
   }
 
   void TearDown() override {
-    window_.reset();
-    ui::Form1 = nullptr;
-    dialog_.reset();
-    ui::Form2 = nullptr;
+    windows_.reset();
     RealDiskTest::TearDown();
   }
 
-  ui::TForm1& w() { return *window_; }
+  ui::TForm1& w() { return *windows_->window; }
 
   // Cut mode, REPORT.TXT selected on the work volume, "1,44 MB" pieces.
   void StartCutOfTheSource() {
@@ -70,8 +57,7 @@ class WindowsOnRealDisks : public RealDiskTest {
     QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
   }
 
-  std::unique_ptr<ui::TForm2> dialog_;
-  std::unique_ptr<ui::TForm1> window_;
+  std::unique_ptr<TheWindows> windows_;
 };
 
 TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
@@ -118,11 +104,7 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
   // the source lists are on it when the dialog opens.
   Insert(disks[0]);
   ASSERT_EQ(LetterOf(drive), x);
-  QTest::mouseClick(w().SpeedButZusammenfuegen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, workLetter));
-  ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, "OUT"));
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, x));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.1"));
+  ASSERT_TRUE(ChoosePaste(w(), workLetter, "OUT", x, "REPORT.1"));
   {
     DiskRobot robot({
         nullptr,                                   // "&Proceed" reads piece 1
@@ -176,11 +158,3 @@ TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
 
 }  // namespace
 }  // namespace zarp::itest
-
-int main(int argc, char** argv) {
-  // No display in CI: the windows are drawn offscreen.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
