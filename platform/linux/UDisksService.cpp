@@ -42,7 +42,8 @@ class Error {
   sd_bus_error* get() { return &e_; }
 
  private:
-  sd_bus_error e_ = SD_BUS_ERROR_NULL;
+  // SD_BUS_ERROR_NULL, written without its C compound literal.
+  sd_bus_error e_ = {nullptr, nullptr, 0};
 };
 
 // Reads the a{sv} at the position: each value whose name and type `take`
