@@ -5,6 +5,7 @@
 
 #include "flow/ReadyClick.h"
 #include "platform/DrivePath.h"
+#include "platform/RemovableMedia.h"
 #include "platform/Terminal.h"
 
 namespace zarp::cli {
@@ -157,7 +158,12 @@ TerminalView::Answer TerminalView::ReadLine(std::string& line) {
       return Answer::Line;
     }
     if (platform::InterruptRequested()) return Answer::Interrupted;
-    switch (platform::ReadInput(term_.in, input_)) {
+    // While a prompt waits, a disk put into the drive is made ready under
+    // its letter, as the windows do while their dialog waits.
+    platform::RemovableMedia& media = platform::CurrentRemovableMedia();
+    const platform::InputResult got = platform::ReadInput(term_.in, input_, {media.Descriptor(), media.TimeoutMs()});
+    media.Poll();
+    switch (got) {
       case platform::InputResult::Read:
       case platform::InputResult::Again:
         break;

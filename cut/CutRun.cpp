@@ -12,6 +12,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "platform/RemovableMedia.h"
 
 namespace zarp {
 
@@ -272,6 +273,28 @@ bool SourceAsAtOk(JobState& s, StepView& v) {
   return true;
 }
 
+// Whether the disk at `path` has room for a piece, by the rule of the space
+// check before every disk after the first.
+bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<NewDirectory>& missing) {
+  // Measured at the path, on whatever file system holds its nearest existing
+  // directory, as the piece will take its room there; one query of that
+  // volume gives both figures.
+  const DriveFigures figures = QueryDriveFigures(path);
+  // Every directory still to be made takes one cluster.
+  const std::int64_t available =
+      figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
+  return available >= RoundToClusterSize(s.PieceSize, figures.clusterBytes);
+}
+
+// A disk that cannot take the next piece is unmounted and ejected where the
+// desktop allows it, so the user can simply pull it. A big stick that holds
+// every piece stays in.
+void ReleaseFullDisk(const JobState& s) {
+  if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) {
+    platform::CurrentRemovableMedia().Release(s.TargetDir);
+  }
+}
+
 // Writes piece `disk`; returns at the first failure.
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
   // A new job: what an earlier one left unflushed is not this job's to vouch for.
@@ -296,6 +319,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Schliessen);
   } else {
+    ReleaseFullDisk(s);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Fertig);
@@ -307,15 +331,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
   const std::vector<NewDirectory> missing = MissingDirectories(path);
   s.SpaceAnswer = 0;
-  // Measured at the path, on whatever file system holds its nearest existing
-  // directory, as the piece will take its room there; one query of that
-  // volume gives both figures.
-  const DriveFigures figures = QueryDriveFigures(path);
-  // Every directory still to be made takes one cluster.
-  const std::int64_t available =
-      figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
-  const int32_t need = RoundToClusterSize(s.PieceSize, figures.clusterBytes);
-  if (available >= need) {
+  if (RoomForPiece(s, path, missing)) {
     CreateDirectories(missing);
     return;
   }

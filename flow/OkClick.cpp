@@ -8,6 +8,7 @@
 #include "job/SizeProbe.h"
 #include "paste/PastePreparation.h"
 #include "platform/DrivePath.h"
+#include "platform/RemovableMedia.h"
 
 namespace zarp {
 
@@ -90,6 +91,9 @@ void ResetDialog(StepView& v) {
 // job's long-lived file is closed and the dialog reset for the next job.
 void RunDialog(JobState& s, StepView& v) {
   try {
+    // The drive whose disks the user changes: the cut's target, the paste's source.
+    const char drive = platform::DriveLetter(s.CutMode ? s.TargetDir : s.SourcePath);
+    platform::MediaWait wait(platform::CurrentRemovableMedia(), drive);
     v.ShowDialogModal();
   } catch (...) {
     // An error that escapes the dialog must leave none of the job's files held

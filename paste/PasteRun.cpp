@@ -11,6 +11,7 @@
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "platform/RemovableMedia.h"
 
 namespace zarp {
 
@@ -61,6 +62,17 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
                   " bytes, but it holds " + std::to_string(length) + " bytes.");
   }
   return true;
+}
+
+// The disk of the pieces is unmounted and ejected where the desktop allows
+// it when the next piece is not on it, so the user can simply pull it; a
+// disk that holds the whole set stays in.
+void ReleaseDiskWithoutNextPiece(const JobState& s) {
+  platform::Platform& p = platform::CurrentPlatform();
+  // Looked for as the next click will: a further piece only as a plain file.
+  if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, s.CurrentDisk), {}, platform::OpenMode::ReadNoLink).empty()) {
+    platform::CurrentRemovableMedia().Release(s.SourcePath);
+  }
 }
 
 }  // namespace
@@ -128,6 +140,7 @@ void PasteStep(JobState& s, StepView& v) {
     v.FocusButton(DialogButton::Schliessen);
     return;
   }
+  ReleaseDiskWithoutNextPiece(s);
   const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
   v.SetStatusText("Please insert disk " + std::to_string(s.CurrentDisk) + " in drive " + y + ": .");
   v.SetReadyEnabled(true);

@@ -32,8 +32,15 @@ enum class InputResult {
   Again,   // nothing was read, as when Ctrl-C woke the wait: ask again
 };
 
-// Waits until `descriptor` has input or Ctrl-C wakes the wait, then appends
-// what one read gives to `input`.
-InputResult ReadInput(int descriptor, std::string& input);
+// What else ends a wait for input with Again: a descriptor that becomes
+// readable, and a time in milliseconds; -1 for none.
+struct AlsoWake {
+  int descriptor = -1;
+  int timeoutMs = -1;
+};
+
+// Waits until `descriptor` has input or Ctrl-C or `also` wakes the wait,
+// then appends what one read gives to `input`.
+InputResult ReadInput(int descriptor, std::string& input, AlsoWake also = {});
 
 }  // namespace zarp::platform

@@ -11,6 +11,7 @@
 #include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
+#include "ui/MediaWatch.h"
 #include "ui/QtMessages.h"
 
 namespace zarp::ui {
@@ -231,6 +232,8 @@ void TForm2::SetFileProgressEnabled(bool enabled) {
 
 int TForm2::ShowDialogModal() {
   pendingResult_ = 0;
+  // While the dialog is up, a disk put into the drive is made ready.
+  MediaWatch watch(platform::CurrentRemovableMedia());
   return exec();
 }
 

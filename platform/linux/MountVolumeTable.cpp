@@ -93,6 +93,11 @@ struct FileDeleter {
 
 int SkipBadLine(libmnt_table*, const char*, int) { return 1; }
 
+// The kinds of drive whose disk a user takes out and puts in.
+bool RemovableKind(DriveKind k) {
+  return k == DriveKind::Floppy || k == DriveKind::Removable || k == DriveKind::CdRom;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadProcMountInfo() {
@@ -273,6 +278,16 @@ char MountVolumeTable::LetterOfSameDrive(const Mounted& m) const {
   return 0;
 }
 
+MountVolumeTable& MachineVolumeTable() {
+  static MountVolumeTable table;
+  return table;
+}
+
+void MountVolumeTable::AwaitDisk(char letter) {
+  std::lock_guard lock(mutex_);
+  awaited_ = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
 std::vector<Volume> MountVolumeTable::Snapshot() {
   std::lock_guard lock(mutex_);
   // Every path resolved asks for the table; reading and parsing it each time
@@ -311,7 +326,10 @@ std::vector<Volume> MountVolumeTable::Snapshot() {
     } else {
       // A disk swapped in its drive takes the drive's letter again, also when
       // a lower letter is vacant: the job goes on asking for that letter.
-      letter = LetterOfSameDrive(m);
+      // The drive a job waits on comes first: a new stick may get the device
+      // or the mount point another drive's disk last had.
+      if (awaited_ != 0 && vacant_.count(awaited_) != 0 && RemovableKind(m.volume.kind)) letter = awaited_;
+      if (letter == 0) letter = LetterOfSameDrive(m);
       if (letter == 0) letter = FreeLetter(m.volume.kind);
       if (letter == 0) continue;  // more volumes than letters
       held_[letter] = m.key;

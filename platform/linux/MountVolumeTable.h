@@ -2,7 +2,9 @@
 // volume a user would see as a disk gets a letter of its own from D: on (a
 // floppy drive takes A: or B: first). A volume keeps its letter while it stays
 // mounted; when it goes away the letter stays listed as not ready until a new
-// volume takes it, so a disk swapped for the next one gets the same letter.
+// volume takes it, so a disk swapped for the next one gets the same letter:
+// one mounted in the same place or from the same device, and, while a job
+// waits for the next disk of that letter, any removable disk.
 #pragma once
 
 #include <functional>
@@ -41,6 +43,12 @@ class MountVolumeTable : public VolumeTable {
   // read, the letters of the last reading are given again rather than freed.
   std::vector<Volume> Snapshot() override;
 
+  // A job waits for the next disk of `letter` (0: no job waits). A new stick
+  // is a new device with a mount point of its own; while the letter is
+  // vacant, the first removable disk that appears takes it, whoever mounted
+  // it.
+  void AwaitDisk(char letter);
+
  private:
   struct Mounted {
     std::string key;  // mount point and device: one mounting of one volume
@@ -63,7 +71,11 @@ class MountVolumeTable : public VolumeTable {
   std::set<char> vacant_;                // letters whose volume went away
   std::map<char, Mounted> lastHeld_;     // the volume a letter last stood for
   std::vector<Volume> last_;
+  char awaited_ = 0;
 };
+
+// The table of this machine's mount table, made on first use.
+MountVolumeTable& MachineVolumeTable();
 
 // A watch on this process's mount table: each call says whether a mount or an
 // unmount happened since the last call (always true when it cannot tell).

@@ -39,8 +39,7 @@ std::string VolumeName(const Volume& v) {
 }  // namespace
 
 Platform& MachinePlatform() {
-  static MountVolumeTable table;
-  static NativePlatform platform(table);
+  static NativePlatform platform(MachineVolumeTable());
   // The platform has read the directory the process was started in; from now
   // on the process holds none of any volume, so a disk it was started on can
   // be taken out. "/" is the root file system, which is never unmounted.

@@ -87,9 +87,10 @@ void WriteAll(int descriptor, const std::string& text) {
   }
 }
 
-InputResult ReadInput(int descriptor, std::string& input) {
-  pollfd fds[2] = {{descriptor, POLLIN, 0}, {wakeRead, POLLIN, 0}};
-  const int ready = ::poll(fds, wakeRead >= 0 ? 2 : 1, -1);
+InputResult ReadInput(int descriptor, std::string& input, AlsoWake also) {
+  pollfd fds[3] = {{descriptor, POLLIN, 0}, {also.descriptor, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  // A negative descriptor is passed over by poll.
+  const int ready = ::poll(fds, wakeRead >= 0 ? 3 : 2, also.timeoutMs);
   if (ready < 0) return errno == EINTR ? InputResult::Again : InputResult::Failed;
   if (fds[0].revents == 0) return InputResult::Again;
   char buf[4096];

@@ -7,6 +7,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,8 @@
 #include "cli/TerminalView.h"
 #include "flow/OkClick.h"
 #include "platform/IoError.h"
+#include "platform/RemovableMedia.h"
+#include "tests/support/RecordingMedia.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::cli {
@@ -265,6 +269,60 @@ TEST_F(TerminalViewTest, WithoutPromptTheQuestionIsAnsweredNo) {
   EXPECT_FALSE(again);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(user.warned, "Warning: There is not enough space on the target drive. Try again? [y/n] n\n");
+}
+
+// Media whose service news comes through a pipe, and which may ask to be
+// polled every few milliseconds besides.
+class PipeMedia : public test::RecordingMedia {
+ public:
+  int Descriptor() override { return news.r; }
+  int TimeoutMs() override { return timeout; }
+  void Poll() override {
+    ++polls;
+    pollfd p{news.r, POLLIN, 0};
+    char c;
+    if (::poll(&p, 1, 0) == 1 && ::read(news.r, &c, 1) == 1) ++newsRead;
+  }
+  Pipe news;
+  std::atomic<int> timeout{5};
+  std::atomic<int> polls{0};
+  std::atomic<int> newsRead{0};
+};
+
+// True once `done` holds, within 5 s.
+bool Within5s(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST_F(TerminalViewTest, WhileAPromptWaitsTheMediaArePolledAndAFullDiskIsReleased) {
+  PipeMedia media;
+  platform::ScopedRemovableMedia scope(media);
+  const std::function<void()> firstDisk = [&] {
+    const int before = media.polls;
+    EXPECT_TRUE(Within5s([&] { return media.polls >= before + 3; })) << "no poll on the time the media ask for";
+    // From now on only news wakes the wait.
+    media.timeout = -1;
+    // The first disk has room for the first piece only.
+    vols.Drive('A').freeBytes = kFree - 1;
+  };
+  const std::function<void()> secondDisk = [&] {
+    EXPECT_EQ(media.Released(), std::vector<std::string>{"A:\\DISK"});
+    fs::rename(disk, disk + "1");
+    fs::create_directory(disk);
+    vols.Drive('A').freeBytes = kFree;
+    EXPECT_EQ(::write(media.news.w, "x", 1), 1);
+    EXPECT_TRUE(Within5s([&] { return media.newsRead == 1; })) << "the news was not taken in while the prompt waited";
+  };
+  EXPECT_EQ(Cut({{false, kPrompt, firstDisk, "\n"}, {false, kPrompt, secondDisk, "\n"}, {false, kPrompt, {}, "\n"}}), 0)
+      << printed << warned;
+  EXPECT_EQ(Piece("DISK", 3), Part(3));
+  // The second disk had room for the third piece and stays in.
+  EXPECT_EQ(media.calls, (std::vector<std::string>{"BeginWaiting(A)", "Release(A:\\DISK)", "EndWaiting()"}));
 }
 
 TEST_F(TerminalViewTest, FailuresDuringTheRunEndWithStatusOne) {

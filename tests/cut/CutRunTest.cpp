@@ -789,5 +789,52 @@ TEST_F(CutRunTest, MissingDirectoriesExistBeforeThePieceIsCreated) {
   EXPECT_EQ(vol.ReadFile("A:\\X\\Y\\REPORT.2").size(), 1450000u);
 }
 
+TEST_F(CutRunTest, ADiskWithoutRoomForTheNextPieceIsReleasedBeforeThePrompt) {
+  // A refused release shows nothing more than an accepted one.
+  std::vector<std::string> dialogCalls[2];
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "refused");
+    Fresh();
+    vol.media.calls.clear();
+    vol.media.releaseAnswer = released;
+    std::vector<std::string> statusAtRelease;
+    vol.media.onRelease = [&](const std::string&) { statusAtRelease.push_back(view.status); };
+    vol.Drive('A').freeBytes = 100000000;
+    Choose(3000000, 1450000);
+    // Each disk has room for one piece: the piece being copied takes it.
+    view.onPending = [&](test::RecordingStepView&) { vol.Drive('A').freeBytes = kNeed1450000 - 1; };
+    Run([&] {
+      Click();
+      EXPECT_TRUE(vol.media.Released().empty()) << "the first click only asks";
+      Click();
+      EXPECT_EQ(vol.media.Released(), std::vector<std::string>{"A:"});
+      EXPECT_EQ(statusAtRelease, std::vector<std::string>{"Writing Disk 1 of 3 ..."});
+      EXPECT_EQ(view.status, "Please insert the 2. disk in drive A: .");
+      vol.Drive('A').freeBytes = kNeed1450000;
+      Click();
+      EXPECT_EQ(vol.media.Released().size(), 2u);
+      vol.Drive('A').freeBytes = kNeed1450000;
+      Click();
+    });
+    EXPECT_TRUE(atEnd.closeEnabled);
+    EXPECT_EQ(Joined(22), source);
+    // The last disk stays in; the dialog waited on the target drive throughout.
+    EXPECT_EQ(vol.media.calls, (std::vector<std::string>{"BeginWaiting(A)", "Release(A:)", "Release(A:)", "EndWaiting()"}));
+    dialogCalls[released ? 0 : 1] = view.calls;
+  }
+  EXPECT_EQ(dialogCalls[0], dialogCalls[1]);
+}
+
+TEST_F(CutRunTest, ADiskWithRoomForTheNextPieceStaysIn) {
+  // Room for exactly one more piece after each, the piece 2 of a subdirectory too.
+  Choose(3000000, 1450000);
+  vol.MakeDir("A:\\SET");
+  view.targetDirectory = "A:\\SET";
+  vol.Drive('A').freeBytes = kNeed1450000;
+  Run([&] { ClickToEnd(); });
+  EXPECT_TRUE(atEnd.closeEnabled);
+  EXPECT_EQ(vol.media.calls, (std::vector<std::string>{"BeginWaiting(A)", "EndWaiting()"}));
+}
+
 }  // namespace
 }  // namespace zarp

@@ -20,6 +20,7 @@
 
 #include "platform/DrivePath.h"
 #include "platform/Platform.h"
+#include "tests/integration/DiskRobot.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
 #include "tests/ui/MainFixture.h"
@@ -34,100 +35,19 @@ namespace {
 using test::OpenFolder;
 using test::SelectFile;
 
-// Plays the user while the progress dialog is up: answers every message box
-// with its default button, and before each click on ButtonFertig runs the
-// next action of the script (a disk swap, say); "&Close" when the job is done.
-class DiskRobot : public QObject {
- public:
-  explicit DiskRobot(std::deque<std::function<void()>> script) : script_(std::move(script)) {
-    connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-    timer_.start(5);
-  }
-
-  QStringList boxes;    // texts of the message boxes, in order
-  QStringList prompts;  // LabelText before each click on ButtonFertig
-  bool closed = false;
-
- private:
-  void Tick() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      boxes << box->text();
-      if (QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0)) b->click();
-      return;
-    }
-    auto* dialog = qobject_cast<ui::TForm2*>(modal);
-    if (!dialog || busy_ || !dialog->isVisible()) return;
-    QPushButton* button = nullptr;
-    if (dialog->ButtonFertig->isEnabled() && !script_.empty()) {
-      auto action = std::move(script_.front());
-      script_.pop_front();
-      if (action) action();
-      prompts << dialog->LabelText->text();
-      button = dialog->ButtonFertig;
-    } else if (dialog->ButtonSchliessen->isEnabled()) {
-      closed = true;
-      button = dialog->ButtonSchliessen;
-    } else if (script_.empty() && dialog->ButtonFertig->isEnabled()) {
-      button = dialog->ButtonAbbrechen;  // the script ran out before the job ended
-    }
-    if (!button) return;
-    // Clicked from the event loop, not from this timer's handler: a timer is
-    // not run again while its handler runs, and the boxes a step opens must
-    // still be answered.
-    busy_ = true;
-    QTimer::singleShot(0, button, [this, button] {
-      QTest::mouseClick(button, Qt::LeftButton);
-      busy_ = false;
-    });
-  }
-
-  std::deque<std::function<void()>> script_;
-  QTimer timer_;
-  bool busy_ = false;
-};
-
-// Arrow keys on the closed box, as a user picks a drive; false when the box
-// does not get there.
-bool ChooseDrive(ui::DriveComboBox* box, char letter) {
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  box->setFocus();
-  const int target = box->findData(QVariant(int(lower)));
-  if (target < 0) return false;
-  while (box->currentIndex() != target) {
-    const int before = box->currentIndex();
-    QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-    if (box->currentIndex() == before) return false;
-  }
-  return box->Drive() == lower;
-}
-
 class WindowsOnRealDisks : public RealDiskTest {
  protected:
-  // The windows as start-up makes them; the mounts must be there first, since
-  // the drive boxes list the drives when they are made.
   void MakeWindows() {
-    JobState& job = ui::Application::Instance().Job();
-    job.CutMode = false;
-    job.PieceSize = kPieceSize;
-    dialog_ = std::make_unique<ui::TForm2>();
-    ui::Form2 = dialog_.get();
-    window_ = std::make_unique<ui::TForm1>();
-    ui::Form1 = window_.get();
-    window_->show();
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    windows_ = std::make_unique<TheWindows>();
+    ASSERT_TRUE(windows_->active);
   }
 
   void TearDown() override {
-    window_.reset();
-    ui::Form1 = nullptr;
-    dialog_.reset();
-    ui::Form2 = nullptr;
+    windows_.reset();
     RealDiskTest::TearDown();
   }
 
-  ui::TForm1& w() { return *window_; }
+  ui::TForm1& w() { return *windows_->window; }
 
   // Cut mode, REPORT.TXT selected on the work volume, "1,44 MB" pieces.
   void StartCutOfTheSource() {
@@ -137,8 +57,7 @@ class WindowsOnRealDisks : public RealDiskTest {
     QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
   }
 
-  std::unique_ptr<ui::TForm2> dialog_;
-  std::unique_ptr<ui::TForm1> window_;
+  std::unique_ptr<TheWindows> windows_;
 };
 
 TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
@@ -185,11 +104,7 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
   // the source lists are on it when the dialog opens.
   Insert(disks[0]);
   ASSERT_EQ(LetterOf(drive), x);
-  QTest::mouseClick(w().SpeedButZusammenfuegen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, workLetter));
-  ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, "OUT"));
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, x));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.1"));
+  ASSERT_TRUE(ChoosePaste(w(), workLetter, "OUT", x, "REPORT.1"));
   {
     DiskRobot robot({
         nullptr,                                   // "&Proceed" reads piece 1
@@ -243,11 +158,3 @@ TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
 
 }  // namespace
 }  // namespace zarp::itest
-
-int main(int argc, char** argv) {
-  // No display in CI: the windows are drawn offscreen.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -536,5 +536,44 @@ TEST_F(PasteRunTest, ADosJobNeverMovesTheFileBar) {
   EXPECT_EQ(vols.ReadFile(kJoined), data);
 }
 
+TEST_F(PasteRunTest, TheDiskIsReleasedWhenTheNextPieceIsNotOnIt) {
+  namespace fs = std::filesystem;
+  MakeSet(600000);
+  vols.MakeDir("C:\\AWAY");
+  // Outside the drive: disk 1 holds only the starting file, disk 2 the rest.
+  auto move = [&](const std::string& from, const std::string& to) { fs::rename(vols.Native(from), vols.Native(to)); };
+  // A refused release shows nothing more than an accepted one.
+  std::vector<std::string> dialogCalls[2];
+  const RecordingStepView choices = view;
+  for (const bool released : {true, false}) {
+    SCOPED_TRACE(released ? "released" : "refused");
+    state = std::make_unique<JobState>();
+    view = choices;
+    vols.media.calls.clear();
+    vols.media.releaseAnswer = released;
+    std::vector<std::string> statusAtRelease;
+    vols.media.onRelease = [&](const std::string&) { statusAtRelease.push_back(view.status); };
+    for (const char* n : {"2", "3"}) move(std::string("A:\\SET\\REPORT.") + n, std::string("C:\\AWAY\\REPORT.") + n);
+    view.onModal = [&](RecordingStepView& v) {
+      Click();
+      EXPECT_EQ(vols.media.Released(), std::vector<std::string>{"A:\\SET"});
+      EXPECT_EQ(statusAtRelease, std::vector<std::string>{"Reading disk 1 of 3 ..."});
+      EXPECT_EQ(v.status, "Please insert disk 2 in drive A: .");
+      move("A:\\SET\\REPORT.1", "C:\\AWAY\\REPORT.1");
+      for (const char* n : {"2", "3"}) move(std::string("C:\\AWAY\\REPORT.") + n, std::string("A:\\SET\\REPORT.") + n);
+      // Piece 3 is on the same disk as piece 2, and after the last nothing is asked for.
+      for (int i = 0; i < 10 && v.readyEnabled && !v.closeEnabled; ++i) Click();
+      EXPECT_TRUE(v.closeEnabled);
+      return 1;
+    };
+    Ok(kSelected);
+    EXPECT_EQ(vols.ReadFile(kJoined), data);
+    EXPECT_EQ(vols.media.calls, (std::vector<std::string>{"BeginWaiting(A)", "Release(A:\\SET)", "EndWaiting()"}));
+    dialogCalls[released ? 0 : 1] = view.calls;
+    move("C:\\AWAY\\REPORT.1", "A:\\SET\\REPORT.1");
+  }
+  EXPECT_EQ(dialogCalls[0], dialogCalls[1]);
+}
+
 }  // namespace
 }  // namespace zarp::test

@@ -212,6 +212,62 @@ TEST(MountVolumeTable, ADiskSwappedInItsDriveKeepsTheLetterWhileALowerOneIsVacan
   EXPECT_EQ(Points(table.Snapshot())['D'], "/media/u/OTHER");
 }
 
+// A new stick is a new device with a mount point of its own; while a job
+// waits for the next disk of its drive, such a disk still takes the letter.
+TEST(MountVolumeTable, WhileAJobWaitsForItsDriveTheNextRemovableDiskTakesTheLetter) {
+  FakeMounts fake;
+  fake.mounts = {{"/media/u/OLD1", "vfat", "/dev/sdb1", "8:17"},
+                 {"/media/u/OLD2", "vfat", "/dev/sdc1", "8:33"},
+                 {"/media/u/X", "vfat", "/dev/sde1", "8:65"},
+                 {"/media/u/Z1", "ext4", "/dev/sdd1", "8:49"}};
+  MountVolumeTable table = fake.Table();
+  using P = std::map<char, std::string>;
+  EXPECT_EQ(Points(table.Snapshot()),
+            (P{{'C', "/"}, {'D', "/media/u/OLD1"}, {'E', "/media/u/OLD2"}, {'F', "/media/u/X"}, {'G', "/media/u/Z1"}}));
+  // Two lower letters fall vacant; the job goes disk by disk in g:.
+  fake.Unmount("/media/u/OLD1");
+  fake.Unmount("/media/u/OLD2");
+  table.Snapshot();
+  table.AwaitDisk('g');
+
+  // The job's disk goes out; a fixed disk that arrives is no disk of its drive.
+  fake.Unmount("/media/u/Z1");
+  fake.mounts.push_back({"/srv/data", "ext4", "/dev/vdb1", "252:17"});
+  EXPECT_EQ(Points(table.Snapshot()),
+            (P{{'C', "/"}, {'D', "/srv/data"}, {'E', "(not ready)"}, {'F', "/media/u/X"}, {'G', "(not ready)"}}));
+
+  // The next stick, another device mounted elsewhere, takes g: while a lower
+  // letter is free, also when it came and the last one went between two
+  // readings, and when it got the device or the mount point that the disk
+  // of another vacant letter last had.
+  fake.mounts.push_back({"/media/u/Z2", "ext4", "/dev/sdf1", "8:81"});
+  EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/Z2");
+  fake.Unmount("/media/u/Z2");
+  fake.mounts.push_back({"/media/u/Z3", "ext4", "/dev/sdb1", "8:17"});
+  EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/Z3");
+  fake.Unmount("/media/u/Z3");
+  table.Snapshot();
+  fake.mounts.push_back({"/media/u/OLD2", "ext4", "/dev/sdg1", "8:97"});
+  EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/OLD2");
+  fake.Unmount("/media/u/OLD2");
+  fake.mounts.push_back({"/media/u/Z3", "ext4", "/dev/sdg1", "8:97"});
+  EXPECT_EQ(Points(table.Snapshot())['G'], "/media/u/Z3");
+
+  // While g: holds its disk, another stick gets a letter of its own.
+  fake.mounts.push_back({"/media/u/MORE", "vfat", "/dev/sdh1", "8:113"});
+  EXPECT_EQ(Points(table.Snapshot())['E'], "/media/u/MORE");
+
+  // Once no job waits, a new stick takes the lowest free letter again.
+  table.AwaitDisk(0);
+  fake.Unmount("/media/u/Z3");
+  fake.Unmount("/media/u/MORE");
+  table.Snapshot();
+  fake.mounts.push_back({"/media/u/LATER", "vfat", "/dev/sdi1", "8:129"});
+  const auto p = Points(table.Snapshot());
+  EXPECT_EQ(p.at('E'), "/media/u/LATER");
+  EXPECT_EQ(p.at('G'), "(not ready)");
+}
+
 // Every volume has a name in the drive lists: its label, or where it has none
 // the folder of its mount point. Two programs started on one mount table give
 // the same letters, whatever order the table lists the mounts in.

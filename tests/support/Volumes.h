@@ -1,6 +1,6 @@
 // Real files on substituted volumes: each drive letter is a directory under a
 // fresh temporary folder, behind the real native platform with fault injection
-// in front of it.
+// in front of it. No disk service is asked: the media only record.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/RemovableMedia.h"
 #include "platform/VolumeTable.h"
 #include "platform/linux/NativePlatform.h"
 #include "tests/support/FaultyPlatform.h"
+#include "tests/support/RecordingMedia.h"
 
 namespace zarp::test {
 
@@ -45,10 +47,13 @@ class TestVolumes {
   std::unique_ptr<platform::NativePlatform> native;
   // The current platform while the object lives: the native one behind the faults.
   std::unique_ptr<FaultyPlatform> platform;
+  // The current removable media while the object lives.
+  RecordingMedia media;
 
  private:
   std::string base_;
   std::unique_ptr<platform::ScopedPlatform> scope_;
+  platform::ScopedRemovableMedia mediaScope_{media};
 };
 
 // Bytes 0..n-1 of a fixed pseudo-random pattern, so that misplaced blocks show.

@@ -24,15 +24,12 @@
 
 namespace zarp::test {
 
-// C: holds C:\WORK with two files, which is the process's current directory
-// when the windows are made; `setup` may add more before that.
-struct MainFixture {
-  explicit MainFixture(const std::function<void(TestVolumes&)>& setup = {}) {
-    vols.MakeDir("C:\\WORK\\SUB");
-    vols.WriteFile("C:\\WORK\\alpha.txt", Pattern(10));
-    vols.WriteFile("C:\\WORK\\Beta.dat", Pattern(20));
-    if (setup) setup(vols);
-    vols.platform->SetCurrentDirectory("C:\\WORK");
+// The main window and the progress dialog as start-up makes them, for as long
+// as the object lives; the mounts must be there first, since the drive boxes
+// list the drives when they are made.
+class TheWindows {
+ public:
+  TheWindows() {
     JobState& job = ui::Application::Instance().Job();
     job.CutMode = false;
     job.PieceSize = 1450000;
@@ -42,21 +39,41 @@ struct MainFixture {
     ui::Form1 = window.get();
     window->show();
     window->activateWindow();
-    // Shortcuts and accelerators reach only the active window.
-    if (!QTest::qWaitForWindowActive(window.get())) qWarning("the main window did not become active");
+    active = QTest::qWaitForWindowActive(window.get());
   }
-  ~MainFixture() {
+  ~TheWindows() {
     window.reset();
     ui::Form1 = nullptr;
     dialog.reset();
     ui::Form2 = nullptr;
   }
+  TheWindows(const TheWindows&) = delete;
+  TheWindows& operator=(const TheWindows&) = delete;
 
-  ui::TForm1& w() { return *window; }
-
-  TestVolumes vols;
   std::unique_ptr<ui::TForm2> dialog;
   std::unique_ptr<ui::TForm1> window;
+  // The main window has the keyboard, as at start-up: shortcuts and
+  // accelerators reach only the active window.
+  bool active = false;
+};
+
+// C: holds C:\WORK with two files, which is the process's current directory
+// when the windows are made; `setup` may add more before that.
+struct MainFixture {
+  explicit MainFixture(const std::function<void(TestVolumes&)>& setup = {}) {
+    vols.MakeDir("C:\\WORK\\SUB");
+    vols.WriteFile("C:\\WORK\\alpha.txt", Pattern(10));
+    vols.WriteFile("C:\\WORK\\Beta.dat", Pattern(20));
+    if (setup) setup(vols);
+    vols.platform->SetCurrentDirectory("C:\\WORK");
+    windows = std::make_unique<TheWindows>();
+    if (!windows->active) qWarning("the main window did not become active");
+  }
+
+  ui::TForm1& w() { return *windows->window; }
+
+  TestVolumes vols;
+  std::unique_ptr<TheWindows> windows;
 };
 
 // Selects the row of `name` in a file list; false when it is not listed.

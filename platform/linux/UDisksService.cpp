@@ -1,0 +1,276 @@
+#include "platform/linux/UDisksService.h"
+
+#include <systemd/sd-bus.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarp::platform {
+
+namespace {
+
+constexpr const char* kService = "org.freedesktop.UDisks2";
+constexpr const char* kRoot = "/org/freedesktop/UDisks2";
+constexpr const char* kBlock = "org.freedesktop.UDisks2.Block";
+constexpr const char* kFilesystem = "org.freedesktop.UDisks2.Filesystem";
+constexpr const char* kDrive = "org.freedesktop.UDisks2.Drive";
+constexpr const char* kObjectManager = "org.freedesktop.DBus.ObjectManager";
+
+constexpr std::uint64_t kSecond = 1000000;
+// Long enough for a slow stick to finish an unmount or a power-off.
+constexpr std::uint64_t kCallTimeout = 30 * kSecond;
+// The service may be started on demand by the first call.
+constexpr std::uint64_t kPingTimeout = 10 * kSecond;
+
+struct MessageUnref {
+  void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
+};
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+class Error {
+ public:
+  Error() = default;
+  ~Error() { sd_bus_error_free(&e_); }
+  Error(const Error&) = delete;
+  Error& operator=(const Error&) = delete;
+  sd_bus_error* get() { return &e_; }
+
+ private:
+  // SD_BUS_ERROR_NULL, written without its C compound literal.
+  sd_bus_error e_ = {nullptr, nullptr, 0};
+};
+
+// Reads the a{sv} at the position: each value whose name and type `take`
+// knows it reads itself (returning true); every other value is skipped.
+bool ReadProperties(sd_bus_message* m, const std::function<bool(const char* name, const char* type)>& take) {
+  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return false;
+  int r = 0;
+  while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+    const char* name = nullptr;
+    if (sd_bus_message_read(m, "s", &name) < 0) return false;
+    char type = 0;
+    const char* contents = nullptr;
+    if (sd_bus_message_peek_type(m, &type, &contents) < 0 || type != 'v' || !contents) return false;
+    if (sd_bus_message_enter_container(m, 'v', contents) < 0) return false;
+    if (!take(name, contents) && sd_bus_message_skip(m, contents) < 0) return false;
+    if (sd_bus_message_exit_container(m) < 0 || sd_bus_message_exit_container(m) < 0) return false;
+  }
+  return r >= 0 && sd_bus_message_exit_container(m) >= 0;
+}
+
+bool ReadBool(sd_bus_message* m, bool& out) {
+  int v = 0;
+  if (sd_bus_message_read(m, "b", &v) < 0) return false;
+  out = v != 0;
+  return true;
+}
+
+// An aay of NUL-terminated paths, as the service gives mount points.
+bool ReadByteStrings(sd_bus_message* m, std::vector<std::string>& out) {
+  if (sd_bus_message_enter_container(m, 'a', "ay") < 0) return false;
+  while (sd_bus_message_at_end(m, false) == 0) {
+    const void* bytes = nullptr;
+    size_t size = 0;
+    if (sd_bus_message_read_array(m, 'y', &bytes, &size) < 0) return false;
+    std::string s(static_cast<const char*>(bytes), size);
+    if (const size_t nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+    out.push_back(s);
+  }
+  return sd_bus_message_exit_container(m) >= 0;
+}
+
+bool ReadBlock(sd_bus_message* m, BlockFacts& b) {
+  return ReadProperties(m, [&](const char* name, const char* type) {
+    const std::string n = name;
+    const std::string t = type;
+    if (n == "DeviceNumber" && t == "t") return sd_bus_message_read(m, "t", &b.deviceNumber) >= 0;
+    if (n == "Drive" && t == "o") {
+      const char* drive = nullptr;
+      if (sd_bus_message_read(m, "o", &drive) < 0) return false;
+      b.drive = std::strcmp(drive, "/") == 0 ? std::string() : std::string(drive);
+      return true;
+    }
+    if (t != "b") return false;
+    if (n == "HintSystem") return ReadBool(m, b.system);
+    if (n == "HintIgnore") return ReadBool(m, b.ignore);
+    if (n == "HintAuto") return ReadBool(m, b.automount);
+    return false;
+  });
+}
+
+bool ReadFilesystem(sd_bus_message* m, BlockFacts& b) {
+  b.filesystem = true;
+  return ReadProperties(m, [&](const char* name, const char* type) {
+    if (std::strcmp(name, "MountPoints") == 0 && std::strcmp(type, "aay") == 0) {
+      return ReadByteStrings(m, b.mountPoints);
+    }
+    return false;
+  });
+}
+
+bool ReadDrive(sd_bus_message* m, DriveFacts& d) {
+  return ReadProperties(m, [&](const char* name, const char* type) {
+    if (std::strcmp(type, "b") != 0) return false;
+    const std::string n = name;
+    if (n == "Ejectable") return ReadBool(m, d.ejectable);
+    if (n == "CanPowerOff") return ReadBool(m, d.canPowerOff);
+    if (n == "MediaRemovable") return ReadBool(m, d.mediaRemovable);
+    return false;
+  });
+}
+
+class UDisksService : public DiskService {
+ public:
+  explicit UDisksService(sd_bus* bus) : bus_(bus) {}
+  ~UDisksService() override {
+    Unwatch();
+    sd_bus_flush_close_unref(bus_);
+  }
+  UDisksService(const UDisksService&) = delete;
+  UDisksService& operator=(const UDisksService&) = delete;
+
+  // Whether the service answers; it may be started by this first call.
+  bool Ping() {
+    Message reply;
+    return Call(kRoot, "org.freedesktop.DBus.Peer", "Ping", false, kPingTimeout, reply);
+  }
+
+  std::optional<DiskInventory> Inventory() override {
+    Message reply;
+    if (!Call(kRoot, kObjectManager, "GetManagedObjects", false, kCallTimeout, reply)) return std::nullopt;
+    sd_bus_message* m = reply.get();
+    DiskInventory inv;
+    if (sd_bus_message_enter_container(m, 'a', "{oa{sa{sv}}}") < 0) return std::nullopt;
+    int r = 0;
+    while ((r = sd_bus_message_enter_container(m, 'e', "oa{sa{sv}}")) > 0) {
+      const char* object = nullptr;
+      if (sd_bus_message_read(m, "o", &object) < 0) return std::nullopt;
+      BlockFacts block;
+      block.object = object;
+      DriveFacts drive;
+      drive.object = object;
+      bool isBlock = false;
+      bool isDrive = false;
+      if (sd_bus_message_enter_container(m, 'a', "{sa{sv}}") < 0) return std::nullopt;
+      while ((r = sd_bus_message_enter_container(m, 'e', "sa{sv}")) > 0) {
+        const char* iface = nullptr;
+        if (sd_bus_message_read(m, "s", &iface) < 0) return std::nullopt;
+        bool ok = true;
+        if (std::strcmp(iface, kBlock) == 0) {
+          isBlock = true;
+          ok = ReadBlock(m, block);
+        } else if (std::strcmp(iface, kFilesystem) == 0) {
+          ok = ReadFilesystem(m, block);
+        } else if (std::strcmp(iface, kDrive) == 0) {
+          isDrive = true;
+          ok = ReadDrive(m, drive);
+        } else {
+          ok = sd_bus_message_skip(m, "a{sv}") >= 0;
+        }
+        if (!ok || sd_bus_message_exit_container(m) < 0) return std::nullopt;
+      }
+      if (r < 0 || sd_bus_message_exit_container(m) < 0 || sd_bus_message_exit_container(m) < 0) return std::nullopt;
+      if (isBlock) inv.blocks.push_back(std::move(block));
+      if (isDrive) inv.drives.push_back(std::move(drive));
+    }
+    if (r < 0) return std::nullopt;
+    return inv;
+  }
+
+  bool Unmount(const std::string& block) override { return Act(block, kFilesystem, "Unmount"); }
+  bool Mount(const std::string& block) override { return Act(block, kFilesystem, "Mount"); }
+  bool Eject(const std::string& drive) override { return Act(drive, kDrive, "Eject"); }
+  bool PowerOff(const std::string& drive) override { return Act(drive, kDrive, "PowerOff"); }
+
+  bool Watch(std::function<void(const std::string&)> arrived) override {
+    arrived_ = std::move(arrived);
+    if (slot_) return true;
+    // A subscription is no hold on any disk: nothing is opened on one.
+    return sd_bus_match_signal(bus_, &slot_, kService, kRoot, kObjectManager, "InterfacesAdded", OnInterfacesAdded,
+                               this) >= 0;
+  }
+
+  void Unwatch() override {
+    slot_ = sd_bus_slot_unref(slot_);
+    arrived_ = nullptr;
+  }
+
+  int Descriptor() override { return sd_bus_get_fd(bus_); }
+
+  int TimeoutMs() override {
+    std::uint64_t until = 0;
+    if (sd_bus_get_timeout(bus_, &until) <= 0 || until == UINT64_MAX) return -1;
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    const std::uint64_t now = static_cast<std::uint64_t>(ts.tv_sec) * kSecond + static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+    return until <= now ? 0 : static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 60000));
+  }
+
+  bool Process() override {
+    int r = 0;
+    while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+    }
+    return r >= 0;
+  }
+
+ private:
+  static int OnInterfacesAdded(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<UDisksService*>(userdata);
+    const char* object = nullptr;
+    if (sd_bus_message_read(m, "o", &object) < 0) return 0;
+    if (sd_bus_message_enter_container(m, 'a', "{sa{sv}}") < 0) return 0;
+    bool filesystem = false;
+    while (sd_bus_message_enter_container(m, 'e', "sa{sv}") > 0) {
+      const char* iface = nullptr;
+      if (sd_bus_message_read(m, "s", &iface) < 0) return 0;
+      filesystem = filesystem || std::strcmp(iface, kFilesystem) == 0;
+      if (sd_bus_message_skip(m, "a{sv}") < 0 || sd_bus_message_exit_container(m) < 0) return 0;
+    }
+    if (filesystem && self->arrived_) self->arrived_(object);
+    return 0;
+  }
+
+  // A method of the service; with `options` its one argument is the a{sv}
+  // that forbids it to ask the user anything.
+  bool Call(const std::string& object, const char* iface, const char* member, bool options, std::uint64_t timeout,
+            Message& reply) {
+    sd_bus_message* call = nullptr;
+    if (sd_bus_message_new_method_call(bus_, &call, kService, object.c_str(), iface, member) < 0) return false;
+    Message owned(call);
+    if (options && sd_bus_message_append(call, "a{sv}", 1, "auth.no_user_interaction", "b", 1) < 0) return false;
+    Error error;
+    sd_bus_message* answer = nullptr;
+    const int r = sd_bus_call(bus_, call, timeout, error.get(), &answer);
+    reply.reset(answer);
+    return r >= 0;
+  }
+
+  bool Act(const std::string& object, const char* iface, const char* member) {
+    Message reply;
+    return Call(object, iface, member, true, kCallTimeout, reply);
+  }
+
+  sd_bus* bus_;
+  sd_bus_slot* slot_ = nullptr;
+  std::function<void(const std::string&)> arrived_;
+};
+
+}  // namespace
+
+std::unique_ptr<DiskService> ConnectUDisks() {
+  sd_bus* bus = nullptr;
+  if (sd_bus_open_system(&bus) < 0) return nullptr;
+  // A password prompt is never wanted, whatever a call's options say.
+  sd_bus_set_allow_interactive_authorization(bus, 0);
+  auto service = std::make_unique<UDisksService>(bus);
+  if (!service->Ping()) return nullptr;
+  return service;
+}
+
+}  // namespace zarp::platform

@@ -1,0 +1,145 @@
+// The windows (offscreen) on a desktop's disk stack: a three-disk set cut and
+// pasted through the main window and the progress dialog, the disks plugged
+// in and pulled as the prompts ask and nothing mounted or unmounted by hand.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QtTest>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/DrivePath.h"
+#include "platform/Platform.h"
+#include "tests/desktop/DesktopStack.h"
+#include "tests/integration/DiskRobot.h"
+#include "tests/integration/NativeFiles.h"
+#include "tests/support/Volumes.h"
+#include "tests/ui/MainFixture.h"
+#include "ui/Application.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace zarp::dtest {
+namespace {
+
+using itest::ChooseDrive;
+using itest::ChoosePaste;
+using itest::DiskRobot;
+using test::OpenFolder;
+using test::SelectFile;
+
+constexpr std::uint64_t kDiskBytes = 3 * 1024 * 1024;  // room for one "1,44 MB" piece on ext4
+
+// The letter the windows give the volume mounted at `native`; 0 for none.
+char LetterOf(const std::string& native) {
+  const std::optional<std::string> p = platform::CurrentPlatform().FromNative(native);
+  return p ? platform::DriveLetter(*p) : 0;
+}
+
+class DesktopWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const auto why = OutsideTheStack()) GTEST_SKIP() << *why;
+    work = std::make_unique<WorkVolume>();
+    source = test::Pattern(3000000);
+    itest::WriteNative(work->Path() + "/REPORT.TXT", source);
+    std::filesystem::create_directory(work->Path() + "/OUT");
+  }
+
+  void TearDown() override { windows_.reset(); }
+
+  // Once the first disk is there.
+  void MakeWindows() {
+    windows_ = std::make_unique<itest::TheWindows>();
+    ASSERT_TRUE(windows_->active);
+  }
+
+  // At the prompt for the next disk: the disk in the drive must be unmounted
+  // already; it is pulled and the next plugged in, and the dialog, waiting
+  // in its event loop, mounts it.
+  void ChangeDisk(Disk& out, Disk& in) {
+    EXPECT_EQ(out.MountPoint(), "") << out.Label() << " was not unmounted before the prompt";
+    out.Pull();
+    in.PlugIn();
+    EXPECT_TRUE(WaitFor([&] { return !in.MountPoint().empty(); }, [] { QTest::qWait(20); }))
+        << in.Label() << " was not mounted while the dialog waited";
+  }
+
+  ui::TForm1& w() { return *windows_->window; }
+
+  std::unique_ptr<WorkVolume> work;
+  Bytes source;
+  std::unique_ptr<itest::TheWindows> windows_;
+};
+
+TEST_F(DesktopWindows, AThreeDiskSetIsCutAndPastedWithTheDisksChangedAsThePromptsAsk) {
+  Disk disk1("DISK1", kDiskBytes), disk2("DISK2", kDiskBytes), disk3("DISK3", kDiskBytes);
+  disk1.PlugIn();
+  disk1.MountAsDesktop();
+  if (HasFatalFailure()) return;
+  MakeWindows();
+  if (HasFatalFailure()) return;
+  const char x = LetterOf(disk1.MountPoint());
+  const char workLetter = LetterOf(work->Path());
+  ASSERT_NE(x, 0);
+  ASSERT_NE(workLetter, 0);
+  const QString X(QChar::fromLatin1(x));
+
+  QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
+  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
+  QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, x));
+  {
+    DiskRobot robot({
+        nullptr,                              // "&Proceed"
+        nullptr,                              // piece 1
+        [&] { ChangeDisk(disk1, disk2); },    // piece 2
+        [&] { ChangeDisk(disk2, disk3); },    // piece 3
+    });
+    QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+    EXPECT_TRUE(robot.closed);
+    EXPECT_EQ(robot.prompts, QStringList({"3 disks will be needed.", "Please insert a disk in drive " + X + ": .",
+                                          "Please insert the 2. disk in drive " + X + ": .",
+                                          "Please insert the 3. disk in drive " + X + ": ."}));
+    EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
+  }
+  // The last disk stays in; nothing of the windows holds it.
+  ASSERT_NE(disk3.MountPoint(), "");
+  EXPECT_EQ(FilesIn(disk3.MountPoint()), std::vector<std::string>{"REPORT.3"});
+  disk3.Unmount();
+  disk3.Pull();
+
+  // The paste, from the first disk into OUT on the work volume; the disk is
+  // chosen last, so the source lists are on it when the dialog opens.
+  disk1.PlugIn();
+  disk1.MountAsDesktop();
+  if (HasFatalFailure()) return;
+  const char y = LetterOf(disk1.MountPoint());
+  ASSERT_NE(y, 0);
+  const QString Y(QChar::fromLatin1(y));
+  ASSERT_TRUE(ChoosePaste(w(), workLetter, "OUT", y, "REPORT.1"));
+  {
+    DiskRobot robot({
+        nullptr,                              // "&Proceed" reads piece 1
+        [&] { ChangeDisk(disk1, disk2); },    // piece 2
+        [&] { ChangeDisk(disk2, disk3); },    // piece 3
+    });
+    QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+    EXPECT_TRUE(robot.closed);
+    EXPECT_EQ(robot.prompts, QStringList({"The file was cut in 3 single files.",
+                                          "Please insert disk 2 in drive " + Y + ": .",
+                                          "Please insert disk 3 in drive " + Y + ": ."}));
+    EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
+  }
+  EXPECT_TRUE(itest::ReadNative(work->Path() + "/OUT/REPORT.TXT") == source) << "the joined file differs";
+  // The file list has read the last disk again; the user takes it out.
+  ASSERT_NE(disk3.MountPoint(), "");
+  disk3.Unmount();
+  disk3.Pull();
+}
+
+}  // namespace
+}  // namespace zarp::dtest

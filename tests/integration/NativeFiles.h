@@ -1,0 +1,24 @@
+// Files and holders on native paths, for tests on real volumes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarp::itest {
+
+// Whole-file helpers on native paths.
+std::vector<std::uint8_t> ReadNative(const std::string& path);
+void WriteNative(const std::string& path, const std::vector<std::uint8_t>& bytes);
+// What the open descriptors of this process name below `dir` (the volumes
+// of a test); counting every descriptor would also count the toolkit's.
+std::vector<std::string> OpenFilesBelow(const std::string& dir);
+
+// What keeps a mount busy: the working directories and open descriptors of
+// the processes here (this test and the programs it started) that lie on it.
+std::vector<std::string> HoldersOf(const std::string& point);
+
+// The names in a native directory, sorted, without "." and "..".
+std::vector<std::string> ListNative(const std::string& dir);
+
+}  // namespace zarp::itest

@@ -1,0 +1,30 @@
+// The desktop's disk service while the progress dialog waits: its news and
+// the moments it asks for reach the platform's Poll from the event loop, so
+// no thread and no timer of the job logic is needed.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <memory>
+
+#include "platform/RemovableMedia.h"
+
+namespace zarp::ui {
+
+class MediaWatch : public QObject {
+ public:
+  explicit MediaWatch(platform::RemovableMedia& media, QObject* parent = nullptr);
+
+ private:
+  void Poll();
+  // Follows the service's descriptor, which comes and goes with its connection.
+  void WatchDescriptor();
+
+  platform::RemovableMedia& media_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  QTimer timer_;
+};
+
+}  // namespace zarp::ui
