@@ -32,6 +32,8 @@ Platform& MachinePlatform() {
   return platform;
 }
 
+std::unique_ptr<Platform> MakeNativePlatform(VolumeTable& volumes) { return std::make_unique<NativePlatform>(volumes); }
+
 NativePlatform::NativePlatform(VolumeTable& volumes)
     : volumes_(volumes), resolver_(volumes), shares_(std::make_shared<ShareTable>()) {}
 

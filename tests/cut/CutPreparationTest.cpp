@@ -61,7 +61,7 @@ struct CutRequest {
   void SetSourceSize(std::uintmax_t size) {
     const std::string native = vol.Native(kSource);
     if (!std::filesystem::exists(native)) std::ofstream{native};
-    std::filesystem::resize_file(native, size);
+    ASSERT_FALSE(test::ResizeFile(native, size));
   }
 
   void Click() { ButtonOKClick(*state, view); }

@@ -480,13 +480,26 @@ TEST_F(CutRunTest, ASourceThatShrankIsAReadFailure) {
   Choose(3000000, 1450000);
   Run([&] {
     ClickUntilDisk(2);
-    std::filesystem::resize_file(vol.Native("C:\\REPORT.TXT"), 1450000 + 250000);
+    const std::error_code shrink = test::ResizeFile(vol.Native("C:\\REPORT.TXT"), 1450000 + 250000);
+#ifdef _WIN32
+    // There the open source shares reading only: nobody can cut it short.
+    EXPECT_TRUE(shrink) << "the source was cut short while the job held it";
+    Click();
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(state->CurrentDisk, 3);
+#else
+    ASSERT_FALSE(shrink) << shrink.message();
     Click();
     EXPECT_EQ(view.errors, std::vector<std::string>{"I could not read from the sourcefile."});
     EXPECT_TRUE(view.cancelled);
     EXPECT_EQ(state->CurrentDisk, 2);
+#endif
   });
+#ifdef _WIN32
+  EXPECT_EQ(Piece(2).size(), 1450000u);
+#else
   EXPECT_EQ(Piece(2).size(), 200000u);
+#endif
   ExpectNoDescriptorLeft();
 }
 

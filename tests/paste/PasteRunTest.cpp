@@ -1,9 +1,6 @@
 // The paste run: one piece per click, its prompts, progress and failures.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -14,6 +11,8 @@
 
 namespace zarp::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kSelected = "A:\\SET\\REPORT.1";
 const std::string kJoined = "C:\\OUT\\REPORT.TXT";
@@ -161,7 +160,6 @@ INSTANTIATE_TEST_SUITE_P(Codes, PieceOpenTest,
 
 TEST_F(PasteRunTest, AMissingPieceIsAskedForUntilItIsThere) {
   MakeSet(900000);
-  namespace fs = std::filesystem;
   const std::string third = vols.Native("A:\\SET\\REPORT.3");
   fs::rename(third, third + ".away");
   view.onModal = [&](RecordingStepView& v) {
@@ -285,11 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PasteRunTest, APieceThatShrinksUnderTheReadIsAReadFailure) {
   MakeSet(600000);
-  view.onModal = [this](RecordingStepView& v) {
+  std::error_code shrink;
+  view.onModal = [&](RecordingStepView& v) {
     Click();
     // The length is taken at the open; the piece then loses its tail.
-    v.onPending = [this](RecordingStepView&) {
-      if (state->BytesDone == kPiece + 100000) ::truncate(vols.Native("A:\\SET\\REPORT.2").c_str(), 150000);
+    v.onPending = [&](RecordingStepView&) {
+      if (state->BytesDone == kPiece + 100000) shrink = ResizeFile(vols.Native("A:\\SET\\REPORT.2"), 150000);
     };
     while (v.readyEnabled && !v.closeEnabled && !v.cancelled) Click();
     return 2;
@@ -297,8 +296,16 @@ TEST_F(PasteRunTest, APieceThatShrinksUnderTheReadIsAReadFailure) {
 
   Ok(kSelected);
 
+#ifdef _WIN32
+  // There the open piece shares reading only: nobody can cut it short.
+  EXPECT_TRUE(shrink) << "a piece being read was cut short";
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(vols.ReadFile(kJoined), data);
+#else
+  ASSERT_FALSE(shrink) << shrink.message();
   EXPECT_EQ(view.errors, std::vector<std::string>{"I could not read data from the sourcefile."});
   EXPECT_EQ(vols.ReadFile(kJoined), Slice(data, 0, kPiece + 100000));
+#endif
 }
 
 TEST_F(PasteRunTest, CancelWhilePieceTwoIsReadFinishesThatPieceOnly) {
@@ -393,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, EmptyPieceTest,
 TEST_F(PasteRunTest, APieceTooLargeForAnySetIsNotAppended) {
   MakeSet(600000);
   // Sparse: 2^31 bytes, more than a job can count.
-  ASSERT_EQ(::truncate(vols.Native("A:\\SET\\REPORT.2").c_str(), 0x80000000LL), 0);
+  ASSERT_FALSE(ResizeFile(vols.Native("A:\\SET\\REPORT.2"), 0x80000000ULL));
   view.onModal = [this](RecordingStepView& v) {
     Click();
     Click();

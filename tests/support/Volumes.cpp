@@ -1,24 +1,35 @@
 #include "tests/support/Volumes.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
-#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace zarp::test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A new directory of its own under the system's temporary folder.
+std::string MakeTemporaryDirectory() {
+  std::random_device random;
+  const fs::path tmp = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path dir = tmp / ("zarp-test-" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(dir, ec)) return dir.string();
+  }
+  throw std::runtime_error("cannot make a temporary directory under " + tmp.string());
+}
+
+}  // namespace
+
 TestVolumes::TestVolumes() {
-  char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf)) savedCwd_ = buf;
-  std::string tmpl = (fs::temp_directory_path() / "zarp-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  base_ = tmpl;
-  native = std::make_unique<platform::NativePlatform>(table);
+  std::error_code ec;
+  savedCwd_ = fs::current_path(ec).string();
+  base_ = MakeTemporaryDirectory();
+  native = platform::MakeNativePlatform(table);
   platform = std::make_unique<FaultyPlatform>(*native, faults);
   scope_ = std::make_unique<platform::ScopedPlatform>(*platform);
   AddDrive('C');
@@ -26,16 +37,15 @@ TestVolumes::TestVolumes() {
 
 TestVolumes::~TestVolumes() {
   scope_.reset();
-  if (!savedCwd_.empty() && ::chdir(savedCwd_.c_str()) != 0) {
-    // Nothing to do: the test process ends soon.
-  }
   std::error_code ec;
+  // A failure leaves nothing to do: the test process ends soon.
+  if (!savedCwd_.empty()) fs::current_path(savedCwd_, ec);
   fs::remove_all(base_, ec);
 }
 
 platform::Volume& TestVolumes::AddDrive(char letter, std::optional<std::uint64_t> freeBytes,
                                         std::optional<std::uint64_t> clusterBytes) {
-  const std::string root = base_ + "/" + std::string(1, letter);
+  const std::string root = Root(letter);
   fs::create_directories(root);
   platform::Volume v;
   v.letter = letter;
@@ -48,7 +58,7 @@ platform::Volume& TestVolumes::AddDrive(char letter, std::optional<std::uint64_t
   return table.At(letter);
 }
 
-std::string TestVolumes::Root(char letter) { return base_ + "/" + std::string(1, letter); }
+std::string TestVolumes::Root(char letter) { return (fs::path(base_) / std::string(1, letter)).string(); }
 
 void TestVolumes::WriteFile(const std::string& drivePath, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(Native(drivePath), std::ios::binary | std::ios::trunc);
@@ -76,18 +86,6 @@ std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed) {
     out[i] = static_cast<std::uint8_t>(x);
   }
   return out;
-}
-
-int OpenDescriptorCount() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/fd")) {
-    while (const dirent* e = ::readdir(d)) {
-      if (e->d_name[0] != '.') ++n;
-    }
-    ::closedir(d);
-    --n;  // the directory stream itself
-  }
-  return n;
 }
 
 }  // namespace zarp::test

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/VolumeTable.h"
-#include "platform/linux/NativePlatform.h"
 #include "tests/support/FaultyPlatform.h"
 
 namespace zarp::test {
@@ -42,7 +42,7 @@ class TestVolumes {
 
   platform::StaticVolumeTable table;
   FaultInjector faults;
-  std::unique_ptr<platform::NativePlatform> native;
+  std::unique_ptr<platform::Platform> native;
   // The current platform while the object lives: the native one behind the faults.
   std::unique_ptr<FaultyPlatform> platform;
 
@@ -55,7 +55,11 @@ class TestVolumes {
 // Bytes 0..n-1 of a fixed pseudo-random pattern, so that misplaced blocks show.
 std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed = 1);
 
-// Open file descriptors of this process.
+// What the test support asks of each system in a file of its own.
+// Open file descriptors (on Windows: handles) of this process.
 int OpenDescriptorCount();
+// Grows a native file (sparsely) or cuts it short, also while the job holds it
+// where the system lets that happen.
+std::error_code ResizeFile(const std::string& native, std::uint64_t size);
 
 }  // namespace zarp::test
