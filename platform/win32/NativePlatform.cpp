@@ -65,6 +65,24 @@ std::string FinalPath(const std::string& native) {
   return out;
 }
 
+// `real`, a path found with its links followed, with the drive `root` it was
+// given on put back where the drive itself is a link (a substituted drive,
+// or any drive under wine): a disk swapped in that drive must be found there,
+// and the prompts must name that drive. Links inside the drive stay followed.
+std::string KeepDriveLetter(const std::string& root, const std::string& real) {
+  const std::string realRoot = FinalPath(root);
+  if (realRoot.empty() || SameNativeName(realRoot, root)) return real;
+  const std::vector<std::string> base = SplitComponents(realRoot, kDriveSeparators);
+  const std::vector<std::string> parts = SplitComponents(real, kDriveSeparators);
+  if (parts.size() < base.size()) return real;
+  for (size_t i = 0; i < base.size(); ++i) {
+    if (!SameNativeName(base[i], parts[i])) return real;
+  }
+  std::string out = root;
+  for (size_t i = base.size(); i < parts.size(); ++i) out = JoinDrivePath(out, parts[i]);
+  return out;
+}
+
 // Free bytes and cluster size of the volume that holds a native directory.
 std::optional<SpaceInfo> MeasureSpace(const std::string& dir) {
   char root[MAX_PATH + 1];
@@ -124,6 +142,7 @@ std::optional<std::string> NativePlatform::FromNativeFollowingLinks(const std::s
   const std::string dir = followAll ? full : full.substr(0, cut == 2 ? 3 : cut);
   std::string real = FinalPath(dir);
   if (real.empty()) real = dir;
+  else if (full.size() >= 3 && full[1] == ':') real = KeepDriveLetter(full.substr(0, 3), real);
   if (!followAll) real = (real.back() == '\\' ? real : real + '\\') + name;
   return FromNative(real);
 }

@@ -3,6 +3,10 @@
 #include <io.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/win32/WinApi.h"
 
@@ -15,8 +19,6 @@ std::atomic<bool> interrupted{false};
 // request does. Null until installed.
 HANDLE wake = nullptr;
 
-// How often a wait on a pipe looks for input: a pipe cannot be waited on.
-constexpr DWORD kPipePollMs = 20;
 // After a console read ended with nothing, how long the Ctrl-C handler (it
 // runs on a thread of its own) may take to say it was Ctrl-C.
 constexpr DWORD kInterruptGraceMs = 250;
@@ -77,16 +79,64 @@ InputResult ReadConsoleLine(HANDLE h, std::string& input) {
   return r;
 }
 
-InputResult ReadPipe(HANDLE h, std::string& input) {
-  for (;;) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(h, nullptr, 0, nullptr, &available, nullptr)) {
-      const DWORD e = GetLastError();
-      return e == ERROR_BROKEN_PIPE ? InputResult::Ended : InputResult::Failed;
-    }
-    if (available > 0) return Append(h, available, input);
-    if (Woken(kPipePollMs)) return InputResult::Again;
+// A pipe cannot be waited on, and not every system lets a program look into
+// one without reading: a thread of its own reads it, blocking, and signals
+// what it got. It reads for the rest of the process and is never joined.
+class PipeReader {
+ public:
+  explicit PipeReader(HANDLE h) : h_(h), ready_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    std::thread([this] { Run(); }).detach();
   }
+
+  InputResult Take(std::string& input) {
+    const HANDLE waits[2] = {ready_, wake};
+    const DWORD w = WaitForMultipleObjects(wake ? 2 : 1, waits, FALSE, INFINITE);
+    if (w == WAIT_OBJECT_0 + 1) return InputResult::Again;
+    if (w != WAIT_OBJECT_0) return InputResult::Failed;
+    std::lock_guard lock(mutex_);
+    if (!data_.empty()) {
+      input += data_;
+      data_.clear();
+      if (end_ == InputResult::Read) ResetEvent(ready_);
+      return InputResult::Read;
+    }
+    return end_;
+  }
+
+ private:
+  void Run() {
+    char buf[4096];
+    for (;;) {
+      DWORD n = 0;
+      const bool ok = ReadFile(h_, buf, sizeof buf, &n, nullptr);
+      const DWORD e = ok ? ERROR_SUCCESS : GetLastError();
+      std::lock_guard lock(mutex_);
+      if (n > 0) data_.append(buf, n);
+      if (!ok || n == 0) end_ = ok || e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF ? InputResult::Ended
+                                                                                      : InputResult::Failed;
+      SetEvent(ready_);
+      if (end_ != InputResult::Read) return;
+    }
+  }
+
+  HANDLE h_;
+  HANDLE ready_;
+  std::mutex mutex_;
+  std::string data_;
+  InputResult end_ = InputResult::Read;  // Read while the pipe has not ended
+};
+
+InputResult ReadPipe(HANDLE h, std::string& input) {
+  static std::mutex mutex;
+  static std::map<HANDLE, PipeReader*> readers;
+  PipeReader* reader = nullptr;
+  {
+    std::lock_guard lock(mutex);
+    PipeReader*& r = readers[h];
+    if (!r) r = new PipeReader(h);
+    reader = r;
+  }
+  return reader->Take(input);
 }
 
 }  // namespace
