@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Zarp 32 needs to build, run and test, where
-# they are missing.
+# they are missing. setup.sh windows-build: what the cross-build for Windows
+# needs; setup.sh windows: that and wine, to run the Windows programs.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libmount-dev fonts-wine e2fsprogs util-linux clang
-          dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils)
+case "${1:-}" in
+  "")
+    packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
+              libmount-dev fonts-wine e2fsprogs util-linux clang
+              dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils) ;;
+  windows-build)
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip) ;;
+  windows)
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip wine wine64) ;;
+  *)
+    echo "setup.sh: unknown group '$1'" >&2
+    exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
