@@ -1,37 +1,49 @@
 #!/bin/bash
 # Whole process against whole process: "zarp32-cli cut --no-prompt" beside
-# "split -b 1450000", and "zarp32-cli paste --no-prompt" beside "cat", on one
-# file of 369750000 bytes (255 pieces of 1450000 bytes) in a RAM file system.
-# Prints the best of several runs of each and the ratios.
+# "split -b 1450000", and "zarp32-cli paste --no-prompt" beside "cat" of the
+# pieces, on one file of 369750000 bytes (255 pieces of 1450000 bytes), in each
+# directory given. Where the directory is on a disk, the system tools are
+# followed by "sync -f", since the cut and the paste only end once what they
+# wrote is on the disk.
 #
-# Usage: bench/bench_cli.sh [PROGRAM [RUNS [DIRECTORY]]]
-#   PROGRAM    the zarp32-cli to measure (default build-cli/cli/zarp32-cli)
-#   RUNS       runs of each command (default 5)
-#   DIRECTORY  where the files go (default /dev/shm); must be on a drive
+# The two commands of a comparison run in pairs, in turns (which one goes
+# first alternates), and each pair gives one ratio, ours over theirs; the
+# median of those ratios is the figure to quote, since it holds while the speed
+# of a shared machine drifts from pair to pair.
+#
+# Usage: bench/bench_cli.sh [PROGRAM [PAIRS [DIRECTORY...]]]
+#   PROGRAM    the zarp32-cli to measure (default build/cli/zarp32-cli)
+#   PAIRS      pairs of runs per comparison, at least 7 (default 9)
+#   DIRECTORY  where the files go (default /dev/shm, a RAM file system, and
+#              /var/tmp, on the root file system); each must be on a drive
 set -euo pipefail
 
-program=$(realpath "${1:-build-cli/cli/zarp32-cli}")
-runs=${2:-5}
-base=${3:-/dev/shm}
+program=$(realpath "${1:-build/cli/zarp32-cli}")
+pairs=${2:-9}
+shift $(($# < 2 ? $# : 2))
+dirs=("$@")
+[ ${#dirs[@]} -gt 0 ] || dirs=(/dev/shm /var/tmp)
+if [ "$pairs" -lt 7 ]; then
+  echo "bench_cli.sh: at least 7 pairs" >&2
+  exit 2
+fi
 size=369750000
 piece=1450000
 
-work=$(mktemp -d "$base/zarp-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-
-head -c "$size" /dev/urandom > source.bin
-
 now() { date +%s%N; }
 
-# Runs the command given after the output directory into a fresh, empty
-# one and prints the nanoseconds it took.
-timed() {
-  local dir=$1
+# The median of the numbers on standard input.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs a command into a fresh, empty output directory and prints the
+# nanoseconds it took. What the last run left is removed and put on the disk
+# first, so that no run pays for another's writing.
+timed() {  # output-directory command...
+  local out=$1
   shift
-  rm -rf "$dir"
-  mkdir "$dir"
-  sync
+  rm -rf "$out"
+  mkdir "$out"
+  sync -f "$work"
   local t0 t1
   t0=$(now)
   "$@" > /dev/null
@@ -39,31 +51,61 @@ timed() {
   echo $((t1 - t0))
 }
 
-best_cut= best_split= best_paste= best_cat=
-keep_best() {  # name value
-  local cur=${!1}
-  if [ -z "$cur" ] || [ "$2" -lt "$cur" ]; then printf -v "$1" '%s' "$2"; fi
+# Runs two commands `pairs` times in turns and prints one line: the median
+# time of each and the median of the ratios of the pairs.
+compare() {  # label ours-function theirs-function check-function
+  local label=$1 ours=$2 theirs=$3 check=$4 a b i
+  local -a as=() bs=() rs=()
+  for ((i = 1; i <= pairs; i++)); do
+    if ((i % 2)); then
+      a=$($ours); b=$($theirs)
+    else
+      b=$($theirs); a=$($ours)
+    fi
+    $check
+    as+=("$a"); bs+=("$b"); rs+=("$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')")
+  done
+  local ma mb mr
+  ma=$(printf '%s\n' "${as[@]}" | median)
+  mb=$(printf '%s\n' "${bs[@]}" | median)
+  mr=$(printf '%s\n' "${rs[@]}" | median)
+  awk -v l="$label" -v a="$ma" -v b="$mb" -v r="$mr" -v lo="$(printf '%s\n' "${rs[@]}" | sort -g | head -1)" \
+    -v hi="$(printf '%s\n' "${rs[@]}" | sort -g | tail -1)" -v n="$pairs" \
+    'BEGIN { printf "%-40s %8.1f ms  %8.1f ms  ratio %.3f (%.3f to %.3f, %d pairs)\n", l, a / 1e6, b / 1e6, r, lo, hi, n }'
 }
 
-for ((i = 1; i <= runs; i++)); do
-  keep_best best_cut "$(timed cut "$program" cut source.bin cut --no-prompt)"
-  keep_best best_split "$(timed split split -b "$piece" source.bin split/x)"
-  keep_best best_paste "$(timed back "$program" paste cut/source.1 back --no-prompt)"
-  keep_best best_cat "$(timed joined sh -c 'cat split/x* > joined/source.bin')"
-  cmp -s source.bin back/source.bin || { echo "paste result differs from the source" >&2; exit 1; }
-  cmp -s source.bin joined/source.bin || { echo "cat result differs from the source" >&2; exit 1; }
+echo "machine: $(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg), $(uname -sr)"
+echo "file: $size bytes, $((size / piece)) pieces of $piece; times are medians, the ratio ours over theirs"
+for base in "${dirs[@]}"; do
+  work=$(mktemp -d "$base/zarp-bench.XXXXXX")
+  trap 'rm -rf "$work"' EXIT
+  fstype=$(findmnt -no FSTYPE -T "$work" 2>/dev/null | tail -n 1)
+  [ -n "$fstype" ] || fstype=$(stat -f -c %T "$work")
+  # On a disk the system tools' output is put on it before their time ends.
+  sync_peer=1
+  [ "$fstype" != tmpfs ] || sync_peer=
+  head -c "$size" /dev/urandom > "$work/source.bin"
+  cd "$work"
+
+  zarp_cut() { timed cut "$program" cut source.bin cut --no-prompt; }
+  sys_split() { timed split sh -c 'split -b "$1" source.bin split/x && { [ -z "$2" ] || sync -f split; }' sh "$piece" "$sync_peer"; }
+  zarp_paste() { timed back "$program" paste cut/source.1 back --no-prompt; }
+  sys_cat() { timed joined sh -c 'cat split/x* > joined/source.bin && { [ -z "$1" ] || sync -f joined; }' sh "$sync_peer"; }
+  check_cut() {
+    [ "$(ls cut | wc -l)" = 255 ] || { echo "the cut did not make 255 pieces" >&2; exit 1; }
+    cmp -s source.bin <(tail -c +23 cut/source.1; cat $(printf 'cut/source.%d ' $(seq 2 255))) ||
+      { echo "the pieces do not hold the source" >&2; exit 1; }
+  }
+  check_paste() {
+    cmp -s source.bin back/source.bin || { echo "the pasted file differs from the source" >&2; exit 1; }
+    cmp -s source.bin joined/source.bin || { echo "cat's file differs from the source" >&2; exit 1; }
+  }
+
+  peer=${sync_peer:+ + sync -f}
+  echo "$base ($fstype):"
+  compare "  cut / (split -b $piece$peer)" zarp_cut sys_split check_cut
+  compare "  paste / (cat$peer)" zarp_paste sys_cat check_paste
+  cd /
+  rm -rf "$work"
+  trap - EXIT
 done
-
-pieces=$(ls cut | wc -l)
-splits=$(ls split | wc -l)
-ms() { awk -v n="$1" 'BEGIN { printf "%.1f ms", n / 1e6 }'; }
-mbs() { awk -v n="$1" -v s="$size" 'BEGIN { printf "%.0f MB/s", s / (n / 1e9) / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
-echo "file: $size bytes in $base; $pieces pieces (split: $splits); best of $runs runs"
-printf 'cut    zarp32-cli %-10s (%s)  split -b %s %-10s (%s)  ratio %s\n' \
-  "$(ms "$best_cut")" "$(mbs "$best_cut")" "$piece" "$(ms "$best_split")" "$(mbs "$best_split")" \
-  "$(ratio "$best_cut" "$best_split")"
-printf 'paste  zarp32-cli %-10s (%s)  cat              %-10s (%s)  ratio %s\n' \
-  "$(ms "$best_paste")" "$(mbs "$best_paste")" "$(ms "$best_cat")" "$(mbs "$best_cat")" \
-  "$(ratio "$best_paste" "$best_cat")"

@@ -2,10 +2,11 @@
 // job code and the real platform layer, beside the system's split and cat on
 // the same files in the same run.
 //
-//   bench_cut_paste [directory] [runs]
+//   bench_cut_paste [directory] [pairs]
 //
 // The directory defaults to /dev/shm, where flushing costs nothing, so the
-// figures compare the copying itself.
+// figures compare the copying itself. Ours and the system tool's run in pairs,
+// in turns; the figures are medians, the ratio the median of the pairs'.
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -138,29 +139,39 @@ class HeadlessView : public zarp::StepView {
 struct Contender {
   std::function<void()> reset;
   std::function<void()> work;
-  double best = 1e300;  // seconds
+  std::vector<double> seconds = {};  // one per pair
 };
 
-// Best of `runs` timings of each contender, taken in turns so that all of them
-// see the same state of the machine.
-void TimeInTurns(int runs, std::vector<Contender*> contenders) {
-  for (int i = 0; i < runs; ++i) {
-    for (Contender* c : contenders) {
+// `pairs` timings of each, in turns, the first of a pair alternating, so that
+// both of a pair see the same state of the machine.
+void TimeInPairs(int pairs, Contender& ours, Contender& theirs) {
+  for (int i = 0; i < pairs; ++i) {
+    for (Contender* c : i % 2 == 0 ? std::vector<Contender*>{&ours, &theirs} : std::vector<Contender*>{&theirs, &ours}) {
       c->reset();
       const auto start = std::chrono::steady_clock::now();
       c->work();
-      c->best = std::min(c->best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      c->seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   }
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 double MegabytesPerSecond(std::int64_t bytes, double seconds) { return static_cast<double>(bytes) / 1e6 / seconds; }
 
-// Our throughput beside the reference tool's; the ratio is ours over theirs.
+// Our throughput beside the reference tool's, each from its median time; the
+// ratio is the median of the pairs' ratios of our speed to theirs.
 void PrintRow(const char* what, std::int64_t bytes, const Contender& ours, const char* other,
               const Contender& theirs) {
-  std::printf("%-6s %8.1f MB/s   %-6s %8.1f MB/s   ratio %.3f\n", what, MegabytesPerSecond(bytes, ours.best),
-              other, MegabytesPerSecond(bytes, theirs.best), theirs.best / ours.best);
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ours.seconds.size(); ++i) ratios.push_back(theirs.seconds[i] / ours.seconds[i]);
+  std::printf("%-6s %8.1f MB/s   %-6s %8.1f MB/s   ratio %.3f of its speed\n", what,
+              MegabytesPerSecond(bytes, Median(ours.seconds)), other, MegabytesPerSecond(bytes, Median(theirs.seconds)),
+              Median(ratios));
 }
 
 void Fail(const std::string& why) {
@@ -232,7 +243,7 @@ struct JobBench {
 
 int main(int argc, char** argv) {
   fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path("/dev/shm");
-  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
   if (argc <= 1 && !fs::is_directory(dir)) Fail("no /dev/shm here; give a directory");
   dir /= "zarp-bench-" + std::to_string(::getpid());
   const fs::path sourceDir = dir / "src", cutDir = dir / "cut", splitDir = dir / "split";
@@ -258,15 +269,15 @@ int main(int argc, char** argv) {
   view.runDialog = [&state](HeadlessView& self) { self.ClickToEnd(*state); };
   JobBench cut{*state, view, true};
 
-  std::printf("file %lld bytes in %s, %d pieces of %d, best of %d runs\n", static_cast<long long>(kFileSize),
-              dir.c_str(), 255, kPieceSize, runs);
+  std::printf("file %lld bytes in %s, %d pieces of %d, medians of %d pairs of runs\n",
+              static_cast<long long>(kFileSize), dir.c_str(), 255, kPieceSize, pairs);
   Contender zarpCut{[&] { EmptyDirectory(cutDir); }, [&] { cut.Run(); }};
   Contender split{[&] { EmptyDirectory(splitDir); }, [&] {
                     if (!RunProgram({"split", "-b", std::to_string(kPieceSize), source.string(),
                                      (splitDir / "x").string()}))
                       Fail("split failed");
                   }};
-  TimeInTurns(runs, {&zarpCut, &split});
+  TimeInPairs(pairs, zarpCut, split);
   PrintRow("cut", kFileSize, zarpCut, "split", split);
   const std::int64_t blocks = 255 * ((kPieceSize + zarp::ChunkSize - 1) / zarp::ChunkSize);
   std::printf("cut allocations: %llu in all, %.1f per piece; %llu between the %lld blocks of the last run\n",
@@ -284,7 +295,7 @@ int main(int argc, char** argv) {
   Contender cat{[&] { EmptyDirectory(catDir); }, [&] {
                   if (!RunProgram(catArgs)) Fail("cat failed");
                 }};
-  TimeInTurns(runs, {&zarpPaste, &cat});
+  TimeInPairs(pairs, zarpPaste, cat);
   if (!RunProgram({"cmp", "-s", source.string(), (pasteDir / "BIG.DAT").string()})) Fail("the pasted file differs");
   PrintRow("paste", kFileSize, zarpPaste, "cat", cat);
   std::printf("paste allocations: %llu in all, %.1f per piece; %llu between the %lld blocks of the last run\n",

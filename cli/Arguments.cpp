@@ -39,10 +39,14 @@ const char* const kHelp =
     "\n"
     "Paths are native paths on a lettered drive (see 'zarp32-cli drives').\n"
     "At a disk prompt Enter goes on and Ctrl-C cancels; Ctrl-C during a copy\n"
-    "finishes the piece in progress first. End of input at a prompt cancels.\n"
+    "finishes the piece in progress first. End of input at a prompt cancels,\n"
+    "as does no input at all (a closed standard input).\n"
     "\n"
-    "Exit status: 0 when the job is complete, 1 when it was refused or failed,\n"
-    "2 for a usage error, 130 when it was cancelled.\n";
+    "Exit status: 0 when the job is complete and sound; 1 when it was refused\n"
+    "or failed, also when it warned that its result is not what it should be\n"
+    "(a joined file of the wrong size, a source that changed during the cut)\n"
+    "or failed after its completion text; 2 for a usage error; 130 when it was\n"
+    "cancelled.\n";
 
 std::optional<std::int32_t> PresetBytes(const std::string& name) {
   for (const PieceSizePreset& p : PieceSizePresets) {

@@ -67,8 +67,10 @@ void TerminalView::SetStatusText(const std::string& text) {
 }
 
 int TerminalView::ExitStatus() const {
+  // A failure counts whatever came before it, the completion text included.
+  if (failed_) return 1;
   if (completed_) return 0;
-  if (!shown_ || failed_) return 1;
+  if (!shown_) return 1;
   if (userCancel_) return 130;
   // Ended by the job itself, as after "No" to "Try again?".
   return 1;
@@ -101,6 +103,7 @@ int TerminalView::ShowDialogModal() {
     Click();
   }
   ClearProgress();
+  dialogEnded_ = true;
   if (userCancel_ && !completed_) {
     WriteAll(term_.err, "Cancelled.\n");
   }
@@ -112,6 +115,7 @@ void TerminalView::Click() {
   // The first click of a cut only asks for the first disk.
   const bool onlyAsks = state_.CutMode && readyCaption_ == "&Proceed";
   messageInClick_ = false;
+  warnedInClick_ = false;
   try {
     ButtonFertigClick(state_, *this);
   } catch (const std::exception& e) {
@@ -119,6 +123,9 @@ void TerminalView::Click() {
     result_ = 2;
     return;
   }
+  // A warning in the click that completes the job says that the result is not
+  // what it should be, although the completion text follows it.
+  if (closeEnabled_ && warnedInClick_) failed_ = true;
   if (!noPrompt_ || onlyAsks || result_ != 0 || closeEnabled_ || !readyEnabled_) return;
   if (state_.CurrentDisk == disk) {
     // The next click would find the same waiting state: nobody is there to
@@ -179,10 +186,15 @@ void TerminalView::ProcessPendingMessages() {
   if (platform::InterruptRequested()) UserCancel();
 }
 
-void TerminalView::ShowWarning(const std::string& text) { Message("Warning: ", text); }
+void TerminalView::ShowWarning(const std::string& text) {
+  warnedInClick_ = true;
+  // Once the dialog has closed, a warning can only tell of the job's files.
+  if (dialogEnded_) failed_ = true;
+  Message("Warning: ", text);
+}
 
 void TerminalView::ShowError(const std::string& text) {
-  // Read and write failures end the job.
+  // Read and write failures end the job, or spoil it when they come after it.
   failed_ = true;
   Message("Error: ", text);
 }

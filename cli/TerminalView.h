@@ -36,8 +36,12 @@ class TerminalView : public StepView {
   // click that moved the job on from one that left it waiting where it was.
   TerminalView(JobState& state, Choices choices, bool noPrompt, Terminal terminal = {});
 
-  // How the job ended: 0 when it reached its completion text, 1 when it was
-  // refused or ended by a failure, 130 when the user cancelled it.
+  // How the job ended: 0 when it reached its completion text and nothing was
+  // wrong with it; 1 when it was refused, ended by a failure, met one after
+  // its completion text (closing the joined file), or warned in its last click
+  // that its result is not what it should be (a joined file of the wrong
+  // size, a source that changed during the cut); 130 when the user cancelled
+  // it.
   int ExitStatus() const;
 
   // A failure outside the dialog (an error the job logic did not catch).
@@ -109,6 +113,8 @@ class TerminalView : public StepView {
   bool failed_ = false;
   bool userCancel_ = false;
   bool messageInClick_ = false;
+  bool warnedInClick_ = false;
+  bool dialogEnded_ = false;
 
   std::string status_;  // the last status line
   std::string drawn_;  // the progress line on the terminal, empty when none

@@ -53,10 +53,11 @@ const char* KindName(platform::DriveKind k) {
 
 int ListDrives() {
   const std::vector<platform::DriveInfo> drives = platform::CurrentPlatform().Drives();
-  std::vector<std::vector<std::string>> rows = {{"Drive", "Mount point", "Label", "Kind", "Ready"}};
+  std::vector<std::vector<std::string>> rows = {{"Drive", "Mount point", "Kind", "Ready"}};
   for (const platform::DriveInfo& d : drives) {
-    rows.push_back({platform::DriveText(d.letter), d.nativeRoot.empty() ? "-" : d.nativeRoot,
-                    d.label.empty() ? "-" : d.label, KindName(d.kind), d.ready ? "yes" : "no"});
+    // Named as the drive box names it.
+    rows.push_back({platform::DriveCaption(d.letter, d.name), d.nativeRoot.empty() ? "-" : d.nativeRoot,
+                    KindName(d.kind), d.ready ? "yes" : "no"});
   }
   std::vector<size_t> width(rows[0].size(), 0);
   for (const auto& r : rows) {
@@ -106,7 +107,8 @@ int RunJob(const Arguments& a) {
   c.otherSizeText = a.sizeText.value_or("");
   c.windowsHeader = !a.dos;
   // The main window's file list makes its directory the current one; a piece
-  // search tries the bare name there first.
+  // search tries the bare name there first. Only the platform remembers it:
+  // the process does not hold the directory, so its disk can be taken out.
   try {
     p.SetCurrentDirectory(c.sourceDirectory);
   } catch (const platform::IoError&) {
@@ -160,6 +162,7 @@ int Main(const std::vector<std::string>& argv) {
 }  // namespace zarp::cli
 
 int main(int argc, char** argv) {
+  zarp::platform::OpenMissingStandardStreams();
   try {
     const int status = zarp::cli::Main(std::vector<std::string>(argv, argv + argc));
     std::fflush(stdout);

@@ -1,9 +1,12 @@
 #include "cut/CutPreparation.h"
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "disk/DriveSpace.h"
+#include "disk/RemovableDrive.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "job/SizeProbe.h"
@@ -12,6 +15,37 @@
 #include "platform/Platform.h"
 
 namespace zarp {
+
+namespace {
+
+// Whether every piece fits in the free space at the target directory, each
+// rounded to whole clusters and piece 1 with the largest header.
+bool AllPiecesFit(const JobState& s) {
+  const std::int64_t last = s.SourceSize - std::int64_t{s.PieceCount - 1} * s.PieceSize;
+  const std::int64_t need = std::int64_t{RoundToClusters(SaturatingAdd(s.PieceSize, HeaderReserve), s.TargetDir)} +
+                            std::int64_t{s.PieceCount - 2} * RoundToClusters(s.PieceSize, s.TargetDir) +
+                            RoundToClusters(static_cast<int32_t>(last), s.TargetDir);
+  const int32_t free = DriveFreeBytes(DriveNumber(s.TargetDir), s.TargetDir);
+  // A figure held at the top of the range stands for more than any set needs.
+  return free == std::numeric_limits<int32_t>::max() || need <= free;
+}
+
+// The name of the first piece that would be the source itself, under its own
+// name or another (a hard link, a directory reached another way); empty when
+// none is.
+std::string PieceOfTheSource(const JobState& s, const std::string& stem) {
+  platform::Platform& p = platform::CurrentPlatform();
+  try {
+    for (unsigned k = 1; k <= s.PieceCount; ++k) {
+      if (p.SameFile(PiecePath(s.TargetDir, stem, k), s.SourcePath)) return PieceName(stem, k);
+    }
+  } catch (const platform::IoError&) {
+    // A target drive without a ready disk holds no file now.
+  }
+  return {};
+}
+
+}  // namespace
 
 bool CutBranch(JobState& s, StepView& v) {
   s.TargetDir = StripRootBackslash(v.TargetDirectory());
@@ -36,12 +70,38 @@ bool CutBranch(JobState& s, StepView& v) {
   s.PieceCount = static_cast<std::uint8_t>(count);
   s.BytesLeft = s.SourceSize;
   SplitFileName(s, s.SourcePath);
+  const std::string name = platform::NameOf(s.SourcePath);
+  const bool windows = v.WindowsHeaderChosen();
   // A DOS header that does not read back as this name and count makes a set
   // that cannot be pasted, or one joined under a wrong name from too few
   // pieces; nothing is written for such a name.
-  if (!v.WindowsHeaderChosen() && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
-    v.ShowWarning("The name \"" + platform::NameOf(s.SourcePath) +
-                  "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+  if (!windows && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
+    v.ShowWarning("The name \"" + name + "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+    return false;
+  }
+  // The pieces as the run will name them. A name the target cannot hold, or
+  // one that is the source itself, would fail at every click, or worse; both
+  // are refused before anything is written.
+  std::string stem = s.BaseName, extension = s.Extension;
+  if (!windows) ShortenNameParts(stem, extension);
+  const std::optional<std::size_t> limit = platform::CurrentPlatform().NameLimit(s.TargetDir);
+  if (limit && PieceName(stem, s.PieceCount).size() > *limit) {
+    v.ShowWarning("The names of the pieces of \"" + name +
+                  "\" are too long for the target drive. Please give the file a shorter name.");
+    return false;
+  }
+  if (const std::string piece = PieceOfTheSource(s, stem); !piece.empty()) {
+    v.ShowWarning("The piece \"" + piece + "\" would replace the sourcefile \"" + name +
+                  "\". Please choose another target directory.");
+    return false;
+  }
+
+  // The source stays open for the whole job, so its disk cannot be taken out:
+  // on the drive the pieces go to, the job must get by with that one disk.
+  if (const char drive = SharedRemovableDrive(s.SourcePath, s.TargetDir); drive != 0 && !AllPiecesFit(s)) {
+    v.ShowWarning(std::string("The sourcefile is on the disk in drive ") + drive +
+                  ":, and not all pieces fit on that disk. The disk cannot be changed while the sourcefile is "
+                  "open. Please copy the sourcefile to another drive first, or choose another target drive.");
     return false;
   }
 

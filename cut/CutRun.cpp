@@ -44,11 +44,13 @@ std::string ReadFailure(const JobState& s, int c) {
   }
 }
 
-// The piece in progress is CurrentDisk.
-std::string WriteFailure(const JobState& s, int c) {
+std::string PieceWriteFailure(const JobState& s, int c, unsigned piece) {
   if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, '?'));
-  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, s.CurrentDisk) + "\" .";
+  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, piece) + "\" .";
 }
+
+// The piece in progress is CurrentDisk.
+std::string WriteFailure(const JobState& s, int c) { return PieceWriteFailure(s, c, s.CurrentDisk); }
 
 constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
 
@@ -69,22 +71,15 @@ void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
 
 // Before disk 2 and later. False when the step must end here.
 bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
-  try {
-    // Read only: an existing file of that name is never changed.
-    s.ProbeFile =
-        platform::CurrentPlatform().Open(platform::JoinDrivePath(s.TargetDir, "Test.fil"), platform::OpenMode::Read);
-    Close(s.ProbeFile);
-  } catch (const IoError& e) {
-    CloseQuietly(s.ProbeFile);
-    if (e.Code() == code::NotReady) {
-      v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
-      v.SetStatusText(DiskPrompt(v, disk));
-      v.SetReadyEnabled(true);
-      return false;
-    }
-    // Anything else, "not found" above all, means a disk is there.
+  // Read only: an existing file of that name is never changed. Any other
+  // answer, "not found" above all, means a disk is there.
+  if (platform::CurrentPlatform().ProbeOpen(platform::JoinDrivePath(s.TargetDir, "Test.fil")) != code::NotReady) {
+    return true;
   }
-  return true;
+  v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
+  v.SetStatusText(DiskPrompt(v, disk));
+  v.SetReadyEnabled(true);
+  return false;
 }
 
 // A directory still to be made, and the one above it, which gets its entry.
@@ -170,9 +165,30 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   return true;
 }
 
+// Whether the medium of the target drive stays in it between prompts.
+bool StaysInTheDrive(const JobState& s) {
+  const char letter = Upper(DriveOf(s.TargetDir, '?'));
+  for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
+    if (d.letter == letter) return d.kind == platform::DriveKind::Fixed;
+  }
+  return false;
+}
+
 // Puts the finished piece and its directory entry on the medium and closes
-// it. False when the job ended on a write failure.
-bool FinishPiece(JobState& s, StepView& v) {
+// it; a piece that is to wait for the end of the job only has its writing
+// begun. False when the job ended on a write failure.
+bool FinishPiece(JobState& s, StepView& v, bool waits) {
+  if (waits) {
+    try {
+      s.TargetFile->BeginFlush();
+      s.Unflushed.push_back({s.CurrentDisk, s.TargetFile->Identity()});
+    } catch (const IoError& e) {
+      GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
+      return false;
+    }
+    Close(s.TargetFile);
+    return true;
+  }
   try {
     s.TargetFile->Flush();
   } catch (const IoError& e) {
@@ -189,18 +205,93 @@ bool FinishPiece(JobState& s, StepView& v) {
   return true;
 }
 
+// Whether piece CurrentDisk may wait for the end of the job to be flushed:
+// its medium stays in the drive, and a flush of its volume is there that
+// answers for it from before its first byte.
+bool MayWait(JobState& s) {
+  if (!StaysInTheDrive(s)) return false;
+  if (s.UnflushedVolume) return true;
+  try {
+    s.UnflushedVolume = platform::CurrentPlatform().PrepareVolumeFlush(s.TargetDir);
+  } catch (const IoError&) {
+    // Flushed on its own then, as on a disk that is taken out.
+    return false;
+  }
+  return true;
+}
+
+// The volume of the pieces that waited for the end of the job goes on its
+// medium, and each of them must still be the file that was written, before
+// the job says it is done. False when the job ended on a write failure.
+bool FlushUnflushed(JobState& s, StepView& v) {
+  if (!s.UnflushedVolume) return true;
+  const std::unique_ptr<platform::VolumeFlush> volume = std::move(s.UnflushedVolume);
+  const std::vector<UnflushedPiece> pieces = std::move(s.Unflushed);
+  s.Unflushed.clear();
+  try {
+    volume->Flush();
+  } catch (const IoError& e) {
+    GiveUp(s.TargetFile, v,
+           e.Code() == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?'))
+                                      : "I could not write data in the directory \"" + s.TargetDir + "\" .");
+    return false;
+  }
+  platform::Platform& p = platform::CurrentPlatform();
+  for (const UnflushedPiece& u : pieces) {
+    try {
+      // A file put in its place since holds other bytes than were written:
+      // none of the named codes, so the "any other" text.
+      if (p.IdentityOf(PiecePath(s.TargetDir, s.BaseName, u.number)) != u.identity) {
+        GiveUp(s.TargetFile, v, PieceWriteFailure(s, ShortTransfer, u.number));
+        return false;
+      }
+    } catch (const IoError& e) {
+      GiveUp(s.TargetFile, v, PieceWriteFailure(s, e.Code(), u.number));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The set holds the bytes the source had at OK. A source of another size now
+// was changed during the cut, and the set is not the file as it stands: that
+// is said before the completion text. False when the job was given up.
+bool SourceAsAtOk(JobState& s, StepView& v) {
+  std::int64_t now = 0;
+  try {
+    now = s.SourceFile->Size();
+  } catch (const IoError& e) {
+    GiveUp(s.TargetFile, v, ReadFailure(s, e.Code()));
+    return false;
+  }
+  if (now != s.SourceSize) {
+    v.ShowWarning("The file \"" + platform::NameOf(s.SourcePath) + "\" was changed during the cut: it held " +
+                  std::to_string(s.SourceSize) + " bytes when the cut began and holds " + std::to_string(now) +
+                  " bytes now. Please cut it again.");
+  }
+  return true;
+}
+
 // Writes piece `disk`; returns at the first failure.
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
+  // A new job: what an earlier one left unflushed is not this job's to vouch for.
+  if (disk == 1) {
+    s.Unflushed.clear();
+    s.UnflushedVolume.reset();
+  }
+  const bool waits = MayWait(s);
   if (!OpenPiece(s, v, disk)) return;
   const int32_t size = std::min(s.BytesLeft, s.PieceSize);
   // The piece in progress keeps what was written, but its handle must not
   // outlive a job that failed.
   if (!CopyPiece(s, v, size, s.TargetFile, kTexts)) return;
-  if (!FinishPiece(s, v)) return;
+  if (!FinishPiece(s, v, waits)) return;
   s.BytesLeft -= size;
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
 
   if (s.CurrentDisk > s.PieceCount) {
+    if (!FlushUnflushed(s, v)) return;
+    if (!SourceAsAtOk(s, v)) return;
     v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Schliessen);
@@ -216,12 +307,14 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
   const std::vector<NewDirectory> missing = MissingDirectories(path);
   s.SpaceAnswer = 0;
-  const std::string drive = platform::DriveText(DriveOf(path, '?'));
-  const std::int64_t free = DriveFreeBytes(DriveNumber(path));
-  const std::int64_t cluster = BytesPerCluster(drive);
+  // Measured at the path, on whatever file system holds its nearest existing
+  // directory, as the piece will take its room there; one query of that
+  // volume gives both figures.
+  const DriveFigures figures = QueryDriveFigures(path);
   // Every directory still to be made takes one cluster.
-  const std::int64_t available = free - static_cast<std::int64_t>(missing.size()) * cluster;
-  const int32_t need = RoundToClusters(s.PieceSize, drive);
+  const std::int64_t available =
+      figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
+  const int32_t need = RoundToClusterSize(s.PieceSize, figures.clusterBytes);
   if (available >= need) {
     CreateDirectories(missing);
     return;

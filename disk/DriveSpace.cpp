@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "job/JobState.h"
 #include "platform/DrivePath.h"
@@ -29,6 +30,18 @@ char FoldLetter(char c) {
 // (division toward zero, then one cluster on top), but without overflow.
 std::int64_t RoundUp(std::int64_t n, std::int64_t c) { return n % c == 0 ? n : (n / c) * c + c; }
 
+int32_t FreeOf(const std::optional<platform::SpaceInfo>& space) {
+  if (!space) return -1;
+  // A large drive is held at the top of the range: it must never look smaller
+  // than a piece it can hold.
+  return space->freeBytes > static_cast<std::uint64_t>(kMax32) ? static_cast<int32_t>(kMax32)
+                                                                : static_cast<int32_t>(space->freeBytes);
+}
+
+std::uint16_t ClusterOf(const std::optional<platform::SpaceInfo>& space) {
+  return space ? static_cast<std::uint16_t>(space->clusterBytes % 65536) : 0;
+}
+
 }  // namespace
 
 int32_t SaturatingAdd(int32_t a, int32_t b) { return Clamp32(std::int64_t{a} + b); }
@@ -42,20 +55,18 @@ std::uint8_t DriveNumber(const std::string& text) {
 }
 
 std::uint16_t BytesPerCluster(const std::string& text) {
-  const char letter = platform::DriveLetter(text);
-  if (letter == 0) return 0;
-  const auto space = platform::CurrentPlatform().QuerySpace(FoldLetter(letter));
-  if (!space) return 0;
-  return static_cast<std::uint16_t>(space->clusterBytes % 65536);
+  if (platform::DriveLetter(text) == 0) return 0;
+  return ClusterOf(platform::CurrentPlatform().QuerySpace(text));
 }
 
-int32_t RoundToClusters(int32_t n, const std::string& drive) {
-  const int32_t c = BytesPerCluster(drive);
-  if (c == 0) return 0;
-  return Clamp32(RoundUp(n, c));
+int32_t RoundToClusterSize(int32_t n, std::uint16_t clusterBytes) {
+  if (clusterBytes == 0) return 0;
+  return Clamp32(RoundUp(n, clusterBytes));
 }
 
-int32_t DriveFreeBytes(std::uint8_t d) {
+int32_t RoundToClusters(int32_t n, const std::string& drive) { return RoundToClusterSize(n, BytesPerCluster(drive)); }
+
+int32_t DriveFreeBytes(std::uint8_t d, const std::string& path) {
   platform::Platform& p = platform::CurrentPlatform();
   char letter = 0;
   if (d == 0) {
@@ -66,15 +77,20 @@ int32_t DriveFreeBytes(std::uint8_t d) {
   } else {
     return -1;
   }
-  const auto space = p.QuerySpace(letter);
-  if (!space) return -1;
-  // A large drive is held at the top of the range: it must never look smaller
-  // than a piece it can hold.
-  return space->freeBytes > static_cast<std::uint64_t>(kMax32) ? static_cast<int32_t>(kMax32)
-                                                                : static_cast<int32_t>(space->freeBytes);
+  // A path of another drive says nothing about this one.
+  if (!path.empty() && FoldLetter(platform::DriveLetter(path)) != letter) return -1;
+  return FreeOf(p.QuerySpace(path.empty() ? platform::DriveText(letter) : path));
 }
 
-bool OtherSizeValid(const std::string& text, char targetDriveLetter) {
+DriveFigures QueryDriveFigures(const std::string& path) {
+  // Without a letter the free bytes are the current drive's, and no drive
+  // answers for the cluster size.
+  if (platform::DriveLetter(path) == 0) return {DriveFreeBytes(DriveNumber(path)), BytesPerCluster(path)};
+  const auto space = platform::CurrentPlatform().QuerySpace(path);
+  return {FreeOf(space), ClusterOf(space)};
+}
+
+bool OtherSizeValid(const std::string& text, char targetDriveLetter, const std::string& targetPath) {
   if (text.empty()) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -85,13 +101,13 @@ bool OtherSizeValid(const std::string& text, char targetDriveLetter) {
   const std::int64_t v = std::stoll(text);
   const std::int64_t bytes = v * 1000 + HeaderReserve;
   if (bytes > kMax32) return false;
-  const std::string drive = platform::DriveText(targetDriveLetter);
+  const std::string drive = targetPath.empty() ? platform::DriveText(targetDriveLetter) : targetPath;
   const std::int64_t c = BytesPerCluster(drive);
   // Checked before it is held at the top of the range: a size whose rounding
   // passes 2147483647 is refused, not measured against a capped free figure.
   const std::int64_t needed = c == 0 ? 0 : RoundUp(bytes, c);
   if (needed > kMax32) return false;
-  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, targetDriveLetter)));
+  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, targetDriveLetter)), targetPath);
   return needed <= free;
 }
 

@@ -30,7 +30,7 @@ bool OpeningChecks(JobState& s, StepView& v) {
       if (s.CutMode) v.FocusMainControl(MainControl::EditAndere);
       return false;
     }
-    if (!OtherSizeValid(text, v.TargetDriveLetter())) {
+    if (!OtherSizeValid(text, v.TargetDriveLetter(), v.TargetDirectory())) {
       v.ShowWarning("The entered filesize is not valid.");
       if (s.CutMode) {
         v.FocusMainControl(MainControl::EditAndere);
@@ -56,10 +56,14 @@ bool OpeningChecks(JobState& s, StepView& v) {
   }
   if (!CloseProbe(s, v, selected)) return false;
 
+  // Measured where the file goes: a file system mounted in a directory of the
+  // drive has its own room, whichever letter shows it.
   const char target = v.TargetDriveLetter();
+  const std::string targetDir = v.TargetDirectory();
+  const std::string at = targetDir.empty() ? platform::DriveText(target) : targetDir;
   const int32_t base = s.CutMode ? s.PieceSize : static_cast<int32_t>(size);
-  const int32_t need = RoundToClusters(SaturatingAdd(base, HeaderReserve), platform::DriveText(target));
-  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, target)));
+  const int32_t need = RoundToClusters(SaturatingAdd(base, HeaderReserve), at);
+  const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, target)), targetDir);
   if (need > free) {
     v.ShowWarning("There is not enough space on the target drive.");
     return false;
@@ -88,13 +92,24 @@ void RunDialog(JobState& s, StepView& v) {
   try {
     v.ShowDialogModal();
   } catch (...) {
-    // An error that escapes the dialog must not leave the cut's source held open.
-    if (s.CutMode) CloseQuietly(s.SourceFile);
+    // An error that escapes the dialog must leave none of the job's files held
+    // open: the cut's source, the paste's joined file and a piece a stuck
+    // step left open.
+    CloseQuietly(s.SourceFile);
+    CloseQuietly(s.TargetFile);
+    CloseQuietly(s.ProbeFile);
+    s.UnflushedVolume.reset();
+    s.KernelCopyBuffer.reset();
     throw;
   }
   // The cut's source was only read from, so a failing close loses nothing. In
   // a paste it is a piece that a step stuck on an unguarded failure left open.
   CloseQuietly(s.SourceFile);
+  // A cut ended before its last piece leaves nothing it waited to flush held,
+  // and no job keeps its buffer of the system beyond its dialog.
+  s.UnflushedVolume.reset();
+  s.KernelCopyBuffer.reset();
+  s.Unflushed.clear();
   const std::string closeFailure = s.CutMode ? std::string() : CloseJoinedFile(s, v);
   ResetDialog(v);
   if (!closeFailure.empty()) v.ShowError(closeFailure);

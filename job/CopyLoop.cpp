@@ -1,9 +1,11 @@
 #include "job/CopyLoop.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "job/Messages.h"
 #include "platform/IoError.h"
+#include "platform/Platform.h"
 
 namespace zarp {
 
@@ -26,13 +28,23 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
     return true;
   }
   std::uint8_t* const buffer = s.CopyBuffer.data();
+  // A block moved inside the system is copied once instead of twice. The
+  // buffer is given back only when the piece is copied whole: bytes a failed
+  // block left in it go with the piece, never into a later block.
+  std::unique_ptr<platform::KernelBuffer> held = std::move(s.KernelCopyBuffer);
+  if (!held) held = platform::CurrentPlatform().MakeKernelBuffer(ChunkSize);
   int32_t left = size;
   int32_t done = 0;  // D: starts at 0 with every click
   while (left > 0) {
     const int32_t block = std::min(left, ChunkSize);
     int32_t got = 0;
     try {
-      got = s.SourceFile->Read(buffer, block);
+      if (held) {
+        got = s.SourceFile->ReadInto(*held, block);
+        // Where the system will not, CopyBuffer carries the rest of the piece.
+        if (got == platform::File::Refused) held.reset();
+      }
+      if (!held) got = s.SourceFile->Read(buffer, block);
     } catch (const platform::IoError& e) {
       GiveUp(piece, v, texts.readFailure(s, e.Code()));
       return false;
@@ -45,7 +57,19 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
     }
     int32_t written = 0;
     try {
-      written = s.TargetFile->Write(buffer, got);
+      if (held) {
+        written = s.TargetFile->WriteFrom(*held, got);
+        if (written == platform::File::Refused) {
+          // The block is read already: it comes out of the system's buffer
+          // and is written as any other. Whatever does not come out is
+          // missing from the piece, and the write has failed.
+          const int32_t out = held->TakeOut(buffer, got);
+          held.reset();
+          written = out == got ? s.TargetFile->Write(buffer, got) : 0;
+        }
+      } else {
+        written = s.TargetFile->Write(buffer, got);
+      }
     } catch (const platform::IoError& e) {
       GiveUp(piece, v, texts.writeFailure(s, e.Code()));
       return false;
@@ -61,6 +85,7 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
     ShowProgress(s, v, Percent(done, size));
     v.ProcessPendingMessages();
   }
+  s.KernelCopyBuffer = std::move(held);
   return true;
 }
 

@@ -20,13 +20,15 @@ struct CopyTexts {
   std::string (*writeFailure)(const JobState& state, int code);
 };
 
-// Copies `size` bytes from SourceFile to TargetFile through CopyBuffer, in
-// blocks of at most ChunkSize. After every block the piece's count D and
+// Copies `size` bytes from SourceFile to TargetFile in blocks of at most
+// ChunkSize: inside the system where it can move them, through CopyBuffer
+// where it refuses, with the same counts, failures and texts. After every block the piece's count D and
 // BytesDone have advanced by the block asked for, the disk bar shows D of
 // `size` and the file bar BytesDone of SourceSize, and pending messages are
 // handled. A piece without payload shows a full disk bar at once.
 // A failed or short read or write gives the job up with the run's text,
-// closing `piece`, the handle of the piece; the result is then false.
+// closing `piece`, the handle of the piece; the result is then false, and
+// KernelCopyBuffer is gone with what it held.
 bool CopyPiece(JobState& state, StepView& view, int32_t size, FileHandle& piece, const CopyTexts& texts);
 
 }  // namespace zarp

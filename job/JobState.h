@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "job/PieceSizes.h"
 #include "platform/File.h"
+#include "platform/Platform.h"
 
 namespace zarp {
 
@@ -21,8 +23,17 @@ inline constexpr int MaxPieces = 255;
 
 using FileHandle = std::unique_ptr<platform::File>;
 
+// A piece closed without being flushed, and which file it was then.
+struct UnflushedPiece {
+  std::uint16_t number = 0;
+  platform::FileIdentity identity;
+};
+
 struct JobState {
   std::array<std::uint8_t, ChunkSize> CopyBuffer;
+  // Its counterpart inside the system, made when the first piece is copied and
+  // kept from piece to piece while they copy whole; empty between blocks.
+  std::unique_ptr<platform::KernelBuffer> KernelCopyBuffer;
   bool CutMode = false;
   std::uint8_t PieceCount = 0;
   std::uint16_t CurrentDisk = 0;  // up to PieceCount + 1, so wider than a byte
@@ -38,6 +49,11 @@ struct JobState {
   FileHandle TargetFile;
   FileHandle SourceFile;
   FileHandle ProbeFile;
+  // Pieces of a cut onto a drive whose medium stays in it: they need to be on
+  // it only when the job says it is done, and are flushed together then, by
+  // one flush of their volume made before the first of them was written.
+  std::vector<UnflushedPiece> Unflushed;
+  std::unique_ptr<platform::VolumeFlush> UnflushedVolume;
 
   int32_t PieceSize = StartPieceSize;
   std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/DrivePath.h"
+#include "platform/Platform.h"
 
 namespace zarp {
 
@@ -20,14 +21,12 @@ void WriteSizeBytes(platform::File& file, int32_t value) {
   }
 }
 
-namespace {
-
 void ShortenNameParts(std::string& baseName, std::string& extension) {
-  if (baseName.size() > 8) baseName.resize(8);
-  if (extension.size() > 4) extension.resize(4);
+  // Cut back to whole characters: half a character would give names that no
+  // file manager can show.
+  baseName.resize(platform::WholeCharacterBytes(baseName, 8));
+  extension.resize(platform::WholeCharacterBytes(extension, 4));
 }
-
-}  // namespace
 
 void ShortenForDos(JobState& state) { ShortenNameParts(state.BaseName, state.Extension); }
 

@@ -21,8 +21,11 @@ std::string PiecePath(const std::string& dir, const std::string& baseName, unsig
 // single-byte write each.
 void WriteSizeBytes(platform::File& file, int32_t value);
 
-// Shortens BaseName to 8 and Extension to 4 characters in the state, as the
-// DOS header needs.
+// The name parts as the DOS header keeps them: at most 8 bytes of the base
+// name and 4 of the extension (its dot included), each cut back to its last
+// whole character of the file names' encoding.
+void ShortenNameParts(std::string& baseName, std::string& extension);
+// ShortenNameParts on BaseName and Extension in the state.
 void ShortenForDos(JobState& state);
 
 // Writes the header of the chosen flavour into `file` (the created starting

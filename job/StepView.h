@@ -30,7 +30,11 @@ class DialogView {
   virtual void ProcessPendingMessages() = 0;
 };
 
-// Message boxes, each preceded by the warning beep.
+// Message boxes, each preceded by the warning beep. A warning in the click
+// that completes the job, and any message once the dialog has closed, tell of
+// a job whose result is not what it should be: the job logic shows none
+// there otherwise, so a view that reports the outcome counts such a job as
+// failed, although the windows still show the completion text.
 class MessageView {
  public:
   virtual ~MessageView() = default;

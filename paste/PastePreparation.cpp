@@ -4,6 +4,7 @@
 #include <string>
 
 #include "disk/DriveSpace.h"
+#include "disk/RemovableDrive.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "platform/DrivePath.h"
@@ -56,6 +57,19 @@ bool WouldReplacePiece(const JobState& s) {
   bool pieceName = false;
   for (unsigned k = 1; k <= s.PieceCount && !pieceName; ++k) pieceName = SameLetters(s.StoredName, PieceName(s.BaseName, k));
   return pieceName && SameDirectory(s.TargetDir, s.SourcePath);
+}
+
+// Whether every piece of the set is in the pieces' directory now.
+bool AllPiecesHere(const JobState& s) {
+  platform::Platform& p = platform::CurrentPlatform();
+  for (unsigned k = 1; k <= s.PieceCount; ++k) {
+    // The piece's own path, so that a file of that name elsewhere does not
+    // count; as the run will look for it, a link counts only for the
+    // starting file.
+    const platform::OpenMode mode = k == 1 ? platform::OpenMode::Read : platform::OpenMode::ReadNoLink;
+    if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, k), {}, mode).empty()) return false;
+  }
+  return true;
 }
 
 std::string CreateFailure(const JobState& s, int code) {
@@ -120,6 +134,16 @@ bool PasteBranch(JobState& s, StepView& v) {
   s.SourcePath = StripRootBackslash(v.SourceDirectory());
   if (WouldReplacePiece(s)) {
     v.ShowWarning("The file \"" + s.StoredName + "\" would replace a piece of this set. Please choose another target directory.");
+    v.SetFileProgressEnabled(true);
+    return false;
+  }
+
+  // The joined file stays open for the whole job, so its disk cannot be taken
+  // out: on the drive of the pieces, the job must get by with that one disk.
+  if (const char drive = SharedRemovableDrive(s.TargetDir, s.SourcePath); drive != 0 && !AllPiecesHere(s)) {
+    v.ShowWarning(std::string("The target directory is on the disk in drive ") + drive +
+                  ":, and not all pieces of the set are on that disk. The disk cannot be changed while the "
+                  "joined file is open. Please choose a target directory on another drive.");
     v.SetFileProgressEnabled(true);
     return false;
   }

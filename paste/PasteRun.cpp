@@ -71,15 +71,19 @@ void PasteStep(JobState& s, StepView& v) {
   const std::string piece = PieceName(s.BaseName, n);
   const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
+  // The starting file is the one the user chose, also through a link; every
+  // further piece is found by its name alone, so a link in its place, which
+  // could pull in any file, is no piece.
+  const platform::OpenMode mode = n == 1 ? platform::OpenMode::Read : platform::OpenMode::ReadNoLink;
 
-  if (p.FileSearch(piece, {s.SourcePath}).empty()) {
+  if (p.FileSearch(piece, {s.SourcePath}, mode).empty()) {
     v.SetStatusText("Please insert disk with \"" + piece + "\" .");
     return;
   }
 
   const std::string waitText = "Please insert disk " + number + " in drive " + sd + ": .";
   try {
-    s.SourceFile = p.Open(PiecePath(s.SourcePath, s.BaseName, n), platform::OpenMode::Read);
+    s.SourceFile = p.Open(PiecePath(s.SourcePath, s.BaseName, n), mode);
   } catch (const IoError& e) {
     v.ShowWarning(OpenFailure(e.Code(), sd, piece));
     v.SetStatusText(waitText);

@@ -59,6 +59,10 @@ std::string DriveText(char letter) { return std::string{letter, ':'}; }
 
 std::string DriveRoot(char letter) { return DriveText(letter) + '\\'; }
 
+std::string DriveCaption(char letter, const std::string& name) {
+  return name.empty() ? DriveText(letter) : DriveText(letter) + " [" + name + "]";
+}
+
 std::string JoinDrivePath(const std::string& dir, const std::string& name) {
   if (!dir.empty() && dir.back() == '\\') return dir + name;
   return dir + "\\" + name;

@@ -38,6 +38,10 @@ std::string DriveText(char letter);
 // The root of a drive: 'C' gives "C:\".
 std::string DriveRoot(char letter);
 
+// A drive as the drive lists show it, with the name of its volume: 'd' and
+// "STICK" give "d: [STICK]"; without a name the drive text alone.
+std::string DriveCaption(char letter, const std::string& name);
+
 // A name joined to a directory with one backslash: "C:" or "C:\" and "A" give
 // "C:\A", "C:\DATA" and "A" give "C:\DATA\A".
 std::string JoinDrivePath(const std::string& dir, const std::string& name);

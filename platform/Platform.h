@@ -1,9 +1,10 @@
 // The file services and drive queries behind the job logic and the windows.
 // Paths are drive paths: "C:\DATA\REPORT.TXT", a root as "C:" or "C:\", one
 // backslash between a directory and a name. A path without a drive letter is
-// relative to the process's current directory.
+// relative to the current directory, which the platform keeps as a value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ struct DriveInfo {
   char letter = 'C';         // upper case
   std::string nativeRoot;    // mount point; empty when nothing is mounted
   std::string label;
+  // What the drive lists call the volume: its label, or where it has none the
+  // folder name of its mount point; empty when nothing is mounted.
+  std::string name;
   DriveKind kind = DriveKind::Fixed;
   bool ready = true;
   bool readOnly = false;
@@ -35,21 +39,44 @@ struct DirEntry {
   bool isDirectory = false;
 };
 
+// Puts what was written to one volume on its medium, all at once. It answers
+// for everything written there from the moment it was made on, whoever wrote
+// it: a write that has failed to reach the medium since makes Flush fail.
+class VolumeFlush {
+ public:
+  virtual ~VolumeFlush() = default;
+  // Throws IoError.
+  virtual void Flush() = 0;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
 
   // Files. Every open lets other opens read the file but not write it.
   virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  // Opens the file for reading and closes it again at once: 0, or the code
+  // the open failed with. Nothing is thrown, since a probe expects failures.
+  virtual int ProbeOpen(const std::string& path) = 0;
+  // A buffer inside the system for at least `capacity` bytes between a read
+  // and a write (File::ReadInto, File::WriteFrom); none where the system
+  // offers none, and the bytes then go through the process.
+  virtual std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) = 0;
   virtual bool DirectoryExists(const std::string& path) = 0;
   // Creates one directory; its parent must exist. Throws IoError.
   virtual void CreateDirectory(const std::string& path) = 0;
   // Puts a directory's entries on the medium (fsync of the directory).
   virtual void SyncDirectory(const std::string& path) = 0;
-  // Looks for `name`: the bare name first (against the current directory),
-  // then in each directory of the list, each taken whole (a name may hold a
-  // ';'). Returns the path found, or an empty text.
-  virtual std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) = 0;
+  // A flush of the volume that holds the directory `dir`. Throws IoError.
+  virtual std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) = 0;
+  // Which file `path` names now, as File::Identity tells it. Throws IoError.
+  virtual FileIdentity IdentityOf(const std::string& path) = 0;
+  // Looks for a plain file `name` where an open in `mode` (Read or
+  // ReadNoLink) would find one: the bare name first (against the current
+  // directory), then in each directory of the list, each taken whole (a name
+  // may hold a ';'). With ReadNoLink a link in the name's place is not
+  // counted. Returns the path found, or an empty text.
+  virtual std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) = 0;
   // Entries of a directory, without "." and ".." and without names a drive
   // path cannot express. Throws IoError.
   virtual std::vector<DirEntry> ListDirectory(const std::string& path) = 0;
@@ -58,16 +85,23 @@ class Platform {
   // whether both lead to the same place. Throws IoError for a drive without a
   // ready volume.
   virtual bool SameFile(const std::string& pathA, const std::string& pathB) = 0;
+  // The most bytes a name may have in `directory`, as its file system holds
+  // names; empty when that cannot be asked.
+  virtual std::optional<std::size_t> NameLimit(const std::string& directory) = 0;
 
   // Drives. The table is read afresh on each call.
   virtual std::vector<DriveInfo> Drives() = 0;
-  // Free space and cluster size of the volume behind a drive letter; empty
-  // when the drive cannot be queried.
-  virtual std::optional<SpaceInfo> QuerySpace(char letter) = 0;
+  // Free space and cluster size of the file system that holds `path`: that of
+  // its nearest directory that exists, whatever letter shows it ("C:" alone
+  // measures the drive's root). Empty when it cannot be queried.
+  virtual std::optional<SpaceInfo> QuerySpace(const std::string& path) = 0;
 
-  // The process's current directory, and the one remembered per drive (the
-  // root until a directory of that drive was made current). Directories are
-  // given as "C:\" for a root and "C:\DATA" otherwise.
+  // The current directory of the current drive, and the one remembered per
+  // drive (the root until a directory of that drive was made current), kept
+  // as values: making a directory current never makes the process hold it,
+  // so a disk can always be taken out. SetCurrentDirectory throws IoError for
+  // a directory that could not be entered, and makes its drive the current
+  // one. Directories are given as "C:\" for a root and "C:\DATA" otherwise.
   virtual std::string CurrentDirectory() = 0;
   virtual void SetCurrentDirectory(const std::string& path) = 0;
   virtual std::string DriveDirectory(char letter) = 0;
@@ -75,6 +109,8 @@ class Platform {
   // Mapping between drive paths and native paths. ToNative throws IoError
   // (NotReady) for a drive without a ready volume. FromNative gives nothing for
   // a path outside every lettered volume or one a drive path cannot express.
+  // A relative native path is taken from the directory the process was
+  // started in, as a command line names it.
   virtual std::string ToNative(const std::string& path) = 0;
   virtual std::optional<std::string> FromNative(const std::string& nativePath) = 0;
   // The drive path of a native path as a user names one, on the volume that
@@ -87,11 +123,17 @@ class Platform {
   virtual bool NativeExists(const std::string& nativePath) = 0;
 };
 
+// How many of the first `limit` bytes of a file name make whole characters in
+// the encoding this system gives file names in (UTF-8 on Linux), so that a
+// name cut there splits no character.
+std::size_t WholeCharacterBytes(const std::string& name, std::size_t limit);
+
 // The platform the job logic and the windows use. Defaults to the machine's.
 Platform& CurrentPlatform();
 
 // The native platform of this machine, made on first use; each operating
-// system has its own.
+// system has its own. Once it has read the directory the process was started
+// in, the process leaves that directory, so that it holds no volume.
 Platform& MachinePlatform();
 
 // Makes `p` the current platform for the lifetime of the object (tests).

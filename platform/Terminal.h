@@ -6,6 +6,12 @@
 
 namespace zarp::platform {
 
+// A standard stream that the process was started without (its descriptor
+// closed) is opened on the null device, so that no file the job opens takes
+// that descriptor: closed input then reads as ended, and no line meant for
+// the terminal lands in a piece. To be called before anything is opened.
+void OpenMissingStandardStreams();
+
 // From now on Ctrl-C only records the request and wakes a wait in ReadInput;
 // the caller asks InterruptRequested at its next block or prompt.
 void InstallInterruptHandler();

@@ -3,8 +3,6 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
-bash "$root/tools/build.sh" "$root/build"
-if [ -x "$root/build/app/zarp32" ]; then
-  exec "$root/build/app/zarp32"
-fi
-echo "Built. The windowed program does not exist yet; run the tests with: bash tools/test.sh"
+# The windows are asked for even where an earlier configure turned them off.
+bash "$root/tools/build.sh" "$root/build" -DZARP_GUI=ON
+exec "$root/build/app/zarp32"

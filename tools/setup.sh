@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Zarp 32 needs to build, run and test, where
 # they are missing. setup.sh windows-build: what the cross-build for Windows
-# needs; setup.sh windows: that and wine, to run the Windows programs.
+# needs; setup.sh windows: that and wine, to run the Windows programs;
+# setup.sh windows-qt: what building Qt for Windows needs.
 set -euo pipefail
 case "${1:-}" in
   "")
@@ -12,6 +13,8 @@ case "${1:-}" in
     packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip) ;;
   windows)
     packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip wine wine64) ;;
+  windows-qt)
+    packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
   *)
     echo "setup.sh: unknown group '$1'" >&2
     exit 2 ;;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -56,14 +57,29 @@ QIcon DriveIcon(platform::DriveKind kind) {
   return QIcon::fromTheme("drive-harddisk", s->standardIcon(QStyle::SP_DriveHDIcon));
 }
 
-// Rows of the directory list are indented by their depth below the root.
-class IndentDelegate : public QStyledItemDelegate {
+// The rows of the directory and file lists: a folder row indented by its
+// depth below the root, and the row that has the keyboard focus in a dotted
+// frame, visible on a selected row too.
+class RowDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem o(option);
     o.rect.setLeft(o.rect.left() + kIndent * index.data(kLevelRole).toInt());
+    const bool focused = o.state & QStyle::State_HasFocus;
+    // The style's own frame disappears on the selection's colour.
+    o.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, o, index);
+    if (!focused) return;
+    const bool selected = o.state & QStyle::State_Selected;
+    QPen dots(o.palette.color(selected ? QPalette::HighlightedText : QPalette::Text), 0);
+    dots.setDashPattern({1, 1});
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(dots);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(o.rect.adjusted(0, 0, -1, -1));
+    painter->restore();
   }
 };
 
@@ -108,8 +124,8 @@ void DriveComboBox::ReadDrives() {
   bool shown = false;
   for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
     const char letter = Lower(d.letter);
-    QString text = QString::fromStdString(platform::DriveText(letter));
-    if (!d.label.empty()) text += QString(" [%1]").arg(QString::fromStdString(d.label));
+    // Named, so that two sticks without labels can be told apart.
+    const QString text = QString::fromStdString(platform::DriveCaption(letter, d.name));
     addItem(DriveIcon(d.kind), text, QVariant(int(letter)));
     shown = shown || letter == drive_;
   }
@@ -172,7 +188,7 @@ bool DriveComboBox::SetDrive(char letter) {
 // --- DirectoryListBox -------------------------------------------------------
 
 DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
-  setItemDelegate(new IndentDelegate(this));
+  setItemDelegate(new RowDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { OpenRow(row(item)); });
   const std::string cwd = platform::CurrentPlatform().CurrentDirectory();
@@ -265,7 +281,13 @@ std::string DirectoryListBox::RowPath(int r) const {
 
 void DirectoryListBox::OpenRow(int r) {
   const std::string path = RowPath(r);
-  if (path.empty() || path == directory_) return;
+  if (path.empty()) return;
+  // Opening the open folder shows it afresh: folders and files made
+  // meanwhile, by the other list or by another program, appear.
+  if (path == directory_) {
+    Update();
+    return;
+  }
   try {
     SetDirectory(path);
   } catch (const IoError& e) {
@@ -289,6 +311,7 @@ void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
 // --- FileListBox ------------------------------------------------------------
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+  setItemDelegate(new RowDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] {
     if (!filling_) emit Change();

@@ -1,7 +1,8 @@
 // Drive combo box, directory list box and file list box over the platform's
 // drive-letter paths, linked as the main window needs them: a drive box moves
 // its directory list, a directory list moves its file list or rewrites its
-// label, and every move makes the directory the process's current directory.
+// label, and every move makes the directory the platform's current directory
+// (a value: no list ever holds a directory of a disk).
 #pragma once
 
 #include <QComboBox>
@@ -62,11 +63,11 @@ class DirectoryListBox : public QListWidget {
 
   // The opened directory: "C:\" for a root, "C:\DATA" otherwise.
   const std::string& Directory() const { return directory_; }
-  // Opens `path` and makes it the process's current directory. Throws
+  // Opens `path` and makes it the current directory. Throws
   // platform::IoError when it cannot be listed; nothing changes then.
   void SetDirectory(const std::string& path);
   // Reads the entries of the opened directory again and reports a change;
-  // the process's current directory is left alone, as nothing moved.
+  // the current directory is left alone, as nothing moved.
   void Update();
 
   // Links the file list and lists this directory in it.
@@ -104,7 +105,7 @@ class FileListBox : public QListWidget {
 
   const std::string& Directory() const { return directory_; }
   // Lists every file of `path` (the mask "*.*"), not its folders, and makes
-  // `path` the process's current directory.
+  // `path` the current directory.
   void SetDirectory(const std::string& path);
   // Reads the directory again; a selected file that is still there stays
   // selected.

@@ -1,9 +1,17 @@
 #include "ui/Fonts.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
 #include <QStringList>
+#include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zarp::ui {
@@ -18,28 +26,126 @@ const char* const kFontFiles[] = {
     "/usr/share/wine/fonts/ms_sans_serif.ttf",
 };
 
+// The font holds bitmap strikes only, named by their cell height: 13, 16 and
+// 20 pixels carry character heights of 11, 13 and 16 (8, 10 and 12 point).
+struct Strike {
+  int characterHeight;
+  int cellHeight;
+};
+constexpr Strike kStrikes[] = {{11, 13}, {13, 16}, {16, 20}};
+
+// Room left of a glyph's origin when it is drawn, for ink before it.
+constexpr int kLeftRoom = 4;
+
+QByteArray Number(int n) { return QByteArray::number(n); }
+
+// One strike as a font of its own, in the text form of a bitmap font (BDF),
+// in regular or in bold. Bold is made as it was made for bitmap faces: each
+// glyph is drawn a second time one pixel to the right and is one pixel wider.
+QByteArray StrikeFont(const QRawFont& raw, bool bold) {
+  const int cell = qRound(raw.pixelSize());
+  const int ascent = qRound(raw.ascent());
+  const int descent = qRound(raw.descent());
+  const int height = ascent + descent;
+  const int extra = bold ? 1 : 0;
+  QByteArray glyphs;
+  int count = 0;
+  int widest = 1;
+  for (char32_t c = 0x20; c <= 0xFFFF; ++c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || !raw.supportsCharacter(c)) continue;
+    const QList<quint32> index = raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
+    if (index.size() != 1) continue;
+    const int advance = qRound(raw.advancesForGlyphIndexes(index).value(0).x());
+
+    QImage ink(kLeftRoom + advance + 2 * kLeftRoom, height, QImage::Format_Grayscale8);
+    ink.fill(255);
+    {
+      QPainter painter(&ink);
+      painter.setPen(Qt::black);
+      QGlyphRun run;
+      run.setRawFont(raw);
+      run.setGlyphIndexes(index);
+      run.setPositions({QPointF(kLeftRoom, ascent)});
+      painter.drawGlyphRun(QPointF(), run);
+    }
+    auto inked = [&](int x, int y) { return x >= 0 && x < ink.width() && qGray(ink.pixel(x, y)) < 128; };
+    int left = ink.width();
+    int right = -1;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < ink.width(); ++x) {
+        if (inked(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    // A blank glyph keeps one empty column.
+    if (right < left) left = right = kLeftRoom;
+    const int width = right - left + 1 + extra;
+    widest = std::max(widest, width);
+
+    glyphs += "STARTCHAR U+" + QByteArray::number(uint(c), 16).toUpper().rightJustified(4, '0') + "\n";
+    glyphs += "ENCODING " + Number(int(c)) + "\n";
+    glyphs += "SWIDTH " + Number((advance + extra) * 1000 / cell) + " 0\n";
+    glyphs += "DWIDTH " + Number(advance + extra) + " 0\n";
+    glyphs += "BBX " + Number(width) + " " + Number(height) + " " + Number(left - kLeftRoom) + " " +
+              Number(-descent) + "\nBITMAP\n";
+    for (int y = 0; y < height; ++y) {
+      QByteArray row((width + 7) / 8, '\0');
+      for (int i = 0; i < width; ++i) {
+        const int x = left + i;
+        if (inked(x, y) || (bold && inked(x - 1, y))) row[i / 8] = char(row[i / 8] | (0x80 >> (i % 8)));
+      }
+      glyphs += row.toHex().toUpper() + "\n";
+    }
+    glyphs += "ENDCHAR\n";
+    ++count;
+  }
+
+  const QByteArray weight = bold ? "Bold" : "Regular";
+  // SIZE at 72 dots per inch gives the pixel size; a PIXEL_SIZE property
+  // would make fontconfig refuse the font.
+  QByteArray font = "STARTFONT 2.1\nFONT --" + kFamily.toLatin1() + "-" + weight + "-R-Normal--" + Number(cell) +
+                    "-" + Number(cell * 10) + "-72-72-P-0-ISO10646-1\n";
+  font += "SIZE " + Number(cell) + " 72 72\n";
+  font += "FONTBOUNDINGBOX " + Number(widest) + " " + Number(height) + " 0 " + Number(-descent) + "\n";
+  font += "STARTPROPERTIES 6\nFAMILY_NAME \"" + kFamily.toLatin1() + "\"\nWEIGHT_NAME \"" + weight +
+          "\"\nSLANT \"R\"\nSPACING \"P\"\nFONT_ASCENT " + Number(ascent) + "\nFONT_DESCENT " + Number(descent) +
+          "\nENDPROPERTIES\n";
+  font += "CHARS " + Number(count) + "\n" + glyphs + "ENDFONT\n";
+  return font;
+}
+
+// Qt takes only the first strike of the file and makes no bold of a bitmap
+// face, so each strike is registered as a font of its own, in regular and in
+// bold.
 bool Load() {
   if (QFontDatabase::families().contains(kFamily)) return true;
   for (const char* path : kFontFiles) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-    if (id >= 0 && QFontDatabase::applicationFontFamilies(id).contains(kFamily)) return true;
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray face = file.readAll();
+    bool loaded = true;
+    for (const Strike& s : kStrikes) {
+      const QRawFont raw(face, s.cellHeight);
+      if (!raw.isValid() || raw.familyName() != kFamily || qRound(raw.pixelSize()) != s.cellHeight) {
+        loaded = false;
+        break;
+      }
+      for (bool bold : {false, true}) {
+        loaded = QFontDatabase::addApplicationFontFromData(StrikeFont(raw, bold)) >= 0 && loaded;
+      }
+    }
+    if (loaded) return true;
   }
   return false;
 }
 
-// The font holds bitmap strikes only, named by their cell height: 13, 16 and
-// 20 pixels carry character heights of 11, 13 and 16 (8, 10 and 12 point).
-// Qt matches the cell height, so the character height asked for is turned
-// into the strike that carries it.
+// The strike that carries a character height; Qt matches the cell height.
 // A height more than a pixel away from every strike gets the substitute, as a
 // bitmap font cannot be scaled to it. Returns 0 then.
 int StrikeFor(int pixelHeight) {
-  struct Strike {
-    int characterHeight;
-    int cellHeight;
-  };
-  static constexpr Strike strikes[] = {{11, 13}, {13, 16}, {16, 20}};
-  for (const Strike& s : strikes) {
+  for (const Strike& s : kStrikes) {
     if (std::abs(s.characterHeight - pixelHeight) <= 1) return s.cellHeight;
   }
   return 0;
@@ -61,9 +167,7 @@ bool FormFontInstalled() {
 QFont FormFont(int pixelHeight, bool bold) {
   QFont font;
   const int strike = StrikeFor(pixelHeight);
-  // The bitmap face has no bold strike and Qt does not embolden bitmaps, so a
-  // bold caption would come out regular: bold text takes the substitute.
-  if (strike != 0 && !bold && FormFontInstalled() && BitmapsFit()) {
+  if (strike != 0 && FormFontInstalled() && BitmapsFit()) {
     font.setFamily(kFamily);
     font.setPixelSize(strike);
   } else {
@@ -76,6 +180,13 @@ QFont FormFont(int pixelHeight, bool bold) {
   }
   font.setBold(bold);
   return font;
+}
+
+void SetWindowFont(QWidget& window) {
+  const QFont font = FormFont();
+  window.setFont(font);
+  QApplication::setFont(font, "QMenu");
+  QApplication::setFont(font, "QMessageBox");
 }
 
 }  // namespace zarp::ui

@@ -3,17 +3,24 @@
 
 #include <QFont>
 
+class QWidget;
+
 namespace zarp::ui {
 
 // "MS Sans Serif" with a character height of pixelHeight pixels (8 point is
-// 11) when the font is installed (Debian's fonts-wine ships one whose metrics
-// fit the layouts), has that size (11 to 16 pixels) and the screens are not
-// scaled; otherwise a sans-serif at the same pixel height. Needs a
-// QGuiApplication.
+// 11), regular or bold, when the font is installed (Debian's fonts-wine ships
+// one whose metrics fit the layouts), has that size (11 to 16 pixels) and the
+// screens are not scaled; otherwise a sans-serif at the same pixel height.
+// Needs a QGuiApplication.
 QFont FormFont(int pixelHeight = 11, bool bold = false);
 
 // Whether "MS Sans Serif" is installed (FormFont still substitutes heights
 // that none of its sizes carries).
 bool FormFontInstalled();
+
+// Gives `window` the layouts' font, and the same to the menus and message
+// boxes, which are windows of their own and take no font from the window
+// they belong to. Needs a QApplication.
+void SetWindowFont(QWidget& window);
 
 }  // namespace zarp::ui

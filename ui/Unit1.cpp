@@ -16,7 +16,9 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "disk/DriveSpace.h"
 #include "flow/OkClick.h"
@@ -24,6 +26,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/FileControls.h"
 #include "ui/Fonts.h"
@@ -194,7 +197,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
   setObjectName("Form1");
   setWindowTitle(" Zarp 32");
   setWindowIcon(AppIcon());
-  setFont(FormFont(11));
+  SetWindowFont(*this);
   // Fixed single border: system menu and minimise, no maximise box.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -240,9 +243,11 @@ void TForm1::BuildControls() {
 
   const QFont regular = FormFont(11);
   const QFont bold = FormFont(11, true);
+  std::vector<QWidget*> order;
   for (const Control& c : kControls) {
     QWidget* parent = c.parent ? static_cast<QWidget*>(this->*c.parent) : client;
     QWidget* w = std::visit([&](auto member) { return Create(*this, member, parent); }, c.member);
+    order.push_back(w);
     w->setObjectName(c.name);
     w->setGeometry(c.geometry);
     if (c.caption) {
@@ -273,9 +278,10 @@ void TForm1::BuildControls() {
   LabSelDat->setBackgroundRole(QPalette::Button);
   SetAutoCaption(LabSelDat, LabSelDat->text());
 
-  // Alt+C belongs to the window's own "&Cut", which comes before the buttons
-  // inside a group box; shared, it would only move the focus between them.
-  ButtonAnlegen->setShortcut(QKeySequence());
+  // The table's order is the window's order of controls, which decides the
+  // accelerators that captions share ("&Cut" and "&Create"; "&Other:",
+  // "Zarp (D&os)" and "&OK").
+  new Accelerators(this, std::move(order));
 
   sizeGroup_ = new QButtonGroup(this);
   for (QRadioButton* r : {RadioButton360, RadioButton720, RadioButton12, RadioButton144, RadioButtonAndere}) {
@@ -434,11 +440,10 @@ void TForm1::ButtonAnlegenClick() {
 
 void TForm1::CreateTargetDirectory() {
   const std::string dir = DirectoryListBox2->Directory();
-  const std::string drive = platform::DriveText(TargetDriveLetter());
   // The new directory takes one cluster; one piece with the largest header
-  // must still fit beside it.
-  const int32_t free = DriveFreeBytes(DriveNumber(dir)) - static_cast<int32_t>(BytesPerCluster(drive));
-  const int32_t needed = RoundToClusters(SaturatingAdd(Application::Instance().Job().PieceSize, HeaderReserve), drive);
+  // must still fit beside it, on the file system that holds the directory.
+  const int32_t free = DriveFreeBytes(DriveNumber(dir), dir) - static_cast<int32_t>(BytesPerCluster(dir));
+  const int32_t needed = RoundToClusters(SaturatingAdd(Application::Instance().Job().PieceSize, HeaderReserve), dir);
   if (free < needed) {
     if (Form2) Form2->ShowWarning("There is not enough space to create the directory.");
   } else {

@@ -1,15 +1,14 @@
 #include "ui/Unit2.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QShowEvent>
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "flow/ReadyClick.h"
+#include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 #include "ui/QtMessages.h"
@@ -82,10 +81,10 @@ class HandlerScope {
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form2"));
-  setFont(FormFont());
+  SetWindowFont(*this);
   setFixedSize(394, 225);
   setModal(true);
 
@@ -132,6 +131,7 @@ TForm2::TForm2(QWidget* parent)
   connect(ButtonFertig, &QPushButton::clicked, this, [this] { ButtonFertigClick(); });
   connect(ButtonSchliessen, &QPushButton::clicked, this, [this] { done(kResultOk); });
   connect(ButtonAbbrechen, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+  new Accelerators(this);
 }
 
 void TForm2::FormShow() {
@@ -194,15 +194,6 @@ QPushButton* TForm2::Button(DialogButton button) const {
   return ButtonFertig;
 }
 
-void TForm2::CentreOnScreen() {
-  QScreen* screen = parentWidget() ? parentWidget()->screen() : nullptr;
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect area = screen->geometry();
-  const QSize frame = frameGeometry().size();
-  move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
-}
-
 void TForm2::SetDialogTitle(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
 
 void TForm2::SetStatusText(const std::string& text) { LabelText->setText(QString::fromStdString(text)); }
@@ -240,9 +231,6 @@ void TForm2::SetFileProgressEnabled(bool enabled) {
 
 int TForm2::ShowDialogModal() {
   pendingResult_ = 0;
-  // The native window first, so that its frame is known to the centring.
-  create();
-  CentreOnScreen();
   return exec();
 }
 

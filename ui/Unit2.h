@@ -3,7 +3,6 @@
 // runs one step of the job through StepView.
 #pragma once
 
-#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -12,10 +11,11 @@
 #include <string>
 
 #include "job/StepView.h"
+#include "ui/ScreenCentre.h"
 
 namespace zarp::ui {
 
-class TForm2 : public QDialog, public DialogView, public MessageView {
+class TForm2 : public CentredDialog, public DialogView, public MessageView {
   Q_OBJECT
 
  public:
@@ -82,7 +82,6 @@ class TForm2 : public QDialog, public DialogView, public MessageView {
 
  private:
   QPushButton* Button(DialogButton button) const;
-  void CentreOnScreen();
 
   MainWindowView* mainView_ = nullptr;
   int helpContext_ = 0;

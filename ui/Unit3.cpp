@@ -11,10 +11,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include "ZarpVersion.h"
+#include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 
@@ -141,10 +141,10 @@ QPixmap AboutPicture(qreal scale) {
 }
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("Form3");
   setWindowTitle("About");
-  setFont(FormFont());
+  SetWindowFont(*this);
   setFixedSize(396, 284);
 
   const QColor black(Qt::black);
@@ -182,16 +182,11 @@ TForm3::TForm3(QWidget* parent)
 
   // The button is the only control that takes the focus.
   ButtonOk->setFocus();
+  new Accelerators(this);
 }
 
 void TForm3::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Centred on the screen each time it is shown, wherever it was moved to.
-  if (const QScreen* s = screen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(s->geometry().center());
-    move(frame.topLeft());
-  }
   ButtonOk->setFocus();
 }
 

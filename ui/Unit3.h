@@ -1,7 +1,7 @@
 // The About box: the program's name, its picture, the version and "&OK".
 #pragma once
 
-#include <QDialog>
+#include "ui/ScreenCentre.h"
 
 class QFrame;
 class QKeyEvent;
@@ -12,7 +12,7 @@ class QShowEvent;
 
 namespace zarp::ui {
 
-class TForm3 : public QDialog {
+class TForm3 : public CentredDialog {
  public:
   explicit TForm3(QWidget* parent = nullptr);
 

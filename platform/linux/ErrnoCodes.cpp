@@ -24,6 +24,8 @@ int CodeFromErrno(int err) noexcept {
       {ENXIO, code::NotReady},
       {ENODEV, code::NotReady},
       {ENOTCONN, code::NotReady},
+      // A FUSE disk whose server died is a drive without its disk.
+      {ECONNABORTED, code::NotReady},
       {EIO, code::Crc},
       {EBADMSG, code::Crc},
       {ENOSPC, code::DiskFull},

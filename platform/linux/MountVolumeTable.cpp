@@ -113,7 +113,9 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
       // A partition's flag is held by the disk it belongs to.
       struct stat st {};
       if (::stat((dir + "/partition").c_str(), &st) == 0) dir = dir.substr(0, dir.rfind('/'));
-      facts.removable = ReadSmallFile(dir + "/removable") == "1";
+      // An image on a loop device is detached and another attached in its
+      // place as a disk is changed in its drive.
+      facts.removable = ReadSmallFile(dir + "/removable") == "1" || ::stat((dir + "/loop").c_str(), &st) == 0;
     }
   }
   if (source.rfind("/dev/", 0) == 0) {
@@ -186,14 +188,16 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     const std::string type = mnt_fs_get_fstype(fs) ? mnt_fs_get_fstype(fs) : "";
     const std::string source = mnt_fs_get_source(fs) ? mnt_fs_get_source(fs) : "";
     const bool readOnly = HasOption(mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt_fs_get_fs_options(fs), "ro");
-    if (mp == "/") {
-      root.readOnly = readOnly;
-      byPoint.erase(mp);
-      continue;
-    }
     const dev_t devno = mnt_fs_get_devno(fs);
     const unsigned maj = major(devno);
     const unsigned min = minor(devno);
+    if (mp == "/") {
+      root.readOnly = readOnly;
+      // Named in the drive lists like every other volume.
+      root.label = probe_ ? probe_(source, maj, min).label : std::string();
+      byPoint.erase(mp);
+      continue;
+    }
     const bool ram = type == "tmpfs" || type == "ramfs" || maj == kRamDiskMajor;
     const bool block = source.rfind("/dev/", 0) == 0 || maj != 0;
     const bool remote = mnt_fs_is_netfs(fs) != 0;

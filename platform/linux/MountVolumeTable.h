@@ -70,7 +70,8 @@ class MountVolumeTable : public VolumeTable {
 std::function<bool()> WatchMountTable();
 // The text of /proc/self/mountinfo.
 std::optional<std::string> ReadProcMountInfo();
-// Label from /dev/disk/by-label, removable flag from /sys/dev/block.
+// Label from /dev/disk/by-label, removable flag from /sys/dev/block; an image
+// attached to a loop device counts as removable.
 DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned minor);
 
 }  // namespace zarp::platform

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -16,40 +15,68 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/linux/ErrnoCodes.h"
+#include "platform/linux/KernelPipe.h"
 #include "platform/linux/MountVolumeTable.h"
 
 namespace zarp::platform {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+std::string WorkingDirectory() {
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+}
+
+// What a user calls a volume: its label, or the folder its mount point is
+// (the root file system's is "/"); nothing for a drive without a volume.
+std::string VolumeName(const Volume& v) {
+  if (!v.ready || v.mountPoint.empty()) return {};
+  if (!v.label.empty()) return v.label;
+  const std::vector<std::string> parts = SplitComponents(v.mountPoint, "/");
+  return parts.empty() ? "/" : parts.back();
+}
 
 }  // namespace
 
 Platform& MachinePlatform() {
   static MountVolumeTable table;
   static NativePlatform platform(table);
+  // The platform has read the directory the process was started in; from now
+  // on the process holds none of any volume, so a disk it was started on can
+  // be taken out. "/" is the root file system, which is never unmounted.
+  static const bool leftStartDirectory = ::chdir("/") == 0;
+  (void)leftStartDirectory;
   return platform;
 }
 
 std::unique_ptr<Platform> MakeNativePlatform(VolumeTable& volumes) { return std::make_unique<NativePlatform>(volumes); }
 
 NativePlatform::NativePlatform(VolumeTable& volumes)
-    : volumes_(volumes), resolver_(volumes), shares_(std::make_shared<ShareTable>()) {}
+    : volumes_(volumes),
+      startNative_(WorkingDirectory()),
+      current_("C:\\"),
+      resolver_(volumes, current_),
+      shares_(std::make_shared<ShareTable>()) {
+  if (const std::optional<std::string> start = resolver_.FromNative(startNative_)) current_.Set(*start);
+}
 
 NativePlatform::~NativePlatform() = default;
+
+std::string NativePlatform::AbsoluteNative(const std::string& nativePath) const {
+  if (!nativePath.empty() && nativePath[0] == '/') return nativePath;
+  return nativePath.empty() ? startNative_ : startNative_ + "/" + nativePath;
+}
 
 std::string NativePlatform::ToNative(const std::string& path) { return resolver_.Resolve(path).native; }
 
 std::optional<std::string> NativePlatform::FromNative(const std::string& nativePath) {
-  return resolver_.FromNative(nativePath);
+  return resolver_.FromNative(AbsoluteNative(nativePath));
 }
 
 std::optional<std::string> NativePlatform::FromNativeFollowingLinks(const std::string& nativePath, bool keepName) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  fs::path path = fs::absolute(nativePath, ec);
-  if (ec) return FromNative(nativePath);
+  const fs::path path(AbsoluteNative(nativePath));
   const fs::path name = path.filename();
   const bool followAll = !keepName || name.empty() || name == "." || name == "..";
   const fs::path dir = followAll ? path : path.parent_path();
@@ -61,7 +88,7 @@ std::optional<std::string> NativePlatform::FromNativeFollowingLinks(const std::s
 
 bool NativePlatform::NativeExists(const std::string& nativePath) {
   std::error_code ec;
-  return std::filesystem::exists(nativePath, ec);
+  return std::filesystem::exists(AbsoluteNative(nativePath), ec);
 }
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
@@ -70,6 +97,25 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
     ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   }
   return OpenPosixFile(r.native, path, mode, shares_);
+}
+
+int NativePlatform::ProbeOpen(const std::string& path) {
+  std::string native;
+  try {
+    native = resolver_.Resolve(path).native;
+  } catch (const IoError& e) {
+    return e.Code();  // a drive without a disk, above all
+  }
+  // Non-blocking, so that a FIFO of that name cannot hang the click; whatever
+  // opens is closed unread.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return CodeFromErrno(errno);
+  ::close(fd);
+  return 0;
+}
+
+std::unique_ptr<KernelBuffer> NativePlatform::MakeKernelBuffer(int32_t capacity) {
+  return KernelPipe::Make(capacity);
 }
 
 bool NativePlatform::DirectoryExists(const std::string& path) {
@@ -98,11 +144,50 @@ void NativePlatform::SyncDirectory(const std::string& path) {
   if (rc != 0 && e != EINVAL) ThrowErrno(e, "Flush of directory", path);
 }
 
-std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
-  auto isFile = [this](const std::string& p) {
+namespace {
+
+// Holds the directory open: errors of writing back anything of the volume
+// from its opening on are kept for the descriptor, also when others have
+// seen them.
+class SyncfsFlush : public VolumeFlush {
+ public:
+  SyncfsFlush(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  ~SyncfsFlush() override { ::close(fd_); }
+  SyncfsFlush(const SyncfsFlush&) = delete;
+  SyncfsFlush& operator=(const SyncfsFlush&) = delete;
+
+  void Flush() override {
+    if (::syncfs(fd_) != 0) ThrowErrno(errno, "Flush of the volume of", path_);
+  }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::string& dir) {
+  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, "Open directory", dir);
+  return std::make_unique<SyncfsFlush>(fd, dir);
+}
+
+FileIdentity NativePlatform::IdentityOf(const std::string& path) {
+  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  struct stat st {};
+  if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Identity of", path);
+  return IdentityFromStat(st);
+}
+
+std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
+  auto isFile = [this, mode](const std::string& p) {
     try {
+      const std::string native = resolver_.Resolve(p).native;
       struct stat st {};
-      return ::stat(resolver_.Resolve(p).native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+      const int rc = mode == OpenMode::ReadNoLink ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st);
+      return rc == 0 && S_ISREG(st.st_mode);
     } catch (const IoError&) {
       return false;
     }
@@ -143,60 +228,72 @@ bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB
   return a == b;
 }
 
+std::optional<std::size_t> NativePlatform::NameLimit(const std::string& directory) {
+  try {
+    const long limit = ::pathconf(resolver_.Resolve(directory).native.c_str(), _PC_NAME_MAX);
+    if (limit > 0) return static_cast<std::size_t>(limit);
+  } catch (const IoError&) {
+  }
+  return std::nullopt;
+}
+
 std::vector<DriveInfo> NativePlatform::Drives() {
   std::vector<DriveInfo> out;
   for (const Volume& v : volumes_.Snapshot()) {
-    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, v.kind, v.ready && !v.mountPoint.empty(),
-                   v.readOnly});
+    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, VolumeName(v), v.kind,
+                   v.ready && !v.mountPoint.empty(), v.readOnly});
   }
   return out;
 }
 
-std::optional<SpaceInfo> NativePlatform::QuerySpace(char letter) {
-  letter = Upper(letter);
-  for (const Volume& v : volumes_.Snapshot()) {
-    if (v.letter != letter) continue;
-    if (!v.ready || v.mountPoint.empty()) return std::nullopt;
+std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
+  // The nearest directory of the path that exists: the place a file written
+  // there would take its room from, whichever file system is mounted there.
+  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
+  for (size_t n = dp.parts.size() + 1; n-- > 0;) {
+    std::string at = DriveRoot(dp.letter);
+    for (size_t i = 0; i < n; ++i) at = JoinDrivePath(at, dp.parts[i]);
+    VolumeResolver::Resolved r;
+    try {
+      r = resolver_.Resolve(at);
+    } catch (const IoError&) {
+      return std::nullopt;
+    }
+    struct stat st {};
+    if (::stat(r.native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    const Volume& v = r.volume;
+    // The substitutes of a test stand for the volume's own file system only.
+    struct stat root {};
+    const bool own = ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
     SpaceInfo s;
-    if (!v.freeBytes || !v.clusterBytes) {
+    if (!own || !v.freeBytes || !v.clusterBytes) {
       struct statvfs fs {};
-      if (::statvfs(v.mountPoint.c_str(), &fs) != 0) return std::nullopt;
+      if (::statvfs(r.native.c_str(), &fs) != 0) return std::nullopt;
       const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
       const std::uint64_t blocks = fs.f_bavail;
       s.freeBytes = block != 0 && blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block;
       s.clusterBytes = block;
     }
-    if (v.freeBytes) s.freeBytes = *v.freeBytes;
-    if (v.clusterBytes) s.clusterBytes = *v.clusterBytes;
+    if (own && v.freeBytes) s.freeBytes = *v.freeBytes;
+    if (own && v.clusterBytes) s.clusterBytes = *v.clusterBytes;
     return s;
   }
   return std::nullopt;
 }
 
-std::string NativePlatform::CurrentDirectory() {
-  char buf[PATH_MAX];
-  if (::getcwd(buf, sizeof buf)) {
-    if (auto p = FromNative(buf)) return *p;
-  }
-  return "C:\\";
-}
+std::string NativePlatform::CurrentDirectory() { return current_.Current(); }
 
 void NativePlatform::SetCurrentDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
-  if (::chdir(r.native.c_str()) != 0) ThrowErrno(errno, "Change to directory", path);
-  const DrivePath dp = ParseDrivePath(path);
-  const std::string dir = CurrentDirectory();
-  std::lock_guard lock(mutex_);
-  if (const char letter = DriveLetter(dir)) driveDirs_[Upper(letter)] = dir;
-  else if (dp.letter) driveDirs_[dp.letter] = path;
+  // Checked as changing into it would check it, but only remembered.
+  const std::string dir = current_.Absolute(path);
+  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  struct stat st {};
+  if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Change to directory", path);
+  if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, "Change to directory", path);
+  if (::access(r.native.c_str(), X_OK) != 0) ThrowErrno(errno, "Change to directory", path);
+  current_.Set(dir);
 }
 
-std::string NativePlatform::DriveDirectory(char letter) {
-  letter = Upper(letter);
-  std::lock_guard lock(mutex_);
-  auto it = driveDirs_.find(letter);
-  if (it != driveDirs_.end()) return it->second;
-  return DriveRoot(letter);
-}
+std::string NativePlatform::DriveDirectory(char letter) { return current_.OfDrive(letter); }
 
 }  // namespace zarp::platform

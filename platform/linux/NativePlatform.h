@@ -3,12 +3,11 @@
 // it, and the directory and drive queries are answered here.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/CurrentDirectories.h"
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
 #include "platform/linux/PosixFile.h"
@@ -18,20 +17,27 @@ namespace zarp::platform {
 
 class NativePlatform : public Platform {
  public:
-  // The table must outlive the platform.
+  // The table must outlive the platform. The process's working directory is
+  // read once, here: it is the first current directory, and relative native
+  // paths are taken from it.
   explicit NativePlatform(VolumeTable& volumes);
   ~NativePlatform() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  int ProbeOpen(const std::string& path) override;
+  std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) override;
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
-  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
+  std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
+  FileIdentity IdentityOf(const std::string& path) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
+  std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<DriveInfo> Drives() override;
-  std::optional<SpaceInfo> QuerySpace(char letter) override;
+  std::optional<SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
   void SetCurrentDirectory(const std::string& path) override;
@@ -43,11 +49,13 @@ class NativePlatform : public Platform {
   bool NativeExists(const std::string& nativePath) override;
 
  private:
+  std::string AbsoluteNative(const std::string& nativePath) const;
+
   VolumeTable& volumes_;
+  std::string startNative_;
+  CurrentDirectories current_;
   VolumeResolver resolver_;
   std::shared_ptr<ShareTable> shares_;
-  std::mutex mutex_;
-  std::map<char, std::string> driveDirs_;
 };
 
 }  // namespace zarp::platform

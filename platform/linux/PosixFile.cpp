@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/IoError.h"
 #include "platform/linux/ErrnoCodes.h"
+#include "platform/linux/KernelPipe.h"
 
 namespace zarp::platform {
 
@@ -55,6 +57,18 @@ class PosixFile : public File {
     return done;
   }
 
+  int32_t ReadInto(KernelBuffer& held, int32_t n) override {
+    Open();
+    auto* pipe = dynamic_cast<KernelPipe*>(&held);
+    return pipe ? Splice(fd_, pipe->WriteEnd(), n, "Read from") : Refused;
+  }
+
+  int32_t WriteFrom(KernelBuffer& held, int32_t n) override {
+    Open();
+    auto* pipe = dynamic_cast<KernelPipe*>(&held);
+    return pipe ? Splice(pipe->ReadEnd(), fd_, n, "Write to") : Refused;
+  }
+
   std::uint8_t ReadByte() override {
     Open();
     std::uint8_t b = 0;
@@ -93,6 +107,17 @@ class PosixFile : public File {
     if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
   }
 
+  void BeginFlush() noexcept override {
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
+  FileIdentity Identity() override {
+    Open();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Identity of", path_);
+    return IdentityFromStat(st);
+  }
+
   void Close() override {
     Open();
     const int fd = std::exchange(fd_, -1);
@@ -106,6 +131,23 @@ class PosixFile : public File {
  private:
   void Open() const {
     if (fd_ < 0) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
+  }
+  // Moves up to n bytes from one descriptor to the other inside the kernel.
+  int32_t Splice(int from, int to, int32_t n, const char* operation) {
+    int32_t done = 0;
+    while (done < n) {
+      const ssize_t r = ::splice(from, nullptr, to, nullptr, static_cast<size_t>(n - done),
+                                 SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        // Once bytes have moved, a refusal leaves a short transfer behind.
+        if (SpliceRefused(errno)) return done == 0 ? Refused : done;
+        ThrowErrno(errno, operation, path_);
+      }
+      if (r == 0) break;
+      done += static_cast<int32_t>(r);
+    }
+    return done;
   }
   void Release() {
     std::lock_guard lock(shares_->mutex);
@@ -122,62 +164,157 @@ class PosixFile : public File {
   std::shared_ptr<ShareTable> shares_;
 };
 
-}  // namespace
-
-std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
-                                    const std::shared_ptr<ShareTable>& shares) {
-  const bool writer = mode != OpenMode::Read;
-  // Non-blocking only for the open itself: a FIFO must not hang the click.
-  int flags = O_CLOEXEC | O_NONBLOCK | (writer ? O_WRONLY : O_RDONLY);
-  // Truncated below, once the share check passed. A link in the name's place is
-  // not followed: a created file always lands in the directory named, whatever
-  // an untrusted name in a starting file asks for.
-  if (mode == OpenMode::Create) flags |= O_CREAT | O_NOFOLLOW;
-  const int fd = ::open(native.c_str(), flags, 0666);
-  if (fd < 0) {
-    const int e = errno;
-    struct stat st {};
-    if (e == ENXIO && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
-    }
-    ThrowErrno(e, writer ? (mode == OpenMode::Create ? "Create" : "Open for writing") : "Open", path);
-  }
-
+// The error of a failed open of `native`: a FIFO without a reader is no file.
+[[noreturn]] void ThrowOpenFailure(int e, const std::string& native, const std::string& path, const char* operation) {
   struct stat st {};
+  if (e == ENXIO && ::stat(native.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
+  }
+  ThrowErrno(e, operation, path);
+}
+
+// Opens `native` with `flags`, non-blocking for the open itself: a FIFO must
+// not hang the click.
+int OpenDescriptor(const std::string& native, const std::string& path, int flags, const char* operation) {
+  const int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) ThrowOpenFailure(errno, native, path, operation);
+  return fd;
+}
+
+// The identity of the plain file open on `fd`, which blocks again from now
+// on; anything else is closed and refused. Devices, FIFOs and sockets have no
+// size and no end: only plain files are cut, pasted or written.
+std::pair<dev_t, ino_t> PlainFile(int fd, const std::string& path, struct stat& st) {
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     ThrowErrno(e, "Open", path);
   }
-  // Devices, FIFOs and sockets have no size and no end; only plain files are
-  // cut, pasted or written.
   if (!S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
   }
-  const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
+  return {st.st_dev, st.st_ino};
+}
+
+// The share rule within this process: every open lets others read, none write.
+bool Conflicts(const ShareTable::Counts& c, bool writer) {
+  return writer ? c.readers + c.writers > 0 : c.writers > 0;
+}
+
+// The table covers this process; a lock on the open file description extends
+// the same rule to other programs that lock, such as a second copy of this
+// one. A file system without locks leaves only the table.
+bool LockedByAnother(int fd, bool writer) {
+  struct flock lk {};
+  lk.l_type = writer ? F_WRLCK : F_RDLCK;
+  lk.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &lk) != 0 && (errno == EAGAIN || errno == EACCES);
+}
+
+// Whether the file `id` is open through this process's table.
+bool HeldOpen(ShareTable& shares, std::pair<dev_t, ino_t> id) {
+  std::lock_guard lock(shares.mutex);
+  auto it = shares.open.find(id);
+  return it != shares.open.end() && Conflicts(it->second, true);
+}
+
+[[noreturn]] void ThrowInUse(const std::string& path) {
+  ThrowCode(code::SharingViolation, "\"" + path + "\" is in use");
+}
+
+// Makes `fd` a handle of the table, or closes it when the share rule forbids.
+std::unique_ptr<File> Claim(int fd, const std::string& path, bool writer, std::pair<dev_t, ino_t> id,
+                            const std::shared_ptr<ShareTable>& shares) {
   {
     std::lock_guard lock(shares->mutex);
     ShareTable::Counts& c = shares->open[id];
-    const bool conflict = writer ? (c.readers + c.writers > 0) : (c.writers > 0);
-    if (conflict) {
+    if (Conflicts(c, writer)) {
       ::close(fd);
-      ThrowCode(code::SharingViolation, "\"" + path + "\" is in use");
+      ThrowInUse(path);
     }
     (writer ? c.writers : c.readers)++;
   }
   auto file = std::make_unique<PosixFile>(fd, path, writer, id, shares);
-  // The table above covers this process; a lock on the open file description
-  // extends the same rule to other programs that lock, such as a second copy
-  // of this one. A file system without locks leaves only the table.
-  struct flock lk {};
-  lk.l_type = writer ? F_WRLCK : F_RDLCK;
-  lk.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_OFD_SETLK, &lk) != 0 && (errno == EAGAIN || errno == EACCES)) {
-    ThrowCode(code::SharingViolation, "\"" + path + "\" is in use");
-  }
-  if (mode == OpenMode::Create && ::ftruncate(fd, 0) != 0) ThrowErrno(errno, "Create", path);
+  if (LockedByAnother(fd, writer)) ThrowInUse(path);
   return file;
+}
+
+// The directory part of a native path, for a file beside it.
+std::string DirectoryOf(const std::string& native) {
+  const auto slash = native.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// A new, empty file under the name `native`. A file of that name is not
+// emptied in place, which would reach its other names too: a new file is
+// made beside it and takes the name over in one step, so the name holds
+// either the old file, untouched, or the new one. The old file must be a
+// plain file that nobody holds open, as for a write; a link in the name's
+// place is not followed, so a created file always lands in the directory
+// named, whatever an untrusted name in a starting file asks for.
+int CreateDescriptor(const std::string& native, const std::string& path, const std::shared_ptr<ShareTable>& shares) {
+  for (int attempt = 0;; ++attempt) {
+    const int old = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (old < 0 && errno == ENOENT) {
+      const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      // A file that appeared meanwhile is replaced as any other.
+      if (fd < 0 && errno == EEXIST && attempt < 2) continue;
+      if (fd < 0) ThrowErrno(errno, "Create", path);
+      return fd;
+    }
+    if (old < 0) ThrowOpenFailure(errno, native, path, "Create");
+    struct stat st {};
+    const std::pair<dev_t, ino_t> id = PlainFile(old, path, st);
+    if (HeldOpen(*shares, id) || LockedByAnother(old, true)) {
+      ::close(old);
+      ThrowInUse(path);
+    }
+    static std::atomic<unsigned> serial{0};
+    const std::string spare =
+        DirectoryOf(native) + "/.zarp32-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".new";
+    const int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      const int e = errno;
+      ::close(old);
+      ThrowErrno(e, "Create", path);
+    }
+    // The name keeps the permissions its file had.
+    [[maybe_unused]] const int kept = ::fchmod(fd, st.st_mode & 0777);
+    if (::rename(spare.c_str(), native.c_str()) != 0) {
+      const int e = errno;
+      ::unlink(spare.c_str());
+      ::close(fd);
+      ::close(old);
+      ThrowErrno(e, "Create", path);
+    }
+    ::close(old);
+    return fd;
+  }
+}
+
+}  // namespace
+
+FileIdentity IdentityFromStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
+std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
+                                    const std::shared_ptr<ShareTable>& shares) {
+  const bool writer = mode == OpenMode::Write || mode == OpenMode::Create;
+  int fd = -1;
+  if (mode == OpenMode::Create) {
+    fd = CreateDescriptor(native, path, shares);
+  } else {
+    // A file found by its name is read only as the plain file of that name.
+    const int flags = (writer ? O_WRONLY : O_RDONLY) | (mode == OpenMode::ReadNoLink ? O_NOFOLLOW : 0);
+    fd = OpenDescriptor(native, path, flags, writer ? "Open for writing" : "Open");
+  }
+  struct stat st {};
+  const std::pair<dev_t, ino_t> id = PlainFile(fd, path, st);
+  return Claim(fd, path, writer, id, shares);
 }
 
 }  // namespace zarp::platform

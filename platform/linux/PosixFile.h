@@ -4,6 +4,7 @@
 // other programs that lock.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <map>
@@ -25,6 +26,9 @@ struct ShareTable {
   std::mutex mutex;
   std::map<std::pair<dev_t, ino_t>, Counts> open;
 };
+
+// The identity of a file as stat gives it.
+FileIdentity IdentityFromStat(const struct stat& st);
 
 // Opens the native file `native` for the drive path `path`, which the handle
 // keeps and every error names. Throws IoError.

@@ -1,9 +1,6 @@
 #include "platform/linux/VolumeResolver.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 #include "platform/DrivePath.h"
@@ -30,43 +27,35 @@ std::vector<std::string> NativeParts(const std::string& nativePath) {
 
 }  // namespace
 
-VolumeResolver::VolumeResolver(VolumeTable& volumes) : volumes_(volumes) {}
+VolumeResolver::VolumeResolver(VolumeTable& volumes, const CurrentDirectories& current)
+    : volumes_(volumes), current_(current) {}
 
 VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
   // The native call would stop at a NUL and act on another name.
   if (path.find('\0') != std::string::npos) ThrowCode(kInvalidName, "\"" + path + "\" is not a valid name");
   DrivePath dp = ParseDrivePath(path);
+  // Relative to the current directory, through its drive, so that ".." stops
+  // at the drive's root and the drive's volume decides.
+  if (dp.letter == 0) dp = ParseDrivePath(current_.Absolute(path));
   Resolved r;
-  if (dp.letter == 0) {
-    // Relative to the process's current directory, through its drive, so that
-    // ".." stops at the drive's root and the drive's volume decides.
-    char buf[PATH_MAX];
-    const bool haveCwd = ::getcwd(buf, sizeof buf) != nullptr;
-    const std::optional<std::string> cwd = haveCwd ? FromNative(buf) : std::nullopt;
-    const bool rooted = !path.empty() && kDriveSeparators.find(path[0]) != std::string_view::npos;
-    if (cwd) return Resolve(rooted ? std::string{DriveLetter(*cwd), ':'} + path : JoinDrivePath(*cwd, path));
-    if (rooted) return Resolve("C:" + path);
-    // A current directory no drive path can name: leave the rest to the system.
-    const std::vector<std::string> raw = SplitComponents(path, kDriveSeparators);
-    r.native = raw.empty() ? "." : JoinNative("", raw).substr(1);
-    return r;
-  }
   const std::vector<Volume> volumes = volumes_.Snapshot();
   for (const Volume& v : volumes) {
     if (v.letter != dp.letter) continue;
     if (!v.ready || v.mountPoint.empty()) break;
     r.native = JoinNative(v.mountPoint, dp.parts);
     r.readOnly = v.readOnly;
+    r.volume = v;
     // A volume mounted inside this one is another drive: a path through its
     // mount point is written with that drive's letter and not reached from
     // here, so no figure and no write of this drive ever lands on it, and a
     // pulled disk never leaves its bare mount point to be written in its place.
-    std::vector<std::string> native = NativeParts(v.mountPoint);
+    std::lock_guard lock(partsMutex_);
+    std::vector<std::string> native = MountParts(v.mountPoint);
     const size_t depth = native.size();
     native.insert(native.end(), dp.parts.begin(), dp.parts.end());
     for (const Volume& w : volumes) {
       if (w.letter == v.letter || !w.ready || w.mountPoint.empty()) continue;
-      const std::vector<std::string> inner = NativeParts(w.mountPoint);
+      const std::vector<std::string>& inner = MountParts(w.mountPoint);
       // Only a volume mounted below this one's own mount point.
       if (inner.size() <= depth) continue;
       const size_t common = std::min(inner.size(), native.size());
@@ -81,20 +70,22 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
   ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
 }
 
+const std::vector<std::string>& VolumeResolver::MountParts(const std::string& mountPoint) {
+  auto it = mountParts_.find(mountPoint);
+  if (it == mountParts_.end()) it = mountParts_.emplace(mountPoint, NativeParts(mountPoint)).first;
+  return it->second;
+}
+
 std::optional<std::string> VolumeResolver::FromNative(const std::string& nativePath) {
-  std::string abs = nativePath;
-  if (abs.empty() || abs[0] != '/') {
-    char buf[PATH_MAX];
-    if (!::getcwd(buf, sizeof buf)) return std::nullopt;
-    abs = std::string(buf) + "/" + abs;
-  }
-  const std::vector<std::string> parts = NativeParts(abs);
+  if (nativePath.empty() || nativePath[0] != '/') return std::nullopt;
+  const std::vector<std::string> parts = NativeParts(nativePath);
   const Volume* best = nullptr;
   size_t bestDepth = 0;
   const std::vector<Volume> vols = volumes_.Snapshot();
+  std::lock_guard lock(partsMutex_);
   for (const Volume& v : vols) {
     if (!v.ready || v.mountPoint.empty()) continue;
-    const std::vector<std::string> mp = NativeParts(v.mountPoint);
+    const std::vector<std::string>& mp = MountParts(v.mountPoint);
     if (mp.size() > parts.size() || !std::equal(mp.begin(), mp.end(), parts.begin())) continue;
     if (!best || mp.size() > bestDepth) {
       best = &v;

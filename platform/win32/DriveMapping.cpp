@@ -82,34 +82,43 @@ std::string CurrentNativeDirectory() {
 DriveMapping::Resolved DriveMapping::Resolve(const std::string& path) const {
   // The system would stop at a NUL and act on another name.
   if (path.find('\0') != std::string::npos) ThrowCode(kInvalidName, "\"" + path + "\" is not a valid name");
-  const DrivePath dp = ParseDrivePath(path);
+  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
   Resolved r;
-  if (dp.letter == 0) {
-    // Relative to the current directory, through its drive, so that ".." stops
-    // at the drive's root.
-    const std::string cwdNative = CurrentNativeDirectory();
-    const std::optional<std::string> cwd = cwdNative.empty() ? std::nullopt : FromNative(cwdNative);
-    const bool rooted = !path.empty() && kDriveSeparators.find(path[0]) != std::string_view::npos;
-    if (cwd) return Resolve(rooted ? DriveText(DriveLetter(*cwd)) + path : JoinDrivePath(*cwd, path));
-    if (rooted) return Resolve("C:" + path);
-    // A current directory no drive path can name: leave the rest to the system.
-    const std::vector<std::string> raw = SplitComponents(path, kDriveSeparators);
-    r.native = raw.empty() ? "." : JoinNative(raw[0], {raw.begin() + 1, raw.end()});
-    return r;
-  }
   if (!substitutes_) {
     if (!DriveLetterExists(dp.letter)) ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
     r.native = JoinNative(DriveRoot(dp.letter), dp.parts);
     return r;
   }
-  for (const Volume& v : substitutes_->Snapshot()) {
-    if (v.letter != dp.letter) continue;
-    if (!v.ready || v.mountPoint.empty()) break;
-    r.native = JoinNative(v.mountPoint, dp.parts);
-    r.readOnly = v.readOnly;
-    return r;
+  const std::optional<Volume> v = Substitute(dp.letter);
+  if (!v || !v->ready || v->mountPoint.empty()) {
+    ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
   }
-  ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
+  // A substitute inside this one's directory is another drive, as a volume
+  // mounted in a folder is: a path through it is that drive's, and no figure
+  // and no write of this drive may land there.
+  const std::vector<std::string> own = SplitComponents(v->mountPoint, kDriveSeparators);
+  std::vector<std::string> reach = own;
+  reach.insert(reach.end(), dp.parts.begin(), dp.parts.end());
+  for (const Volume& w : substitutes_->Snapshot()) {
+    if (w.letter == v->letter || !w.ready || w.mountPoint.empty()) continue;
+    const std::vector<std::string> inner = SplitComponents(w.mountPoint, kDriveSeparators);
+    if (inner.size() <= own.size() || inner.size() > reach.size()) continue;
+    bool below = true;
+    for (size_t i = 0; i < inner.size() && below; ++i) below = SameNativeName(inner[i], reach[i]);
+    if (below) ThrowCode(code::PathNotFound, "\"" + path + "\" lies on drive " + std::string(1, w.letter) + ":");
+  }
+  r.native = JoinNative(v->mountPoint, dp.parts);
+  r.readOnly = v->readOnly;
+  return r;
+}
+
+std::optional<Volume> DriveMapping::Substitute(char letter) const {
+  if (!substitutes_) return std::nullopt;
+  letter = Upper(letter);
+  for (const Volume& v : substitutes_->Snapshot()) {
+    if (v.letter == letter) return v;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> DriveMapping::FromNative(const std::string& nativePath) const {

@@ -3,12 +3,12 @@
 // table of substitutes, its letters stand for directories instead (tests).
 #pragma once
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/CurrentDirectories.h"
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
 #include "platform/win32/DriveMapping.h"
@@ -16,9 +16,13 @@
 
 namespace zarp::platform {
 
+struct WrittenFiles;
+
 class NativePlatform : public Platform {
  public:
-  // The machine's drives.
+  // The machine's drives. The process's working directory is read once,
+  // here: it is the first current directory, and relative native paths are
+  // taken from it.
   NativePlatform();
   // The letters of `volumes`, each standing for its volume's directory, with
   // its figures where the table gives them; the table must outlive the platform.
@@ -26,15 +30,20 @@ class NativePlatform : public Platform {
   ~NativePlatform() override;
 
   std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  int ProbeOpen(const std::string& path) override;
+  std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) override;
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
-  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
+  std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
+  FileIdentity IdentityOf(const std::string& path) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
+  std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<DriveInfo> Drives() override;
-  std::optional<SpaceInfo> QuerySpace(char letter) override;
+  std::optional<SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
   void SetCurrentDirectory(const std::string& path) override;
@@ -46,11 +55,17 @@ class NativePlatform : public Platform {
   bool NativeExists(const std::string& nativePath) override;
 
  private:
+  std::string AbsoluteNative(const std::string& nativePath) const;
+  // Tells every volume flush made for the file's volume of a file written.
+  void Written(const std::string& native, std::uint64_t volume);
+
   LogicalDrives machine_;
   VolumeTable& volumes_;
+  std::string startNative_;
+  CurrentDirectories current_;
   DriveMapping mapping_;
   std::mutex mutex_;
-  std::map<char, std::string> driveDirs_;
+  std::vector<std::weak_ptr<WrittenFiles>> flushes_;
 };
 
 }  // namespace zarp::platform

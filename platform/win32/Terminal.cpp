@@ -1,5 +1,6 @@
 #include "platform/Terminal.h"
 
+#include <fcntl.h>
 #include <io.h>
 
 #include <atomic>
@@ -140,6 +141,28 @@ InputResult ReadPipe(HANDLE h, std::string& input) {
 }
 
 }  // namespace
+
+void OpenMissingStandardStreams() {
+  const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int fd = 0; fd <= 2; ++fd) {
+    // -2 is the C library's word for a stream the process has none of.
+    const intptr_t h = _get_osfhandle(fd);
+    if (h != -1 && h != -2) continue;
+    HANDLE nul = CreateFileA("NUL", fd == 0 ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (nul == INVALID_HANDLE_VALUE) continue;
+    const int opened = _open_osfhandle(reinterpret_cast<intptr_t>(nul), fd == 0 ? _O_RDONLY : _O_WRONLY);
+    if (opened < 0) {
+      CloseHandle(nul);
+      continue;
+    }
+    if (opened != fd) {
+      _dup2(opened, fd);
+      _close(opened);
+    }
+    SetStdHandle(which[fd], reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+  }
+}
 
 void InstallInterruptHandler() {
   if (!wake) wake = CreateEventA(nullptr, TRUE, FALSE, nullptr);

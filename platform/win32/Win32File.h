@@ -14,4 +14,8 @@ namespace zarp::platform {
 // keeps and every error names. Throws IoError with the system's code.
 std::unique_ptr<File> OpenWin32File(const std::string& native, const std::string& path, OpenMode mode);
 
+// The identity of the file open on a handle (a HANDLE); throws IoError naming
+// `path`.
+FileIdentity IdentityOfHandle(void* handle, const std::string& path);
+
 }  // namespace zarp::platform

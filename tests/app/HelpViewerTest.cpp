@@ -221,7 +221,10 @@ class HelpViewerTest : public QObject {
              "should hold", "bytes, but it holds", "Please insert a disk in drive",
              "disks will be needed.", "single files.", "was cut.", "was pasted.",
              "cannot be kept in the Dos format. Please choose Zarp 32 (Windows).",
-             "is too large to be a piece of this set."}) {
+             "is too large to be a piece of this set.",
+             "and not all pieces fit on that disk. The disk cannot be changed while the sourcefile is open.",
+             "and not all pieces of the set are on that disk. The disk cannot be changed while the joined file is "
+             "open."}) {
       QTest::newRow(m) << QString(m);
     }
   }

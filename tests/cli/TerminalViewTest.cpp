@@ -153,13 +153,28 @@ class TerminalViewTest : public ::testing::Test {
   // Runs a cut of C:\SRC.BIN into A:\DISK in pieces of "&360 KB", the user
   // following `script`; returns the exit status.
   int Cut(std::vector<Step> script, bool noPrompt = false) {
-    User user(std::move(script));
     state.CutMode = true;
     state.PieceSize = kPiece;
     Choices c;
     c.selectedFile = "C:\\SRC.BIN";
     c.sourceDirectory = "C:\\";
     c.targetDirectory = "A:\\DISK";
+    return Run(std::move(c), std::move(script), noPrompt);
+  }
+
+  // Pastes the set in A:\DISK into C:\OUT without prompts.
+  int Paste() {
+    vols.MakeDir("C:\\OUT");
+    state.CutMode = false;
+    Choices c;
+    c.selectedFile = "A:\\DISK\\SRC.1";
+    c.sourceDirectory = "A:\\DISK";
+    c.targetDirectory = "C:\\OUT";
+    return Run(std::move(c), {}, true);
+  }
+
+  int Run(Choices c, std::vector<Step> script, bool noPrompt) {
+    User user(std::move(script));
     int status;
     {
       TerminalView view(state, c, noPrompt, user.ForView());
@@ -272,6 +287,49 @@ TEST_F(TerminalViewTest, FailuresDuringTheRunEndWithStatusOne) {
     EXPECT_EQ(Cut({}, true), 1) << printed;
     EXPECT_EQ(warned, c.message);
     EXPECT_EQ(printed.find("was cut."), std::string::npos);
+  }
+}
+
+TEST_F(TerminalViewTest, ASourceThatGrewDuringTheCutEndsWithStatusOne) {
+  const std::function<void()> grow = [this] { fs::resize_file(vols.Native("C:\\SRC.BIN"), data.size() + 500); };
+  EXPECT_EQ(Cut({{false, kPrompt, {}, "\n"}, {false, kPrompt, grow, "\n"}, {false, kPrompt, {}, "\n"}}), 1)
+      << printed << warned;
+  EXPECT_EQ(warned, "Warning: The file \"SRC.BIN\" was changed during the cut: it held 1079989 bytes when the cut "
+                    "began and holds 1080489 bytes now. Please cut it again.\n");
+  EXPECT_NE(printed.find("\"SRC.BIN\" was cut.\n"), std::string::npos) << printed;
+}
+
+// The completion text is no success when the job warned in its last click
+// that the joined file is not what it should be, or failed after it.
+TEST_F(TerminalViewTest, ADamagedResultEndsWithStatusOneAfterTheCompletionText) {
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    std::string messages;
+    int status;
+  };
+  const std::string wrongSize = "Warning: The file \"SRC.BIN\" should hold 1079989 bytes, but it holds ";
+  const std::vector<Case> cases = {
+      {"a sound set", [] {}, "", 0},
+      // What a cut killed during its last piece leaves.
+      {"the last piece cut short",
+       [this] { fs::resize_file(disk + "/SRC.3", 40000); }, wrongSize + "760000 bytes.\n", 1},
+      {"a starting file that holds its header only",
+       [this] { fs::resize_file(disk + "/SRC.1", kHeader); }, wrongSize + "719989 bytes.\n", 1},
+      // The close after the dialog is the joined file's first.
+      {"the joined file cannot be closed",
+       [this] { vols.faults.Add({test::FileOp::Close, "C:\\OUT\\SRC.BIN", platform::code::GenFailure}); },
+       "Error: I could not write data in the targetfile.\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(vols.Root('C') + "/OUT");
+    vols.faults.Clear();
+    ASSERT_EQ(Cut({}, true), 0) << printed << warned;
+    c.damage();
+    EXPECT_EQ(Paste(), c.status) << printed << warned;
+    EXPECT_EQ(warned, c.messages);
+    EXPECT_NE(printed.find("\"SRC.BIN\" was pasted.\n"), std::string::npos) << printed;
   }
 }
 

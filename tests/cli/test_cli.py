@@ -42,6 +42,8 @@ def read(path):
 
 
 class CliTest(unittest.TestCase):
+    PROMPT = b"Press Enter for Ready or Ctrl-C to Cancel: "
+
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="zarp-cli-")
         self.dir = self._tmp.name
@@ -71,6 +73,22 @@ class CliTest(unittest.TestCase):
                          f"stdout:\n{result.stdout.decode(errors='replace')}\n"
                          f"stderr:\n{result.stderr.decode(errors='replace')}")
 
+    def start(self, *args):
+        return subprocess.Popen([PROGRAM, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+
+    def wait_for_prompt(self, proc, seen):
+        """Reads standard output until the next prompt; returns the text."""
+        fd = proc.stdout.fileno()
+        while self.PROMPT not in seen[0]:
+            ready, _, _ = select.select([fd], [], [], 30)
+            self.assertTrue(ready, "no prompt within 30 s: " + seen[0].decode(errors="replace"))
+            chunk = os.read(fd, 65536)
+            self.assertTrue(chunk, "output ended before the prompt: " + seen[0].decode(errors="replace"))
+            seen[0] += chunk
+        text, _, seen[0] = seen[0].partition(self.PROMPT)
+        return text.decode()
+
     def assert_set(self, data, base, piece_size, header_length, upto=None):
         """The pieces of `base` in self.out hold `data` as a set should; with
         `upto` only the first `upto` pieces, each complete, are present."""
@@ -96,6 +114,8 @@ class RoundTripTest(CliTest):
         (["--size", "1000"], "archive.tar.gz", 1000000, "archive.tar", WINDOWS_HEADER + 14, "archive.tar.gz"),
         # DOS header: one length byte and "LONGFILE.TEX" plus the count.
         (["--dos"], "longfilename.text", 1450000, "longfile", 1 + len("longfile.tex3"), "longfile.tex"),
+        # The eighth byte is the first half of the \u00c4, which the DOS header leaves out whole.
+        (["--dos"], "aaaaaaa\u00c4.txt", 1450000, "aaaaaaa", 1 + len("aaaaaaa.txt3"), "aaaaaaa.txt"),
     ]
 
     def test_cut_and_paste(self):
@@ -140,24 +160,6 @@ class RoundTripTest(CliTest):
 class InteractiveTest(CliTest):
     """Without --no-prompt every disk waits for Enter; nothing is written
     before its Enter."""
-
-    PROMPT = b"Press Enter for Ready or Ctrl-C to Cancel: "
-
-    def start(self, *args):
-        return subprocess.Popen([PROGRAM, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
-
-    def wait_for_prompt(self, proc, seen):
-        """Reads standard output until the next prompt; returns the text."""
-        fd = proc.stdout.fileno()
-        while self.PROMPT not in seen[0]:
-            ready, _, _ = select.select([fd], [], [], 30)
-            self.assertTrue(ready, "no prompt within 30 s: " + seen[0].decode(errors="replace"))
-            chunk = os.read(fd, 65536)
-            self.assertTrue(chunk, "output ended before the prompt: " + seen[0].decode(errors="replace"))
-            seen[0] += chunk
-        text, _, seen[0] = seen[0].partition(self.PROMPT)
-        return text.decode()
 
     def test_enter_between_disks(self):
         data = pattern(3 * 360000 + 5)
@@ -246,6 +248,37 @@ class RefusalTest(CliTest):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(os.listdir(self.out), [])
 
+    def test_piece_names_the_run_could_not_write_are_refused_at_ok(self):
+        col = os.path.join(self.dir, "col")
+        os.mkdir(col)
+        self_cut = self.source("col/data.2", pattern(3 * 360000))
+        linked = self.source("linked.bin", pattern(3 * 360000))
+        os.link(linked, os.path.join(self.out, "linked.3"))
+        long_name = "a" * 255
+        too_long = self.source(long_name, pattern(3 * 360000))
+        cases = [
+            ([self_cut, col], 'The piece "data.2" would replace the sourcefile "data.2".'
+                              ' Please choose another target directory.'),
+            # The same directory, reached through a link.
+            ([self_cut, os.path.join(self.dir, "col-link")], 'The piece "data.2" would replace the sourcefile'
+                                                             ' "data.2". Please choose another target directory.'),
+            # Another name of the source among the piece names.
+            ([linked, self.out], 'The piece "linked.3" would replace the sourcefile "linked.bin".'
+                                 ' Please choose another target directory.'),
+            # 255 bytes and ".1" make 257.
+            ([too_long, self.out], f'The names of the pieces of "{long_name}" are too long for the target drive.'
+                                   ' Please give the file a shorter name.'),
+        ]
+        os.symlink(col, os.path.join(self.dir, "col-link"))
+        for args, message in cases:
+            with self.subTest(message):
+                before = {d: sorted(os.listdir(d)) for d in (col, self.out)}
+                result = self.run_cli("cut", *args, "--preset", "360", "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assertEqual(result.stderr.decode(), "Warning: " + message + "\n")
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual({d: sorted(os.listdir(d)) for d in (col, self.out)}, before)
+
     def test_a_piece_that_cannot_be_created_ends_a_cut_without_prompt(self):
         data = pattern(3 * 360000)
         src = self.source("blocked.bin", data)
@@ -267,6 +300,93 @@ class RefusalTest(CliTest):
         self.assertEqual(result.stderr.decode(), 'Error: Please insert disk with "set.3" .\n')
         self.assertEqual(read(os.path.join(self.back, "set.bin")), data[:2 * 360000])
 
+
+class OutcomeTest(CliTest):
+    """A job whose result is not what it should be does not end with 0, even
+    after its completion text."""
+
+    def test_a_damaged_set_is_pasted_with_a_warning_and_status_one(self):
+        data = pattern(3000000)
+        src = self.source("BIG.DAT", data)
+        header = WINDOWS_HEADER + len("BIG.DAT")
+        cases = [
+            # What a cut killed during its last piece leaves.
+            ("the last piece cut short", "BIG.3", 40000, 2 * 1450000 + 40000),
+            ("a starting file that holds its header only", "BIG.1", header, 3000000 - 1450000),
+        ]
+        for i, (what, piece, length, joined) in enumerate(cases):
+            with self.subTest(what):
+                self.fresh_directories(str(i))
+                self.assert_exit(self.run_cli("cut", src, self.out, "--no-prompt"), EXIT_DONE)
+                os.truncate(os.path.join(self.out, piece), length)
+                result = self.run_cli("paste", os.path.join(self.out, "BIG.1"), self.back, "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assertEqual(result.stderr.decode(),
+                                 f'Warning: The file "BIG.DAT" should hold 3000000 bytes, but it holds {joined} bytes.\n')
+                # The windows show the completion text after the warning too.
+                self.assertTrue(result.stdout.decode().endswith('"BIG.DAT" was pasted.\n'))
+                self.assertEqual(os.path.getsize(os.path.join(self.back, "BIG.DAT")), joined)
+
+
+    def test_a_source_that_grew_during_the_cut_is_cut_with_a_warning_and_status_one(self):
+        data = pattern(3 * 360000)
+        src = self.source("R.TXT", data)
+        proc = self.start("cut", src, self.out, "--preset", "360")
+        seen = [b""]
+        self.wait_for_prompt(proc, seen)
+        proc.stdin.write(b"\n")
+        proc.stdin.flush()
+        self.wait_for_prompt(proc, seen)
+        with open(src, "ab") as f:
+            f.write(b"more")
+        out, err = proc.communicate(b"\n\n", timeout=60)
+        self.assertEqual(proc.returncode, EXIT_FAILED, err)
+        self.assertEqual(err.decode(), 'Warning: The file "R.TXT" was changed during the cut: it held 1080000 bytes'
+                                       ' when the cut began and holds 1080004 bytes now. Please cut it again.\n')
+        self.assertTrue((seen[0] + out).decode().endswith('"R.TXT" was cut.\n'))
+        self.assert_set(data, "R", 360000, WINDOWS_HEADER + len("R.TXT"))
+
+class LinkTest(CliTest):
+    """Links and further names of files are never a way for a piece set to read
+    or write a file outside it."""
+
+    def test_a_link_in_a_pieces_place_is_not_read(self):
+        data = pattern(3 * 360000)
+        src = self.source("X.BIN", data)
+        secret = self.source("secret", b"not for the joined file\n" * 1000)
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        os.remove(os.path.join(self.out, "X.2"))
+        os.symlink(secret, os.path.join(self.out, "X.2"))
+        result = self.run_cli("paste", os.path.join(self.out, "X.1"), self.back, "--no-prompt")
+        self.assert_exit(result, EXIT_FAILED)
+        self.assertEqual(result.stderr.decode(), 'Error: Please insert disk with "X.2" .\n')
+        self.assertEqual(read(os.path.join(self.back, "X.BIN")), data[:360000])
+
+    def test_a_starting_file_chosen_through_a_link_is_pasted(self):
+        data = pattern(3 * 360000)
+        src = self.source("X.BIN", data)
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        first = os.path.join(self.out, "X.1")
+        os.rename(first, first + ".real")
+        os.symlink(first + ".real", first)
+        self.assert_exit(self.run_cli("paste", first, self.back, "--no-prompt"), EXIT_DONE)
+        self.assertEqual(read(os.path.join(self.back, "X.BIN")), data)
+
+
+    def test_a_replaced_file_keeps_its_other_names(self):
+        data = pattern(3 * 360000)
+        src = self.source("X.BIN", data)
+        kept = {name: self.source(name, name.encode() * 100) for name in ("other1", "other2", "other3")}
+        # A piece name and the joined file's name are further names of other files.
+        os.link(kept["other1"], os.path.join(self.out, "X.1"))
+        os.link(kept["other2"], os.path.join(self.out, "X.2"))
+        os.link(kept["other3"], os.path.join(self.back, "X.BIN"))
+        self.assert_exit(self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt"), EXIT_DONE)
+        self.assert_set(data, "X", 360000, WINDOWS_HEADER + len("X.BIN"))
+        self.assert_exit(self.run_cli("paste", os.path.join(self.out, "X.1"), self.back, "--no-prompt"), EXIT_DONE)
+        self.assertEqual(read(os.path.join(self.back, "X.BIN")), data)
+        for name, path in kept.items():
+            self.assertEqual(read(path), name.encode() * 100, name)
 
 class CancelTest(CliTest):
     """Ctrl-C and the end of input cancel with 130; a piece whose copy has
@@ -326,6 +446,27 @@ class CancelTest(CliTest):
                 self.assert_set(data, "cancel", 360000, WINDOWS_HEADER + 10, upto=2)
 
 
+class ClosedStreamTest(CliTest):
+    """Closed input is no file of the job's: it cancels at the first prompt,
+    at once, as no input and the end of input do."""
+
+    def run_closed(self, redirect, *args):
+        # As a shell starts it with the stream closed.
+        return subprocess.run(["sh", "-c", f'exec "$0" "$@" {redirect}', PROGRAM, *args],
+                              capture_output=True, stdin=subprocess.DEVNULL, timeout=20)
+
+    def test_no_input_cancels_at_the_first_prompt(self):
+        src = self.source("R.TXT", pattern(3 * 360000))
+        for redirect in ("<&-", "</dev/null"):
+            with self.subTest(redirect):
+                result = self.run_closed(redirect, "cut", src, self.out, "--preset", "360")
+                self.assert_exit(result, EXIT_CANCELLED)
+                self.assertEqual(result.stderr.decode(), "Cancelled.\n")
+                self.assertTrue(result.stdout.decode().endswith(
+                    "Please insert a disk in drive C: .\nPress Enter for Ready or Ctrl-C to Cancel: \n"))
+                self.assertEqual(os.listdir(self.out), [])
+
+
 class UsageTest(CliTest):
     """A command line that does not fit ends with 2 and says why."""
 
@@ -380,14 +521,25 @@ class UsageTest(CliTest):
 
 
 class DrivesTest(CliTest):
-    def test_lists_the_root_as_c(self):
+    def test_lists_the_root_as_c_with_its_name(self):
         result = self.run_cli("drives")
         self.assert_exit(result, EXIT_DONE)
         lines = result.stdout.decode().splitlines()
-        self.assertEqual(lines[0].split(), ["Drive", "Mount", "point", "Label", "Kind", "Ready"])
-        rows = {line.split()[0]: line.split() for line in lines[1:]}
-        self.assertEqual(rows["C:"][1], "/")
-        self.assertEqual(rows["C:"][-2:], ["fixed", "yes"])
+        header = lines[0]
+        self.assertEqual(header.split(), ["Drive", "Mount", "point", "Kind", "Ready"])
+        # Names may hold blanks: the columns are cut where the header's start.
+        starts = [header.index(title) for title in ("Drive", "Mount point", "Kind", "Ready")]
+        bounds = list(zip(starts, starts[1:] + [None]))
+        rows = {}
+        for line in lines[1:]:
+            cells = [line[a:b].strip() for a, b in bounds]
+            rows[cells[0].split(":")[0]] = cells
+        # Named as the drive box names it: the label, or the mount point's folder.
+        self.assertRegex(rows["C"][0], r"^C: \[.+\]$")
+        self.assertEqual(rows["C"][1:], ["/", "fixed", "yes"])
+        for cells in rows.values():
+            if cells[3] == "yes":
+                self.assertRegex(cells[0], r"^[A-Z]: \[.+\]$")
 
 
 class ProgressTest(CliTest):

@@ -126,6 +126,27 @@ void Other(CutRequest& r, const std::string& text) {
 
 void Inject(CutRequest& r, FileOp op, int code, int skip = 0) { r.vol.faults.Add(Fault{op, kSource, code, skip}); }
 
+// `name` in C:\DATA, of three pieces, is the file to cut.
+void Select(CutRequest& r, const std::string& name) {
+  r.vol.WriteFile("C:\\DATA\\" + name, test::Pattern(3 * kPiece));
+  r.view.selectedFile = "C:\\DATA\\" + name;
+}
+
+// The target directory is C:\DATA under `spelling`.
+void TargetData(CutRequest& r, const std::string& spelling) {
+  r.view.targetLetter = 'C';
+  r.view.targetDirectory = spelling;
+}
+
+void HardLink(CutRequest& r, const std::string& from, const std::string& to) {
+  std::filesystem::create_hard_link(r.vol.Native(from), r.vol.Native(to));
+}
+
+std::string ReplacesSource(const std::string& piece, const std::string& source) {
+  return "The piece \"" + piece + "\" would replace the sourcefile \"" + source +
+         "\". Please choose another target directory.";
+}
+
 TEST(CutRequest, EachRefusalShowsItsTextLeavesTheFocusAndNothingOpen) {
   const std::vector<Refusal> cases = {
       {"no file, no size text either", true, [](CutRequest& r) { r.view.selectedFile = ""; Other(r, ""); }, kNoFile,
@@ -170,6 +191,43 @@ TEST(CutRequest, EachRefusalShowsItsTextLeavesTheFocusAndNothingOpen) {
          r.vol.AddDrive('A', kNeed - 1, 512);
        },
        kNoSpace, kNone},
+      // The piece names that the run would write.
+      {"the source among its own pieces", true,
+       [](CutRequest& r) {
+         Select(r, "data.2");
+         TargetData(r, "C:\\DATA");
+       },
+       ReplacesSource("data.2", "data.2"), kNone},
+      {"the source among its pieces in the directory spelt another way", true,
+       [](CutRequest& r) {
+         Select(r, "data.3");
+#ifdef _WIN32
+         // There names are found whatever their case.
+         TargetData(r, "c:\\data\\.");
+#else
+         std::filesystem::create_directory_symlink(r.vol.Native("C:\\DATA"), r.vol.Native("C:\\LINK"));
+         TargetData(r, "c:\\LINK\\.");
+#endif
+       },
+       ReplacesSource("data.3", "data.3"), kNone},
+      {"a piece name that is another name of the source", true,
+       [](CutRequest& r) { HardLink(r, kSource, "A:\\REPORT.3"); }, ReplacesSource("REPORT.3", "REPORT.TXT"), kNone},
+      {"a DOS piece name that is another name of the source", true,
+       [](CutRequest& r) {
+         Select(r, "LONGFILENAME.TXT");
+         r.view.windowsHeader = false;
+         HardLink(r, "C:\\DATA\\LONGFILENAME.TXT", "A:\\LONGFILE.2");
+       },
+       ReplacesSource("LONGFILE.2", "LONGFILENAME.TXT"), kNone},
+#ifndef _WIN32
+      // 254 bytes and ".3" is one byte more than a name can have here. (On
+      // Windows the length of the source's own path holds such a name to
+      // less: PieceNamesUpToTheTargetsLimitAreAccepted tries the limit there.)
+      {"piece names too long for the target", true, [](CutRequest& r) { Select(r, std::string(254, 'n')); },
+       "The names of the pieces of \"" + std::string(254, 'n') +
+           "\" are too long for the target drive. Please give the file a shorter name.",
+       kNone},
+#endif
 
       // The opening steps in paste mode: same texts, focus left alone.
       {"paste: no file, no size text either", false, [](CutRequest& r) { r.view.selectedFile = ""; Other(r, ""); },
@@ -238,6 +296,59 @@ TEST(CutRequest, PieceCountAndRoomAtTheirBoundaries) {
       EXPECT_EQ(r.view.Args("SetStatusText"), std::vector<std::string>{std::to_string(c.pieces) + " disks will be needed."});
     } else {
       EXPECT_EQ(r.view.warnings, std::vector<std::string>{c.warning});
+      EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    }
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+// The source stays open while the dialog waits for the next disk. On the
+// removable drive the pieces go to, that disk could not be changed: such a
+// cut is taken only when every piece fits on the disk in the drive.
+TEST(CutRequest, ASourceOnTheRemovableTargetDriveNeedsRoomForEveryPiece) {
+  // Pieces of 1000 + 267, 1000 and 1000 bytes in 512-byte clusters.
+  constexpr std::uint64_t kAllPieces = 1536 + 1024 + 1024;
+  const std::string kOnTheDisk =
+      "The sourcefile is on the disk in drive A:, and not all pieces fit on that disk. The disk cannot be changed "
+      "while the sourcefile is open. Please copy the sourcefile to another drive first, or choose another target "
+      "drive.";
+  struct Row {
+    const char* label;
+    platform::DriveKind kind;
+    bool sourceOnTarget;
+    std::uint64_t freeBytes;
+    std::string warning;  // empty: the dialog is shown
+  };
+  using K = platform::DriveKind;
+  const Row rows[] = {
+      {"every piece fits exactly", K::Removable, true, kAllPieces, ""},
+      {"one byte short for the last piece", K::Removable, true, kAllPieces - 1, kOnTheDisk},
+      {"a floppy", K::Floppy, true, kAllPieces - 1, kOnTheDisk},
+      {"an optical drive", K::CdRom, true, kAllPieces - 1, kOnTheDisk},
+      // The disk stays in: the user can make room between the prompts.
+      {"a fixed disk", K::Fixed, true, kAllPieces - 1, ""},
+      {"a RAM disk", K::RamDisk, true, kAllPieces - 1, ""},
+      {"a network share", K::Remote, true, kAllPieces - 1, ""},
+      {"the source on another drive", K::Removable, false, kNeed, ""},
+  };
+  for (const Row& c : rows) {
+    SCOPED_TRACE(c.label);
+    CutRequest r;
+    r.vol.AddDrive('A', c.freeBytes, 512).kind = c.kind;
+    if (c.sourceOnTarget) {
+      r.vol.MakeDir("A:\\DATA");
+      r.vol.WriteFile("A:\\DATA\\REPORT.TXT", test::Pattern(3 * kPiece));
+      r.view.selectedFile = "A:\\DATA\\REPORT.TXT";
+      r.view.sourceLetter = 'a';
+    }
+    r.Click();
+    if (c.warning.empty()) {
+      EXPECT_TRUE(r.view.warnings.empty());
+      EXPECT_EQ(r.view.Count("ShowDialogModal"), 1);
+    } else {
+      EXPECT_EQ(r.view.warnings, std::vector<std::string>{c.warning});
+      EXPECT_EQ(r.CallsAfterWarning(), kNone);
+      EXPECT_EQ(r.view.Count("SetDialogTitle"), 0);
       EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
     }
     r.ExpectNothingLeftOpen();
@@ -381,6 +492,41 @@ TEST(CutRequest, ASourceThatChangedAfterTheOpeningChecksIsRefused) {
     EXPECT_EQ(r.view.warnings, std::vector<std::string>{warning});
     EXPECT_EQ(r.view.Count("SetDialogTitle"), 0);
     EXPECT_EQ(r.view.Count("ShowDialogModal"), 0);
+    r.ExpectNothingLeftOpen();
+  }
+}
+
+// The longest piece name counts; with the DOS header the shortened one.
+TEST(CutRequest, PieceNamesUpToTheTargetsLimitAreAccepted) {
+  struct Row {
+    std::size_t stem;  // bytes short of the limit
+    std::string extension;
+    bool windows;
+    bool accepted;
+  };
+  // The limit is 255 bytes where the file system sets it; on Windows the
+  // length of the whole path may hold a name to less.
+  const std::vector<Row> rows = {
+      {2, "", true, true},        // the limit with ".3"
+      {1, "", true, false},       // one more
+      {4, ".TXT", true, true},    // the extension is no part of a piece name
+      {4, ".TXT", false, true},
+  };
+  for (const Row& row : rows) {
+    CutRequest r;
+    // A target as long as the source's directory, so that the source can
+    // have the name whose pieces it tries.
+    r.vol.MakeDir("A:\\DATA");
+    r.view.targetDirectory = "A:\\DATA";
+    const std::size_t limit = r.vol.platform->NameLimit("A:\\DATA").value_or(255);
+    ASSERT_GT(limit, 12u);
+    SCOPED_TRACE(limit - row.stem);
+    Select(r, std::string(limit - row.stem, 'n') + row.extension);
+    r.view.windowsHeader = row.windows;
+    r.view.onModal = [](test::RecordingStepView&) { return 2; };
+    r.Click();
+    EXPECT_EQ(r.view.Count("ShowDialogModal"), row.accepted ? 1 : 0);
+    EXPECT_EQ(r.view.warnings.empty(), row.accepted);
     r.ExpectNothingLeftOpen();
   }
 }

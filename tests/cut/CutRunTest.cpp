@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flow/OkClick.h"
@@ -58,6 +62,12 @@ class CutRunTest : public ::testing::Test {
     view.windowsHeader = windows;
     state->CutMode = true;
     state->PieceSize = pieceSize;
+  }
+
+  // Cuts onto the root of `letter` instead of A:\.
+  void TargetRoot(char letter) {
+    view.targetLetter = letter;
+    view.targetDirectory = std::string(1, letter) + ":\\";
   }
 
   // The OK click; `user` plays the user while the dialog is shown.
@@ -212,6 +222,22 @@ TEST_F(CutRunTest, DosHeaderShortensThePieceNamesButNotTheCompletionText) {
   EXPECT_EQ(Joined(14), source);
 }
 
+// A piece name gets a new file: a file that is another name of the old one
+// keeps its bytes, for the starting file with its header as for the others.
+TEST_F(CutRunTest, TheOtherNamesOfAReplacedPieceKeepTheirBytes) {
+  Choose(3000000, 1450000);
+  vol.WriteFile("C:\\KEEP1", test::Pattern(100, 3));
+  vol.WriteFile("C:\\KEEP2", test::Pattern(100, 4));
+  std::filesystem::create_hard_link(vol.Native("C:\\KEEP1"), vol.Native("A:\\REPORT.1"));
+  std::filesystem::create_hard_link(vol.Native("C:\\KEEP2"), vol.Native("A:\\REPORT.2"));
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+  EXPECT_EQ(vol.ReadFile("C:\\KEEP1"), test::Pattern(100, 3));
+  EXPECT_EQ(vol.ReadFile("C:\\KEEP2"), test::Pattern(100, 4));
+  EXPECT_EQ(Joined(22), source);
+  ExpectNoDescriptorLeft();
+}
+
 // Sizes of each block as the piece file grows, per disk.
 TEST_F(CutRunTest, PiecesMoveInBlocksOfAtMostChunkSize) {
   struct Case {
@@ -289,6 +315,119 @@ TEST_F(CutRunTest, EveryPieceAndItsDirectoryEntryIsFlushed) {
   }
   Run([&] { ClickToEnd(); });
   EXPECT_EQ(vol.faults.Triggered(), 3 + 3);
+}
+
+// A piece is flushed, with its directory, before the next disk is asked for
+// wherever the medium can be taken out; on a fixed disk the pieces' volume is
+// flushed once, when the job is done.
+TEST_F(CutRunTest, WhenPiecesAreFlushedFollowsTheKindOfDrive) {
+  using platform::DriveKind;
+  const DriveKind kinds[] = {DriveKind::Floppy, DriveKind::Removable, DriveKind::CdRom,
+                             DriveKind::Remote, DriveKind::RamDisk,   DriveKind::Fixed};
+  for (const DriveKind kind : kinds) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    const bool fixed = kind == DriveKind::Fixed;
+    Fresh();
+    vol.faults.Clear();
+    const int before = vol.faults.Triggered();
+    vol.AddDrive('E').kind = kind;
+    Choose(3000000, 1450000);
+    TargetRoot('E');
+    // Faults without a code only count the flushes.
+    for (const char* p : {"E:\\REPORT.1", "E:\\REPORT.2", "E:\\REPORT.3", "E:"}) {
+      vol.faults.Add(Fault{FileOp::Flush, p, 0, 0, 0, -1});
+    }
+    std::vector<int> flushedAtPrompt;
+    Run([&] {
+      Click();
+      for (unsigned n = 1; n <= 3; ++n) {
+        Click();
+        flushedAtPrompt.push_back(vol.faults.Triggered() - before);
+      }
+    });
+    const std::vector<int> expected = fixed ? std::vector<int>{0, 0, 1} : std::vector<int>{2, 4, 6};
+    EXPECT_EQ(flushedAtPrompt, expected);
+    EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+    EXPECT_TRUE(state->Unflushed.empty());
+    Bytes joined = vol.ReadFile("E:\\REPORT.1");
+    joined.erase(joined.begin(), joined.begin() + 22);
+    for (const char* p : {"E:\\REPORT.2", "E:\\REPORT.3"}) {
+      const Bytes b = vol.ReadFile(p);
+      joined.insert(joined.end(), b.begin(), b.end());
+    }
+    EXPECT_EQ(joined, source);
+    ExpectNoDescriptorLeft();
+  }
+}
+
+// A fixed disk's pieces are flushed before the job says it is done; when
+// that fails, or a piece is no longer the file written, the job ends on a
+// write failure that names the volume's directory or the piece, and nothing
+// says the file was cut.
+TEST_F(CutRunTest, AFailedFlushAtTheEndOfAFixedDiskIsNoCut) {
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;  // before the click that writes the last piece
+    std::string error;
+  };
+  auto inject = [this](const Fault& f) { return [this, f] { vol.faults.Add(f); }; };
+  const std::string piece2 = "I could not write data in the file \"D:\\REPORT.2\" .";
+  const Case cases[] = {
+      {"the volume's flush", inject(Fault{FileOp::Flush, "D:", platform::code::GenFailure}),
+       "I could not write data in the directory \"D:\" ."},
+      {"the volume's flush, the disk gone", inject(Fault{FileOp::Flush, "D:", platform::code::NotReady}),
+       "You have removed the disk of drive D: ."},
+      {"a piece deleted", [this] { std::filesystem::remove(vol.Native("D:\\REPORT.2")); }, piece2},
+      {"a piece replaced",
+       [this] {
+         vol.WriteFile("D:\\REPORT.new", test::Pattern(1450000, 99));
+         std::filesystem::rename(vol.Native("D:\\REPORT.new"), vol.Native("D:\\REPORT.2"));
+       },
+       piece2},
+      {"a piece changed",
+       [this] {
+         // A file's times may be as coarse as a tick of the system's clock.
+         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+         std::fstream f(vol.Native("D:\\REPORT.2"), std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(1000);
+         f.put('\0');
+       },
+       piece2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    vol.faults.Clear();
+    vol.AddDrive('D');
+    Choose(3000000, 1450000);
+    TargetRoot('D');
+    Run([&] {
+      ClickUntilDisk(3);
+      c.meanwhile();
+      Click();
+      EXPECT_EQ(view.errors, std::vector<std::string>{c.error});
+      EXPECT_EQ(view.Count("CancelDialog"), 1);
+      EXPECT_FALSE(view.closeEnabled);
+      EXPECT_FALSE(state->TargetFile);
+    });
+    EXPECT_EQ(view.modalResult, 2);
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "SetStatusText(\"REPORT.TXT\" was cut.)"), 0);
+    ExpectNoDescriptorLeft();
+  }
+}
+
+TEST_F(CutRunTest, ACutLeftEarlyOnAFixedDiskHoldsNothingOpen) {
+  vol.AddDrive('D');
+  Choose(3000000, 1450000);
+  TargetRoot('D');
+  Run([&] {
+    ClickUntilDisk(2);
+    view.cancelled = true;  // the user presses Cancel
+  });
+  EXPECT_EQ(view.modalResult, 2);
+  EXPECT_TRUE(vol.Exists("D:\\REPORT.1"));
+  EXPECT_FALSE(state->UnflushedVolume);
+  ExpectNoDescriptorLeft();
 }
 
 TEST_F(CutRunTest, DriveProbe) {
@@ -501,6 +640,54 @@ TEST_F(CutRunTest, ASourceThatShrankIsAReadFailure) {
   EXPECT_EQ(Piece(2).size(), 200000u);
 #endif
   ExpectNoDescriptorLeft();
+}
+
+// The set holds the size found at OK; a source of another size at the end was
+// changed under the cut, which the last click says before its completion text.
+TEST_F(CutRunTest, ASourceThatChangedSizeDuringTheCutIsWarnedOf) {
+  struct Case {
+    const char* what;
+    unsigned disk;          // while this piece is copied ...
+    std::uintmax_t size;    // ... the source gets this size
+  };
+  const std::vector<Case> cases = {
+      {"grown", 1, 3000500},
+      // After the last block was read: no read comes short.
+      {"shrunk at the very end", 3, 2999999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    Choose(3000000, 1450000);
+    std::error_code resized;
+    view.onPending = [&](test::RecordingStepView&) {
+      if (state->CurrentDisk == c.disk && state->BytesDone == (c.disk == 3 ? 3000000 : 100000)) {
+        resized = test::ResizeFile(vol.Native("C:\\REPORT.TXT"), c.size);
+      }
+    };
+    Run([&] { ClickToEnd(); });
+#ifdef _WIN32
+    // There the open source shares reading only: nobody can change its size.
+    EXPECT_TRUE(resized) << "the source changed size while the job held it";
+    EXPECT_TRUE(view.warnings.empty());
+    EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+    EXPECT_EQ(Joined(22), source);
+    continue;
+#endif
+    ASSERT_FALSE(resized) << resized.message();
+    const std::string warning = "ShowWarning(The file \"REPORT.TXT\" was changed during the cut: it held 3000000 "
+                                "bytes when the cut began and holds " + std::to_string(c.size) +
+                                " bytes now. Please cut it again.)";
+    const auto w = std::find(view.calls.begin(), view.calls.end(), warning);
+    const auto done = std::find(view.calls.begin(), view.calls.end(), "SetStatusText(\"REPORT.TXT\" was cut.)");
+    ASSERT_NE(w, view.calls.end());
+    EXPECT_LT(w, done);
+    EXPECT_EQ(view.warnings.size(), 1u);
+    EXPECT_TRUE(atEnd.closeEnabled);
+    // The pieces hold what the source held at OK, as far as it lasted.
+    EXPECT_EQ(Joined(22), source);
+    ExpectNoDescriptorLeft();
+  }
 }
 
 TEST_F(CutRunTest, WriteFailuresEndTheJob) {

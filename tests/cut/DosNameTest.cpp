@@ -2,6 +2,7 @@
 // name and piece count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,10 @@ class DosNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DosNameTest, RefusedAtOkUnlessTheHeaderReadsBack) {
   const NameCase& c = GetParam();
+  const std::string name = c.file;
+  if (!test::NamesAreUtf8() && std::any_of(name.begin(), name.end(), [](char ch) { return ch & 0x80; })) {
+    GTEST_SKIP() << "file names here are not in UTF-8";
+  }
   test::TestVolumes vol;
   vol.AddDrive('A', std::uint64_t{1} << 30, 512);
   vol.MakeDir("C:\\DATA");
@@ -67,6 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"FILE.C", 3, false, false},      // too short after the dot
                       NameCase{"FILE.CC", 12, false, false},    // would read as FILE.CC1 in 2 pieces
                       NameCase{"my.file.txt", 2, false, false}, // the stem's dot moves the count
+                      // Shortened to whole characters: "aaaaaaa" and ".t\u00c4".
+                      NameCase{"aaaaaaa\u00c4.txt", 2, false, true},
+                      NameCase{"data.t\u00c4xt", 2, false, true},
+                      // ".tx\u00c4" keeps ".tx", too short after the dot.
+                      NameCase{"data.tx\u00c4", 2, false, false},
                       NameCase{"README", 2, true, true}),       // the Windows header keeps any name
     [](const auto& info) {
       std::string n = std::string(info.param.file) + (info.param.windows ? "_win" : "_dos");
@@ -82,6 +92,10 @@ TEST(DosHeaderReadsBack, ComparesTheReadNameAndCount) {
   EXPECT_FALSE(DosHeaderReadsBack("FILE", ".CC", 12));
   EXPECT_FALSE(DosHeaderReadsBack("FILE", ".CC", 2));  // "FILE.CC2" leaves no count
   EXPECT_FALSE(DosHeaderReadsBack("NAME", "", 2));
+  if (test::NamesAreUtf8()) {
+    EXPECT_TRUE(DosHeaderReadsBack("aaaaaaa\u00c4", ".txt", 2));
+    EXPECT_FALSE(DosHeaderReadsBack("data", ".tx\u00c4", 2));
+  }
 }
 
 }  // namespace

@@ -55,6 +55,8 @@ TEST(BytesPerCluster, IsTheClusterSizeModulo65536) {
     const std::string label = c.clusterBytes ? std::to_string(*c.clusterBytes) : "not ready";
     EXPECT_EQ(BytesPerCluster("A:"), c.expected) << label;
     EXPECT_EQ(BytesPerCluster("a:\\DATA"), c.expected) << label;
+    // One query gives the figures of a whole space check.
+    EXPECT_EQ(QueryDriveFigures("a:\\DATA").clusterBytes, c.expected) << label;
   }
 }
 
@@ -106,6 +108,7 @@ TEST(RoundToClusters, RoundsUpToWholeClustersAndNeverWraps) {
     vol.AddDrive('A', kPlenty, c.clusterBytes.value_or(512)).ready = c.clusterBytes.has_value();
     EXPECT_EQ(RoundToClusters(c.n, "A:"), c.expected)
         << c.n << " on " << (c.clusterBytes ? std::to_string(*c.clusterBytes) : "not ready");
+    EXPECT_EQ(RoundToClusterSize(c.n, QueryDriveFigures("A:").clusterBytes), c.expected) << c.n;
   }
 }
 
@@ -128,6 +131,7 @@ TEST(DriveFreeBytes, IsCappedAtTheTopOfTheRangeAndMinusOneWhenNotReady) {
     test::TestVolumes vol;
     vol.AddDrive('D', c.freeBytes.value_or(0), 512).ready = c.freeBytes.has_value();
     EXPECT_EQ(DriveFreeBytes(4), c.expected) << (c.freeBytes ? std::to_string(*c.freeBytes) : "not ready");
+    EXPECT_EQ(QueryDriveFigures("d:\\X").freeBytes, c.expected);
   }
 }
 
@@ -146,6 +150,45 @@ TEST(DriveFreeBytes, ZeroAsksTheCurrentDrive) {
   EXPECT_EQ(DriveFreeBytes(0), 654321);
   vol.platform->SetCurrentDirectory("D:\\");
   EXPECT_EQ(DriveFreeBytes(0), 123456);
+  // A path without a letter, as the current drive's.
+  EXPECT_EQ(QueryDriveFigures("\\X").freeBytes, 123456);
+  EXPECT_EQ(QueryDriveFigures("\\X").clusterBytes, 0);
+}
+
+// A path is measured on the drive it lies on, at its nearest directory that
+// exists; one of another drive, or one that would run into a volume mounted
+// inside the drive, cannot be measured for it. (The file system of a mount
+// without a letter is measured on real volumes.)
+TEST(DriveFreeBytes, APathIsMeasuredWhereItLies) {
+  test::TestVolumes vol;
+  vol.AddDrive('D', 5000, 512);
+  vol.AddDrive('E', 9000, 1024);
+  vol.MakeDir("D:\\SETS");
+  platform::Volume inner = vol.Drive('E');
+  inner.letter = 'F';
+  inner.mountPoint = vol.Root('D') + "/stick";
+  vol.MakeDir("D:\\stick");
+  vol.table.Set(inner);
+  struct Row {
+    std::string path;
+    int32_t free;
+    std::uint16_t cluster;
+  };
+  const Row rows[] = {
+      {"D:", 5000, 512},
+      {"d:\\SETS", 5000, 512},
+      {"D:\\SETS\\NEW\\DEEPER", 5000, 512},  // not made yet: the room is SETS's
+      {"E:\\SETS", -1, 1024},                  // a path of another drive
+      {"D:\\stick\\X", -1, 0},                 // F:'s volume, not D:'s
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(DriveFreeBytes(4, r.path), r.free) << r.path;
+    EXPECT_EQ(BytesPerCluster(r.path), r.cluster) << r.path;
+  }
+  EXPECT_EQ(RoundToClusters(513, "D:\\SETS\\NEW"), 1024);
+  EXPECT_EQ(DriveFreeBytes(4), 5000);
+  EXPECT_TRUE(OtherSizeValid("4", 'D', "D:\\SETS\\NEW"));  // 4267 bytes in 512-byte clusters
+  EXPECT_FALSE(OtherSizeValid("4", 'D', "E:\\SETS"));
 }
 
 struct OtherCase {

@@ -67,5 +67,22 @@ TEST_F(RealDiskTest, LettersOfRealMounts) {
   EXPECT_TRUE(ListNative(diskPoint).empty());
 }
 
+// Which drives keep their medium decides when pieces are flushed: a disk
+// image on a loop device is detached and another attached as a disk is
+// changed, so it is no fixed disk.
+TEST_F(RealDiskTest, ADiskImageIsRemovable) {
+  Insert(MakeExt2Image(base->Path() + "/disk.img", kDiskBytes));
+  const char letter = LetterOf(drive);
+  ASSERT_NE(letter, 0);
+  auto kindOf = [](char l) {
+    for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
+      if (d.letter == l) return d.kind;
+    }
+    return platform::DriveKind::Fixed;
+  };
+  EXPECT_EQ(kindOf(letter), platform::DriveKind::Removable);
+  EXPECT_EQ(kindOf(workLetter), platform::DriveKind::RamDisk);
+}
+
 }  // namespace
 }  // namespace zarp::itest

@@ -23,6 +23,8 @@ void RealDiskTest::SetUp() {
 
 void RealDiskTest::TearDown() {
   if (!base) return;
+  small = Mount{};
+  outside.reset();
   inDrive = Mount{};
   work = Mount{};
   // Lets the table see the volumes go, so a later test starts from the
@@ -94,6 +96,16 @@ void RealDiskTest::CutOntoTheDisks() {
   EXPECT_TRUE(v.warnings.empty());
   EXPECT_TRUE(v.errors.empty());
   Pull();
+}
+
+void RealDiskTest::MountSmallWithoutLetter() {
+  outside = std::make_unique<MountBase>("/tmp");
+  smallDir = outside->Dir("small");
+  small = Mount::Tmpfs(smallDir, 1024 * 1024);
+  const std::optional<std::string> at = platform::CurrentPlatform().FromNative(smallDir);
+  ASSERT_TRUE(at) << smallDir << " is on no drive";
+  ASSERT_EQ(LetterOf(smallDir), 0) << smallDir << " got a letter of its own";
+  smallAt = *at;
 }
 
 std::vector<std::string> RealDiskTest::FilesOn(const DiskImage& image) {

@@ -48,6 +48,10 @@ class RealDiskTest : public ::testing::Test {
   // Cuts REPORT.TXT onto disks 1 to 3 in turn, without incidents.
   void CutOntoTheDisks();
 
+  // Mounts a 1 MB tmpfs at `smallDir` below /tmp, where it gets no letter and
+  // is shown inside the drive that holds /tmp; `smallAt` is its drive path.
+  void MountSmallWithoutLetter();
+
   // The contents of a disk image: its files (without lost+found) and bytes.
   std::vector<std::string> FilesOn(const DiskImage& image);
   Bytes FileOn(const DiskImage& image, const std::string& name);
@@ -55,6 +59,10 @@ class RealDiskTest : public ::testing::Test {
   std::unique_ptr<MountBase> base;  // destroyed last
   Mount work;
   Mount inDrive;
+  std::unique_ptr<MountBase> outside;
+  Mount small;
+  std::string smallDir;
+  std::string smallAt;
   std::string workDir;   // native mount point of the work volume
   std::string drive;     // native mount point of the drive
   char workLetter = 0;

@@ -114,10 +114,24 @@ int AttachLoop(const std::string& file, bool readOnly, std::string& device) {
   return result;
 }
 
+bool OnMount(const std::string& path, const std::string& point) {
+  return path == point || (path.size() > point.size() && path.compare(0, point.size(), point) == 0 &&
+                           path[point.size()] == '/');
+}
+
+// Unmounts as a user's desktop does, plainly. A disk the program still holds
+// fails the test with what holds it; only then, or after a test that has
+// failed already, is it detached lazily, so that the next test starts clean.
 void Unmount(const std::string& point) {
   if (::umount2(point.c_str(), 0) == 0) return;
-  // Still busy (a handle a failed test left open): detach it from the tree
-  // now; the kernel lets go of it, and of its loop device, once it is idle.
+  const int e = errno;
+  if (!::testing::Test::HasFailure()) {
+    const std::vector<std::string> holders = HoldersOf(point);
+    std::string list;
+    for (const std::string& h : holders) list += "\n  " + h;
+    ADD_FAILURE() << "umount " << point << ": " << std::strerror(e)
+                  << (holders.empty() ? std::string(" (no process of this test holds it)") : ", held by:" + list);
+  }
   ::umount2(point.c_str(), MNT_DETACH);
 }
 
@@ -176,9 +190,9 @@ std::optional<std::string> MountingRefused() {
 // Bases are named after the process that made them; one whose process has
 // gone (killed by a timeout, say) is removed. Its mounts went with the
 // process's mount namespace.
-static void RemoveStaleBases() {
+static void RemoveStaleBases(const std::string& parent) {
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator("/mnt", ec)) {
+  for (const auto& e : fs::directory_iterator(parent, ec)) {
     const std::string name = e.path().filename().string();
     if (name.rfind("zarp-it-", 0) != 0) continue;
     const long pid = std::strtol(name.c_str() + 8, nullptr, 10);
@@ -193,10 +207,10 @@ static void RemoveStaleBases() {
   }
 }
 
-MountBase::MountBase() {
-  RemoveStaleBases();
-  std::string tmpl = "/mnt/zarp-it-" + std::to_string(::getpid()) + "-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error(Errno("mkdtemp below /mnt", errno));
+MountBase::MountBase(const std::string& parent) {
+  RemoveStaleBases(parent);
+  std::string tmpl = parent + "/zarp-it-" + std::to_string(::getpid()) + "-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error(Errno("mkdtemp below " + parent, errno));
   path_ = tmpl;
 }
 
@@ -299,6 +313,27 @@ std::vector<std::string> OpenFilesBelow(const std::string& dir) {
     if (ec) continue;
     const std::string t = target.string();
     if (t.size() > dir.size() && t.compare(0, dir.size(), dir) == 0 && t[dir.size()] == '/') out.push_back(t);
+  }
+  return out;
+}
+
+std::vector<std::string> HoldersOf(const std::string& point) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = proc.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string comm;
+    std::getline(std::ifstream(proc.path() / "comm"), comm);
+    const std::string who = (pid == std::to_string(::getpid()) ? "this test" : "process " + pid + " (" + comm + ")");
+    const fs::path cwd = fs::read_symlink(proc.path() / "cwd", ec);
+    if (!ec && OnMount(cwd.string(), point)) out.push_back(who + ": working directory " + cwd.string());
+    for (const auto& fd : fs::directory_iterator(proc.path() / "fd", ec)) {
+      const fs::path target = fs::read_symlink(fd.path(), ec);
+      if (!ec && OnMount(target.string(), point)) {
+        out.push_back(who + ": descriptor " + fd.path().filename().string() + " on " + target.string());
+      }
+    }
   }
   return out;
 }

@@ -1,7 +1,9 @@
 // Real volumes for the tests: tmpfs mounts and ext2 images on loop devices,
 // mounted under a fresh directory below /mnt so that the machine's mount table
 // gives them drive letters. Everything mounted is unmounted again by the
-// destructors, also when a test fails; a busy mount is detached lazily.
+// destructors, also when a test fails. Every unmount is a plain one, as a
+// user's desktop makes it: a busy disk fails the test with what holds it, and
+// only then is it detached lazily.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +22,12 @@ std::optional<std::string> MountingRefused();
 // mounts is seen outside (or outlives the process). Best effort.
 void PrivateMountNamespace();
 
-// A fresh directory below /mnt, removed with everything left in it.
+// A fresh directory below `parent`, removed with everything left in it. What
+// is mounted below /mnt gets a letter; below /media too, as a removable disk
+// that a desktop mounts; below /tmp a tmpfs gets none.
 class MountBase {
  public:
-  MountBase();
+  explicit MountBase(const std::string& parent = "/mnt");
   ~MountBase();
   MountBase(const MountBase&) = delete;
   MountBase& operator=(const MountBase&) = delete;
@@ -57,7 +61,7 @@ class Mount {
   static Mount Ext2(const DiskImage& image, const std::string& point, bool readOnly = false);
 
   void Remount(bool readOnly);
-  // Unmounts now (lazily when busy); the mount point stays, empty.
+  // Unmounts now; the mount point stays, empty. A busy volume fails the test.
   void Unmount();
   bool Mounted() const { return !point_.empty(); }
 
@@ -71,6 +75,10 @@ void WriteNative(const std::string& path, const std::vector<std::uint8_t>& bytes
 // What the open descriptors of this process name below `dir` (the volumes
 // of a test); counting every descriptor would also count the toolkit's.
 std::vector<std::string> OpenFilesBelow(const std::string& dir);
+
+// What keeps a mount busy: the working directories and open descriptors of
+// the processes here (this test and the programs it started) that lie on it.
+std::vector<std::string> HoldersOf(const std::string& point);
 
 // The names in a native directory, sorted, without "." and "..".
 std::vector<std::string> ListNative(const std::string& dir);

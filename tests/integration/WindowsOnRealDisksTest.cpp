@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/DrivePath.h"
+#include "platform/Platform.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
 #include "tests/ui/MainFixture.h"
@@ -102,13 +104,6 @@ bool ChooseDrive(ui::DriveComboBox* box, char letter) {
 
 class WindowsOnRealDisks : public RealDiskTest {
  protected:
-  void SetUp() override {
-    RealDiskTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    char buf[PATH_MAX];
-    if (::getcwd(buf, sizeof buf)) savedCwd_ = buf;
-  }
-
   // The windows as start-up makes them; the mounts must be there first, since
   // the drive boxes list the drives when they are made.
   void MakeWindows() {
@@ -129,17 +124,21 @@ class WindowsOnRealDisks : public RealDiskTest {
     ui::Form1 = nullptr;
     dialog_.reset();
     ui::Form2 = nullptr;
-    // The directory lists made directories on the mounts current; a busy
-    // mount could only be detached lazily.
-    if (!savedCwd_.empty() && ::chdir(savedCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << savedCwd_;
     RealDiskTest::TearDown();
   }
 
   ui::TForm1& w() { return *window_; }
 
+  // Cut mode, REPORT.TXT selected on the work volume, "1,44 MB" pieces.
+  void StartCutOfTheSource() {
+    QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
+    ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
+    ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
+    QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
+  }
+
   std::unique_ptr<ui::TForm2> dialog_;
   std::unique_ptr<ui::TForm1> window_;
-  std::string savedCwd_;
 };
 
 TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
@@ -154,10 +153,8 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
 
   // The cut: REPORT.TXT from the work volume onto the disks in X:, with the
   // first disk pulled too early once.
-  QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
-  QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
+  StartCutOfTheSource();
+  if (HasFatalFailure()) return;
   QTest::mouseClick(w().RadioButtonWin, Qt::LeftButton);
   ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, x));
   {
@@ -184,14 +181,15 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
   EXPECT_EQ(FileOn(disks[1], "REPORT.2"), Bytes(source.begin() + kPieceSize, source.begin() + 2 * kPieceSize));
 
   // The paste: from REPORT.1 on the first disk into OUT on the work volume,
-  // with a click while no disk is in the drive.
+  // with a click while no disk is in the drive. The disk is chosen last, so
+  // the source lists are on it when the dialog opens.
   Insert(disks[0]);
   ASSERT_EQ(LetterOf(drive), x);
   QTest::mouseClick(w().SpeedButZusammenfuegen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, x));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.1"));
   ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, workLetter));
   ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, "OUT"));
+  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, x));
+  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.1"));
   {
     DiskRobot robot({
         nullptr,                                   // "&Proceed" reads piece 1
@@ -208,8 +206,39 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
     EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
   }
   EXPECT_TRUE(OpenFilesBelow(base->Path()).empty());
+  // The file list has read the last disk again; the user takes it out.
   Pull();
   EXPECT_TRUE(ReadNative(workDir + "/OUT/REPORT.TXT") == source) << "the joined file differs from the source";
+}
+
+// A small file system mounted where it gets no letter is shown inside its
+// drive; the windows measure it as itself, not as that drive's root.
+TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
+  MakeDisksAndSource();
+  MountSmallWithoutLetter();
+  if (HasFatalFailure()) return;
+  MakeWindows();
+  if (HasFatalFailure()) return;
+
+  StartCutOfTheSource();
+  if (HasFatalFailure()) return;
+  const platform::DrivePath dp = platform::ParseDrivePath(smallAt);
+  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, dp.letter));
+  const QString root = QString::fromStdString(platform::DriveRoot(static_cast<char>(std::tolower(dp.letter))));
+  ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, root));
+  for (const std::string& part : dp.parts) ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, QString::fromStdString(part)));
+  ASSERT_EQ(w().TargetDirectory(), smallAt);
+
+  test::ModalRobot robot;
+  QTest::keyClicks(w().EditVerzeichnis, "NEW");
+  QTest::mouseClick(w().ButtonAnlegen, Qt::LeftButton);
+  QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+  QStringList texts;
+  for (const test::ModalRobot::Box& b : robot.boxes) texts << b.text;
+  EXPECT_EQ(texts, QStringList({"There is not enough space to create the directory.",
+                                "There is not enough space on the target drive."}));
+  EXPECT_TRUE(ListNative(smallDir).empty());
+  small.Unmount();
 }
 
 }  // namespace

@@ -110,6 +110,32 @@ TEST_F(PieceSetTest, DosShorteningChangesTheStateItself) {
   EXPECT_EQ(state->Extension, ".C");
 }
 
+// The DOS header counts bytes, 8 for the base name and 4 for the extension;
+// a character of the names' encoding (UTF-8 here) that does not fit whole is
+// left out whole.
+TEST_F(PieceSetTest, DosShorteningKeepsWholeCharacters) {
+  if (!test::NamesAreUtf8()) GTEST_SKIP() << "file names here are not in UTF-8";
+  struct Row {
+    std::string base, extension, shortBase, shortExtension;
+  };
+  const std::vector<Row> rows = {
+      {"aaaaaaa\u00c4", ".txt", "aaaaaaa", ".txt"},                  // Ä would take bytes 8 and 9
+      {"abcdef\u00c4\u00d6", ".txt", "abcdef\u00c4", ".txt"},        // Ä ends at byte 8
+      {"\u20ac\u20ac\u20ac", ".t\u00c4xt", "\u20ac\u20ac", ".t\u00c4"},  // three-byte characters
+      {"a\U0001F600\U0001F600", ".\u00c4\u20ac", "a\U0001F600", ".\u00c4"},  // four bytes, and an extension
+      // Bytes that begin no character stand for themselves.
+      {"abcdefg\xff\xff", ".\x80\x80\x80\x80", "abcdefg\xff", ".\x80\x80\x80"},
+      {"abcdefg\xc3", "", "abcdefg\xc3", ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.base + r.extension);
+    std::string base = r.base, extension = r.extension;
+    ShortenNameParts(base, extension);
+    EXPECT_EQ(base, r.shortBase);
+    EXPECT_EQ(extension, r.shortExtension);
+  }
+}
+
 TEST_F(PieceSetTest, SizeBytesAreLeastSignificantFirst) {
   auto f = platform::CurrentPlatform().Open("C:\\size", platform::OpenMode::Create);
   WriteSizeBytes(*f, 0x01020304);

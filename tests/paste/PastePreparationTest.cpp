@@ -2,6 +2,7 @@
 // joined file lands, and what it leaves behind after a refusal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,59 @@ TEST_F(PasteFixture, ThePieceCheckAsksThePlatform) {
   EXPECT_EQ(view.Count("ShowDialogModal"), 0);
 }
 
+// The joined file stays open while the dialog waits for the next disk. On the
+// removable drive of the pieces, that disk could not be changed: such a
+// paste is taken only when every piece is on the disk in the drive.
+TEST_F(PasteFixture, ATargetOnTheRemovableDriveOfThePiecesNeedsEveryPieceThere) {
+  const std::string kOnTheDisk =
+      "The target directory is on the disk in drive A:, and not all pieces of the set are on that disk. The disk "
+      "cannot be changed while the joined file is open. Please choose a target directory on another drive.";
+  struct Row {
+    const char* label;
+    platform::DriveKind kind;
+    bool allPieces;
+    std::string warning;  // empty: the dialog is shown
+  };
+  using K = platform::DriveKind;
+  const Row rows[] = {
+      {"every piece on the stick", K::Removable, true, ""},
+      {"piece 3 on another disk", K::Removable, false, kOnTheDisk},
+      {"a floppy", K::Floppy, false, kOnTheDisk},
+      {"a fixed disk", K::Fixed, false, ""},
+  };
+  for (const Row& c : rows) {
+    SCOPED_TRACE(c.label);
+    vols.Drive('A').kind = c.kind;
+    vols.MakeDir("A:\\OUT");
+    const Bytes data = Pattern(3000, 4);
+    WriteSet("A:\\SET", "REPORT.TXT", data, 1000, false);
+    if (!c.allPieces) std::filesystem::remove(vols.Native("A:\\SET\\REPORT.3"));
+    // A piece of that name elsewhere is no piece of this disk's set.
+    vols.WriteFile("C:\\OUT\\REPORT.3", Slice(data, 2000, 1000));
+    vols.platform->SetCurrentDirectory("C:\\OUT");
+    view = RecordingStepView();
+    view.sourceLetter = 'A';
+    view.sourceDirectory = "A:\\SET";
+    view.targetLetter = 'A';
+    view.targetDirectory = "A:\\OUT";
+
+    Ok(kSelected);
+
+    if (c.warning.empty()) {
+      EXPECT_TRUE(view.warnings.empty());
+      EXPECT_EQ(view.Count("ShowDialogModal"), 1);
+    } else {
+      EXPECT_EQ(view.warnings, std::vector<std::string>{c.warning});
+      EXPECT_EQ(view.Count("ShowDialogModal"), 0);
+      EXPECT_FALSE(vols.Exists("A:\\OUT\\REPORT.TXT"));
+      // The DOS header had disabled the file bar; a refusal enables it again.
+      EXPECT_TRUE(view.fileProgressEnabled);
+    }
+    EXPECT_TRUE(NoDescriptorLeft());
+    std::filesystem::remove_all(vols.Native("A:\\OUT"));
+  }
+}
+
 // --- The joined file -----------------------------------------------------
 
 TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsEmptiedAtOk) {
@@ -230,6 +284,26 @@ TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsEmptiedAtOk) {
 
   EXPECT_EQ(sizeAtDialog, 0u);
   EXPECT_EQ(vols.ReadFile("C:\\OUT\\REPORT.TXT"), data);
+}
+
+// The stored name gets a new file: a file that is another name of the old one
+// keeps its bytes, even when it is a piece of the set still to be read.
+TEST_F(PasteFixture, TheOtherNamesOfAReplacedFileKeepTheirBytes) {
+  const Bytes data = WriteTwoPieces(vols, "REPORT.TXT", Pattern(2000));
+  const Bytes piece2 = vols.ReadFile("A:\\SET\\REPORT.2");
+  std::filesystem::create_hard_link(vols.Native("A:\\SET\\REPORT.2"), vols.Native("C:\\OUT\\REPORT.TXT"));
+  view.onModal = [&](RecordingStepView&) {
+    EXPECT_TRUE(vols.ReadFile("C:\\OUT\\REPORT.TXT").empty());
+    EXPECT_EQ(vols.ReadFile("A:\\SET\\REPORT.2"), piece2);
+    while (view.readyEnabled && !view.closeEnabled) Click();
+    return 1;
+  };
+
+  Ok(kSelected);
+
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_EQ(vols.ReadFile("C:\\OUT\\REPORT.TXT"), data);
+  EXPECT_EQ(vols.ReadFile("A:\\SET\\REPORT.2"), piece2);
 }
 
 TEST_F(PasteFixture, ADriveRootTargetGetsOneBackslash) {

@@ -1,8 +1,12 @@
 // The paste run: one piece per click, its prompts, progress and failures.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +188,75 @@ TEST_F(PasteRunTest, AMissingPieceIsAskedForUntilItIsThere) {
   EXPECT_EQ(vols.ReadFile(kJoined), data);
 }
 
+// A further piece is found by its name alone: what stands in its place and is
+// no plain file of that name is never read, and the piece counts as missing.
+TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
+  namespace fs = std::filesystem;
+  struct Kind {
+    const char* what;
+    std::function<void(const std::string& native)> place;
+  };
+  const std::string secret = vols.Native("C:\\SECRET");
+  const std::vector<Kind> kinds = {
+      {"a directory", [](const std::string& n) { fs::create_directory(n); }},
+#ifndef _WIN32
+      // The standard library makes no links on Windows, whose file systems
+      // have no FIFOs; the platform's own tests cover its links there.
+      {"a link to another file", [&](const std::string& n) { fs::create_symlink(secret, n); }},
+      {"a link to the piece itself", [&](const std::string& n) { fs::create_symlink(n + ".away", n); }},
+      {"a pipe", [](const std::string& n) { ASSERT_EQ(::mkfifo(n.c_str(), 0600), 0); }},
+#endif
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    MakeSet(600000);
+    vols.WriteFile("C:\\SECRET", Pattern(kPiece, 9));
+    const std::string second = vols.Native("A:\\SET\\REPORT.2");
+    fs::rename(second, second + ".away");
+    k.place(second);
+    view = RecordingStepView{};
+    view.sourceLetter = 'A';
+    view.sourceDirectory = "A:\\SET";
+    view.targetDirectory = "C:\\OUT";
+    view.onModal = [&](RecordingStepView& v) {
+      Click();
+      Click();
+      EXPECT_EQ(v.status, "Please insert disk with \"REPORT.2\" .");
+      EXPECT_TRUE(v.readyEnabled);
+      EXPECT_EQ(state->CurrentDisk, 2);
+      EXPECT_FALSE(state->SourceFile);
+      // The plain piece is back in its place.
+      fs::remove(second);
+      fs::rename(second + ".away", second);
+      while (v.readyEnabled && !v.closeEnabled) Click();
+      return 1;
+    };
+
+    Ok(kSelected);
+
+    EXPECT_TRUE(view.warnings.empty());
+    EXPECT_EQ(view.status, "\"REPORT.TXT\" was pasted.");
+    EXPECT_EQ(vols.ReadFile(kJoined), data);
+    EXPECT_TRUE(NoDescriptorLeft());
+  }
+}
+
+// The user chose the starting file, so it may be reached through a link.
+TEST_F(PasteRunTest, AStartingFileChosenThroughALinkIsPasted) {
+  MakeSet(600000);
+  const std::string first = vols.Native(kSelected);
+  std::filesystem::rename(first, first + ".real");
+  std::error_code link;
+  std::filesystem::create_symlink(first + ".real", first, link);
+  if (link) GTEST_SKIP() << "no symbolic link made here: " << link.message();
+  RunDialog();
+
+  Ok(kSelected);
+
+  EXPECT_EQ(view.status, "\"REPORT.TXT\" was pasted.");
+  EXPECT_EQ(vols.ReadFile(kJoined), data);
+}
+
 TEST_F(PasteRunTest, APieceFoundOnlyInTheCurrentDirectoryIsNotOpenedFromThere) {
   MakeSet(600000);
   vols.MakeDir("C:\\ELSE");
@@ -328,7 +401,9 @@ TEST_F(PasteRunTest, CancelWhilePieceTwoIsReadFinishesThatPieceOnly) {
 
 class SizeCheckTest : public PasteRunTest, public ::testing::WithParamInterface<std::int64_t> {};
 
-TEST_P(SizeCheckTest, AJoinedFileOfTheWrongLengthIsNotPassedOffAsPasted) {
+// The windows still show the completion text, after the warning; the
+// companion's exit status is the terminal view's concern.
+TEST_P(SizeCheckTest, AJoinedFileOfTheWrongLengthIsWarnedOfBeforeTheCompletionText) {
   const std::int64_t delta = GetParam();
   data = Pattern(3000, 5);
   const auto claimed = static_cast<std::uint32_t>(3000 + delta);
@@ -433,6 +508,23 @@ TEST_F(PasteRunTest, AnUnguardedFailureLeavesTheDialogStuckAndTheOkClickClosesEv
   EXPECT_FALSE(state->SourceFile);
   EXPECT_FALSE(state->TargetFile);
   EXPECT_TRUE(NoDescriptorLeft());
+}
+
+TEST_F(PasteRunTest, AnErrorEscapingTheDialogClosesTheJoinedFileAndAStuckPiece) {
+  MakeSet(600000);
+  vols.faults.Add({FileOp::Size, "A:\\SET\\REPORT.2", 5});
+  view.onModal = [this](RecordingStepView&) -> int {
+    Click();
+    Click();  // stuck on piece 2, which stays open; the error leaves the dialog
+    return 1;
+  };
+
+  EXPECT_THROW(Ok(kSelected), platform::IoError);
+
+  EXPECT_FALSE(state->SourceFile);
+  EXPECT_FALSE(state->TargetFile);
+  EXPECT_TRUE(NoDescriptorLeft());
+  EXPECT_EQ(vols.ReadFile(kJoined), Payload(1));
 }
 
 // --- A DOS header gives no size ---------------------------------------------

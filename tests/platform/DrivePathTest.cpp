@@ -69,6 +69,8 @@ TEST(DrivePaths, OneGrammarForEveryLayer) {
   EXPECT_EQ(DriveText('C'), "C:");
   EXPECT_EQ(DriveRoot('C'), "C:\\");
   EXPECT_EQ(DriveRoot('a'), "a:\\");
+  EXPECT_EQ(DriveCaption('d', "STICK"), "d: [STICK]");
+  EXPECT_EQ(DriveCaption('E', ""), "E:");
 }
 
 }  // namespace

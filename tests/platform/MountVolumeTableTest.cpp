@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "disk/DriveSpace.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/linux/MountVolumeTable.h"
 #include "platform/linux/NativePlatform.h"
@@ -209,6 +210,43 @@ TEST(MountVolumeTable, ADiskSwappedInItsDriveKeepsTheLetterWhileALowerOneIsVacan
   // A volume of neither kind takes the lowest free letter.
   fake.mounts.push_back({"/media/u/OTHER", "vfat", "/dev/sde1", "8:65"});
   EXPECT_EQ(Points(table.Snapshot())['D'], "/media/u/OTHER");
+}
+
+// Every volume has a name in the drive lists: its label, or where it has none
+// the folder of its mount point. Two programs started on one mount table give
+// the same letters, whatever order the table lists the mounts in.
+TEST(MountVolumeTable, EveryVolumeIsNamedAndLetteredInTheOrderOfMountPoints) {
+  FakeMounts fake;
+  fake.mounts = {
+      {"/media/u/NONAME", "vfat", "/dev/sdc1", "8:33"},
+      {"/media/u/LABELLED", "vfat", "/dev/sdb1", "8:17"},
+      {"/mnt/small", "tmpfs", "tmpfs", "0:50"},
+      {"/mnt/floppy", "ext2", "/dev/loop1", "7:1"},
+  };
+  fake.devices["/dev/sdb1"] = {"MY STICK", true};
+  MountVolumeTable first = fake.Table();
+  NativePlatform platform(first);
+  std::map<char, std::string> names;
+  for (const DriveInfo& d : platform.Drives()) names[d.letter] = DriveCaption(d.letter, d.name);
+  EXPECT_EQ(names, (std::map<char, std::string>{{'C', "C: [/]"},
+                                                {'D', "D: [MY STICK]"},
+                                                {'E', "E: [NONAME]"},
+                                                {'F', "F: [floppy]"},
+                                                {'G', "G: [small]"}}));
+
+  std::reverse(fake.mounts.begin(), fake.mounts.end());
+  fake.devices["/dev/vda"] = {"SYSTEM", false};
+  MountVolumeTable second = fake.Table();
+  EXPECT_EQ(Points(second.Snapshot()), Points(first.Snapshot()));
+  NativePlatform other(second);
+  EXPECT_EQ(other.Drives().front().name, "SYSTEM");
+
+  // A pulled disk leaves its letter without a name.
+  fake.Unmount("/mnt/floppy");
+  const std::vector<DriveInfo> after = other.Drives();
+  const auto f = std::find_if(after.begin(), after.end(), [](const DriveInfo& d) { return d.letter == 'F'; });
+  ASSERT_NE(f, after.end());
+  EXPECT_EQ(DriveCaption(f->letter, f->name), "F:");
 }
 
 TEST(MountVolumeTable, UnreadableTableKeepsTheLastLetters) {

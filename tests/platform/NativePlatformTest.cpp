@@ -1,15 +1,20 @@
 // Drive paths on real files: mapping both ways, the three opens and their
 // sharing, injected faults, the file search and the drive queries.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "disk/DriveSpace.h"
 #include "platform/IoError.h"
@@ -40,7 +45,8 @@ int CodeOf(const std::function<void()>& call) {
 TEST(ErrorCodes, OneTable) {
   const std::vector<std::pair<int, int>> rows = {
       {ENOENT, 2},   {ENOTDIR, 3},   {EACCES, 5},  {EPERM, 5},     {EROFS, 19},  {ENOMEDIUM, 21},
-      {ENXIO, 21},   {ENODEV, 21},   {ENOTCONN, 21}, {EIO, 23},    {EBADMSG, 23}, {ENOSPC, 112},
+      {ENXIO, 21},   {ENODEV, 21},   {ENOTCONN, 21}, {ECONNABORTED, 21}, {EIO, 23},    {EBADMSG, 23},
+      {ENOSPC, 112},
   };
   for (const auto& [err, expected] : rows) EXPECT_EQ(CodeFromErrno(err), expected) << "errno " << err;
   // Everything else must take the texts for "any other code".
@@ -143,6 +149,38 @@ TEST_F(Paths, RelativePathsFollowTheCurrentDirectory) {
   }
 }
 
+// A working directory on a disk keeps the disk busy: making a directory
+// current is checked as entering it would be, but the process stays put.
+TEST_F(Paths, MakingADirectoryCurrentLeavesTheProcessWhereItIs) {
+  char before[PATH_MAX];
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  fs::create_directories(D("/SETS"));
+  std::ofstream(D("/SETS/REPORT.2")) << "x";
+  std::ofstream(C("/FILE")) << "x";
+
+  vols.platform->SetCurrentDirectory("D:\\SETS");
+  EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS");
+  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}, OpenMode::Read), "REPORT.2");
+  EXPECT_EQ(vols.platform->ToNative("\\X"), D("/X"));
+  char after[PATH_MAX];
+  ASSERT_NE(::getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(after, before);
+
+  // What cannot be entered is refused, and the current directory stays.
+  const std::vector<std::pair<std::string, int>> refused = {
+      {"D:\\MISSING", code::FileNotFound}, {"C:\\FILE", code::PathNotFound}, {"Q:\\", code::NotReady}};
+  for (const auto& [path, expected] : refused) {
+    EXPECT_EQ(CodeOf([&] { vols.platform->SetCurrentDirectory(path); }), expected) << path;
+    EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS") << path;
+  }
+  // With the disk pulled the directory stays current, and names in it are
+  // on a drive that is not ready.
+  vols.table.At('D').ready = false;
+  EXPECT_EQ(vols.platform->CurrentDirectory(), "D:\\SETS");
+  EXPECT_EQ(vols.platform->FileSearch("REPORT.2", {}, OpenMode::Read), "");
+  EXPECT_EQ(CodeOf([&] { vols.platform->ToNative("REPORT.2"); }), code::NotReady);
+}
+
 TEST_F(Paths, NamesADrivePathCannotHoldAreNotListed) {
   for (const char* name : {"plain.txt", "back\\slash", "co:lon"}) std::ofstream(C("/") + name) << "x";
   fs::create_directories(C("/DIR"));
@@ -156,6 +194,7 @@ TEST_F(Paths, NamesADrivePathCannotHoldAreNotListed) {
 class Files : public ::testing::Test {
  protected:
   TestVolumes vols;
+  const int descriptorsAtStart = test::OpenDescriptorCount();
   File& Keep(std::unique_ptr<File> f) {
     open_.push_back(std::move(f));
     return *open_.back();
@@ -210,6 +249,53 @@ TEST_F(Files, TheThreeOpens) {
   for (OpenMode m : {OpenMode::Read, OpenMode::Write, OpenMode::Create}) {
     EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\FIFO", m); }), code::AccessDenied);
   }
+}
+
+// Replacing a file of the name gives the name a new file: other names of the
+// old one keep their bytes, and a replacement that cannot be made leaves the
+// name with the old file, untouched.
+TEST_F(Files, CreateGivesTheNameANewFile) {
+  vols.MakeDir("C:\\DIR");
+  vols.WriteFile("C:\\KEEP", Bytes("other name"));
+  ASSERT_EQ(::link(vols.Native("C:\\KEEP").c_str(), vols.Native("C:\\DIR\\F").c_str()), 0);
+  ASSERT_EQ(::chmod(vols.Native("C:\\KEEP").c_str(), 0640), 0);
+  {
+    auto f = vols.platform->Open("C:\\DIR\\F", OpenMode::Create);
+    EXPECT_EQ(f->Size(), 0);
+    f->Write(Bytes("new").data(), 3);
+    f->Close();
+  }
+  EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+  EXPECT_EQ(vols.ReadFile("C:\\KEEP"), Bytes("other name"));
+  struct stat st {};
+  ASSERT_EQ(::stat(vols.Native("C:\\DIR\\F").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the name keeps its permissions
+  EXPECT_EQ(st.st_nlink, 1u);
+  // Nothing is left beside it, after a replacement or a refusal.
+  auto reader = vols.platform->Open("C:\\DIR\\F", OpenMode::Read);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR\\F", OpenMode::Create); }), code::SharingViolation);
+  reader->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(vols.Native("C:\\DIR"))) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"F"});
+
+  // A directory whose entries can be added but not replaced (append-only):
+  // the new file cannot take the name over, and the old one stays whole.
+  const std::string dir = vols.Native("C:\\DIR");
+  const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(d, 0);
+  int flags = 0;
+  const bool appendOnly = ::ioctl(d, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags |= FS_APPEND_FL, ::ioctl(d, FS_IOC_SETFLAGS, &flags) == 0);
+  if (appendOnly) {
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR\\F", OpenMode::Create); }), code::AccessDenied);
+    EXPECT_EQ(vols.ReadFile("C:\\DIR\\F"), Bytes("new"));
+    flags &= ~FS_APPEND_FL;
+    ::ioctl(d, FS_IOC_SETFLAGS, &flags);
+  }
+  ::close(d);
+  if (!appendOnly) GTEST_SKIP() << "no append-only directories here: a failed take-over is not tried";
 }
 
 TEST_F(Files, EveryOpenDeniesWriting) {
@@ -270,7 +356,7 @@ TEST_F(Files, WriteProtectedAndNotReadyDrives) {
   }
   EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("B:\\D"); }), code::NotReady);
   EXPECT_TRUE(fs::is_empty(vols.Root('B')));
-  EXPECT_FALSE(vols.platform->QuerySpace('B'));
+  EXPECT_FALSE(vols.platform->QuerySpace("B:"));
 }
 
 TEST_F(Files, DirectoriesOneLevelAtATime) {
@@ -334,6 +420,140 @@ TEST_F(Files, InjectedFaults) {
   EXPECT_EQ(vols.faults.Triggered(), 8);
 }
 
+// A buffer the native files cannot use, as another system's would be.
+class ForeignBuffer : public KernelBuffer {
+ public:
+  int32_t TakeOut(std::uint8_t*, int32_t) override { return 0; }
+};
+
+TEST_F(Files, BlocksMovedInsideTheSystem) {
+  const auto data = Pattern(300001, 5);
+  vols.WriteFile("C:\\SRC", data);
+  auto held = vols.platform->MakeKernelBuffer(100000);
+  ASSERT_TRUE(held) << "this machine gives pipes of 100000 bytes";
+  auto r = vols.platform->Open("C:\\SRC", OpenMode::Read);
+  auto w = vols.platform->Open("C:\\DST", OpenMode::Create);
+  // From an offset inside a page, and in turns with plain reads and writes:
+  // both move the same positions.
+  r->Seek(22);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 100000);
+  EXPECT_EQ(w->WriteFrom(*held, 100000), 100000);
+  std::vector<std::uint8_t> buf(100000);
+  EXPECT_EQ(r->Read(buf.data(), 50000), 50000);
+  EXPECT_EQ(w->Write(buf.data(), 50000), 50000);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 100000);
+  EXPECT_EQ(w->WriteFrom(*held, 100000), 100000);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 49979);  // fewer at the end
+  EXPECT_EQ(w->WriteFrom(*held, 49979), 49979);
+  EXPECT_EQ(r->ReadInto(*held, 100000), 0);
+  w->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\DST"), std::vector<std::uint8_t>(data.begin() + 22, data.end()));
+
+  // What a refused write leaves held comes out whole and in order.
+  r->Seek(1000);
+  EXPECT_EQ(r->ReadInto(*held, 70000), 70000);
+  EXPECT_EQ(held->TakeOut(buf.data(), 30000), 30000);
+  EXPECT_EQ(held->TakeOut(buf.data() + 30000, 50000), 40000);
+  EXPECT_EQ(std::vector<std::uint8_t>(buf.begin(), buf.begin() + 70000),
+            std::vector<std::uint8_t>(data.begin() + 1000, data.begin() + 71000));
+  EXPECT_EQ(held->TakeOut(buf.data(), 10), 0);
+
+  // A buffer of another kind is refused before anything moves.
+  ForeignBuffer foreign;
+  EXPECT_EQ(r->ReadInto(foreign, 100), File::Refused);
+  EXPECT_EQ(r->Read(buf.data(), 1), 1);
+  EXPECT_EQ(buf[0], data[71000]);
+  r->Close();
+  EXPECT_EQ(CodeOf([&] { r->ReadInto(*held, 1); }), code::InvalidHandle);
+}
+
+TEST_F(Files, InjectedFaultsReachTheMovesInsideTheSystem) {
+  vols.WriteFile("C:\\SRC", Pattern(1000));
+  auto held = vols.platform->MakeKernelBuffer(1000);
+  ASSERT_TRUE(held);
+  auto r = vols.platform->Open("C:\\SRC", OpenMode::Read);
+  auto w = vols.platform->Open("C:\\DST", OpenMode::Create);
+  vols.faults.Add({.op = FileOp::Read, .path = "C:\\SRC", .code = 23});
+  EXPECT_EQ(CodeOf([&] { r->ReadInto(*held, 100); }), 23);
+  vols.faults.Add({.op = FileOp::Read, .path = "C:\\SRC", .shortBy = 40});
+  EXPECT_EQ(r->ReadInto(*held, 100), 60);
+  vols.faults.Add({.op = FileOp::KernelRead, .path = "C:\\SRC"});
+  EXPECT_EQ(r->ReadInto(*held, 100), File::Refused);
+  vols.faults.Add({.op = FileOp::KernelWrite, .path = "C:\\DST"});
+  EXPECT_EQ(w->WriteFrom(*held, 60), File::Refused);
+  vols.faults.Add({.op = FileOp::Write, .path = "C:\\DST", .shortBy = 10});
+  EXPECT_EQ(w->WriteFrom(*held, 60), 50);
+  vols.faults.Add({.op = FileOp::Write, .path = "C:\\DST", .code = 21});
+  EXPECT_EQ(CodeOf([&] { w->WriteFrom(*held, 10); }), 21);
+  EXPECT_EQ(w->WriteFrom(*held, 10), 10);
+  w->Close();
+  EXPECT_EQ(vols.ReadFile("C:\\DST"), Pattern(60));
+  EXPECT_EQ(vols.faults.Triggered(), 6);
+}
+
+TEST_F(Files, AProbeGivesTheCodeOfTheOpen) {
+  vols.WriteFile("C:\\Test.fil", Bytes("keep"));
+  vols.MakeDir("C:\\DIR");
+  ASSERT_EQ(::mkfifo(vols.Native("C:\\FIFO").c_str(), 0600), 0);
+  vols.AddDrive('B').ready = false;
+  const std::vector<std::pair<std::string, int>> rows = {
+      {"C:\\Test.fil", 0},
+      {"C:\\MISSING", code::FileNotFound},
+      {"C:\\NO\\Test.fil", code::FileNotFound},
+      {"B:\\Test.fil", code::NotReady},
+      {"C:\\FIFO", 0},  // opened without waiting for a writer
+  };
+  for (const auto& [path, c] : rows) EXPECT_EQ(vols.platform->ProbeOpen(path), c) << path;
+  EXPECT_EQ(vols.ReadFile("C:\\Test.fil"), Bytes("keep"));
+  vols.faults.Add({.op = FileOp::OpenRead, .path = "C:\\Test.fil", .code = code::NotReady});
+  EXPECT_EQ(vols.platform->ProbeOpen("C:\\Test.fil"), code::NotReady);
+  EXPECT_EQ(vols.platform->ProbeOpen("C:\\Test.fil"), 0);
+  EXPECT_EQ(test::OpenDescriptorCount(), descriptorsAtStart);
+}
+
+TEST_F(Files, AnIdentityTellsAReplacedOrChangedFile) {
+  vols.WriteFile("C:\\P.1", Bytes("piece"));
+  auto first = vols.platform->Open("C:\\P.1", OpenMode::Read);
+  const FileIdentity id = first->Identity();
+  first->Close();
+  EXPECT_EQ(vols.platform->IdentityOf("C:\\P.1"), id) << "asked by name";
+  EXPECT_EQ(CodeOf([&] { vols.platform->IdentityOf("C:\\P.2"); }), code::FileNotFound);
+  EXPECT_EQ(vols.platform->Open("c:\\P.1", OpenMode::Write)->Identity(), id) << "the same file, reopened";
+  vols.AddDrive('B');
+  vols.Drive('B').mountPoint = vols.Root('C');
+  EXPECT_EQ(vols.platform->Open("B:\\P.1", OpenMode::Read)->Identity(), id) << "through another letter";
+
+  {
+    // A file's times may be as coarse as a tick of the system's clock.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto w = vols.platform->Open("C:\\P.1", OpenMode::Write);
+    w->Seek(5);
+    w->WriteByte('!');
+    EXPECT_NE(w->Identity(), id) << "changed since";
+  }
+  const FileIdentity changed = vols.platform->Open("C:\\P.1", OpenMode::Read)->Identity();
+  // Another file in its place, made while the first is still there so that
+  // it cannot take over its number.
+  vols.WriteFile("C:\\P.new", Bytes("piece!"));
+  fs::rename(vols.Native("C:\\P.new"), vols.Native("C:\\P.1"));
+  EXPECT_NE(vols.platform->Open("C:\\P.1", OpenMode::Read)->Identity(), changed) << "replaced";
+}
+
+TEST_F(Files, AVolumeIsFlushedThroughOneOfItsDirectories) {
+  vols.MakeDir("C:\\DIR");
+  vols.AddDrive('B').ready = false;
+  {
+    auto flush = vols.platform->PrepareVolumeFlush("C:\\DIR");
+    vols.WriteFile("C:\\DIR\\P.1", Bytes("piece"));
+    EXPECT_EQ(CodeOf([&] { flush->Flush(); }), 0);
+    vols.faults.Add({.op = FileOp::Flush, .path = "c:\\DIR", .code = code::NotReady});
+    EXPECT_EQ(CodeOf([&] { flush->Flush(); }), code::NotReady);
+  }
+  EXPECT_EQ(test::OpenDescriptorCount(), descriptorsAtStart) << "the directory is let go with the flush";
+  EXPECT_EQ(CodeOf([&] { vols.platform->PrepareVolumeFlush("C:\\NONE"); }), code::FileNotFound);
+  EXPECT_EQ(CodeOf([&] { vols.platform->PrepareVolumeFlush("B:"); }), code::NotReady);
+}
+
 TEST_F(Files, SameFileWhateverTheSpelling) {
   vols.MakeDir("C:\\SET");
   vols.MakeDir("C:\\OTHER");
@@ -374,15 +594,52 @@ TEST_F(Files, FileSearchTriesTheBareNameFirst) {
   vols.platform->SetCurrentDirectory("C:\\CWD");
   vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
   vols.MakeDir("C:\\ONE\\P.2");  // a directory of that name is no file
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "C:\\TWO\\P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "C:\\TWO\\P.2");
   vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}), "P.2");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}), "");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {}), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "P.2");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}, OpenMode::Read), "");
+  EXPECT_EQ(vols.platform->FileSearch("P.3", {}, OpenMode::Read), "");
   // A directory is taken whole, also when its name holds a ';'.
   vols.MakeDir("C:\\A;B");
   vols.WriteFile("C:\\A;B\\P.4", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}), "C:\\A;B\\P.4");
+  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}, OpenMode::Read), "C:\\A;B\\P.4");
+}
+
+// A piece is found by its name alone: without links only a plain file of that
+// name counts, and only such a file is opened.
+TEST_F(Files, WithoutLinksOnlyAPlainFileOfTheNameIsFoundAndOpened) {
+  vols.MakeDir("C:\\SET");
+  vols.WriteFile("C:\\SECRET", Bytes("secret"));
+  vols.WriteFile("C:\\SET\\PLAIN.2", Bytes("piece"));
+  const auto link = [this](const std::string& target, const std::string& name) {
+    ASSERT_EQ(::symlink(vols.Native(target).c_str(), vols.Native(name).c_str()), 0);
+  };
+  link("C:\\SECRET", "C:\\SET\\LINK.2");
+  link("C:\\SET", "C:\\SET\\DIRLINK.2");
+  link("C:\\GONE", "C:\\SET\\DANGLING.2");
+  ASSERT_EQ(::mkfifo(vols.Native("C:\\SET\\FIFO.2").c_str(), 0600), 0);
+  struct Row {
+    const char* name;
+    bool foundThroughLinks, foundWithoutLinks;
+  };
+  const std::vector<Row> rows = {
+      {"PLAIN.2", true, true},     {"LINK.2", true, false}, {"DIRLINK.2", false, false},
+      {"DANGLING.2", false, false}, {"FIFO.2", false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(vols.platform->FileSearch(r.name, {"C:\\SET"}, OpenMode::Read).empty(), !r.foundThroughLinks);
+    EXPECT_EQ(vols.platform->FileSearch(r.name, {"C:\\SET"}, OpenMode::ReadNoLink).empty(), !r.foundWithoutLinks);
+    // The open agrees with the search, also when a link turns up after it.
+    const std::string path = std::string("C:\\SET\\") + r.name;
+    EXPECT_EQ(CodeOf([&] { vols.platform->Open(path, OpenMode::ReadNoLink)->Close(); }) == 0, r.foundWithoutLinks);
+  }
+  auto piece = vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::ReadNoLink);
+  std::uint8_t buf[8] = {};
+  EXPECT_EQ(piece->Read(buf, 8), 5);
+  // It shares as a read does.
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::Write); }), code::SharingViolation);
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\SET\\PLAIN.2", OpenMode::Read)->Close(); }), 0);
 }
 
 // This machine's root file system, through the drive arithmetic.

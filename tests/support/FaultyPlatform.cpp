@@ -34,6 +34,7 @@ void Check(FaultInjector& faults, FileOp op, const std::string& path) {
 FileOp OpFor(OpenMode mode) {
   switch (mode) {
     case OpenMode::Read:
+    case OpenMode::ReadNoLink:
       return FileOp::OpenRead;
     case OpenMode::Write:
       return FileOp::OpenWrite;
@@ -49,20 +50,20 @@ class FaultyFile : public File {
  public:
   FaultyFile(std::unique_ptr<File> inner, FaultInjector& faults) : inner_(std::move(inner)), faults_(faults) {}
 
-  int32_t Read(std::uint8_t* buffer, int32_t n) override {
-    Before(FileOp::Read);
-    return inner_->Read(buffer, n);
-  }
+  int32_t Read(std::uint8_t* buffer, int32_t n) override { return inner_->Read(buffer, Limit(FileOp::Read, n)); }
 
   int32_t Write(const std::uint8_t* buffer, int32_t n) override {
-    int32_t limit = n;
-    if (!closed_) {
-      if (auto f = faults_.Hit(FileOp::Write, Path())) {
-        if (f->code != 0) ThrowInjected(*f, Path());
-        limit = std::clamp<int32_t>(n - f->shortBy, 0, n);
-      }
-    }
-    return inner_->Write(buffer, limit);
+    return inner_->Write(buffer, Limit(FileOp::Write, n));
+  }
+
+  int32_t ReadInto(platform::KernelBuffer& held, int32_t n) override {
+    if (Refuses(FileOp::KernelRead)) return Refused;
+    return inner_->ReadInto(held, Limit(FileOp::Read, n));
+  }
+
+  int32_t WriteFrom(platform::KernelBuffer& held, int32_t n) override {
+    if (Refuses(FileOp::KernelWrite)) return Refused;
+    return inner_->WriteFrom(held, Limit(FileOp::Write, n));
   }
 
   std::uint8_t ReadByte() override {
@@ -90,6 +91,10 @@ class FaultyFile : public File {
     inner_->Flush();
   }
 
+  void BeginFlush() noexcept override { inner_->BeginFlush(); }
+
+  platform::FileIdentity Identity() override { return inner_->Identity(); }
+
   void Close() override {
     if (closed_) return inner_->Close();
     closed_ = true;
@@ -110,10 +115,35 @@ class FaultyFile : public File {
   void Before(FileOp op) {
     if (!closed_) Check(faults_, op, Path());
   }
+  // How many of n bytes a read or write may move: it throws the fault's
+  // code, or moves shortBy bytes fewer.
+  int32_t Limit(FileOp op, int32_t n) {
+    if (closed_) return n;
+    const auto f = faults_.Hit(op, Path());
+    if (!f) return n;
+    if (f->code != 0) ThrowInjected(*f, Path());
+    return std::clamp<int32_t>(n - f->shortBy, 0, n);
+  }
+  bool Refuses(FileOp op) { return !closed_ && faults_.Hit(op, Path()).has_value(); }
 
   std::unique_ptr<File> inner_;
   FaultInjector& faults_;
   bool closed_ = false;
+};
+
+class FaultyVolumeFlush : public platform::VolumeFlush {
+ public:
+  FaultyVolumeFlush(std::unique_ptr<platform::VolumeFlush> inner, FaultInjector& faults, std::string dir)
+      : inner_(std::move(inner)), faults_(faults), dir_(std::move(dir)) {}
+  void Flush() override {
+    Check(faults_, FileOp::Flush, dir_);
+    inner_->Flush();
+  }
+
+ private:
+  std::unique_ptr<platform::VolumeFlush> inner_;
+  FaultInjector& faults_;
+  std::string dir_;
 };
 
 }  // namespace
@@ -165,6 +195,15 @@ std::unique_ptr<File> FaultyPlatform::Open(const std::string& path, OpenMode mod
   return std::make_unique<FaultyFile>(inner_.Open(path, mode), faults_);
 }
 
+int FaultyPlatform::ProbeOpen(const std::string& path) {
+  if (auto f = faults_.Hit(FileOp::OpenRead, path); f && f->code != 0) return f->code;
+  return inner_.ProbeOpen(path);
+}
+
+std::unique_ptr<platform::KernelBuffer> FaultyPlatform::MakeKernelBuffer(int32_t capacity) {
+  return inner_.MakeKernelBuffer(capacity);
+}
+
 bool FaultyPlatform::DirectoryExists(const std::string& path) { return inner_.DirectoryExists(path); }
 
 void FaultyPlatform::CreateDirectory(const std::string& path) {
@@ -177,8 +216,15 @@ void FaultyPlatform::SyncDirectory(const std::string& path) {
   inner_.SyncDirectory(path);
 }
 
-std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs) {
-  return inner_.FileSearch(name, dirs);
+std::unique_ptr<platform::VolumeFlush> FaultyPlatform::PrepareVolumeFlush(const std::string& dir) {
+  return std::make_unique<FaultyVolumeFlush>(inner_.PrepareVolumeFlush(dir), faults_, dir);
+}
+
+platform::FileIdentity FaultyPlatform::IdentityOf(const std::string& path) { return inner_.IdentityOf(path); }
+
+std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs,
+                                       OpenMode mode) {
+  return inner_.FileSearch(name, dirs, mode);
 }
 
 std::vector<platform::DirEntry> FaultyPlatform::ListDirectory(const std::string& path) {
@@ -190,9 +236,15 @@ bool FaultyPlatform::SameFile(const std::string& pathA, const std::string& pathB
   return inner_.SameFile(pathA, pathB);
 }
 
+std::optional<std::size_t> FaultyPlatform::NameLimit(const std::string& directory) {
+  return inner_.NameLimit(directory);
+}
+
 std::vector<platform::DriveInfo> FaultyPlatform::Drives() { return inner_.Drives(); }
 
-std::optional<platform::SpaceInfo> FaultyPlatform::QuerySpace(char letter) { return inner_.QuerySpace(letter); }
+std::optional<platform::SpaceInfo> FaultyPlatform::QuerySpace(const std::string& path) {
+  return inner_.QuerySpace(path);
+}
 
 std::string FaultyPlatform::CurrentDirectory() { return inner_.CurrentDirectory(); }
 

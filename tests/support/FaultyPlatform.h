@@ -24,18 +24,23 @@ enum class FileOp {
   WriteByte,
   Seek,
   Size,
-  Flush,  // also the sync of a directory, at the directory's path
+  Flush,  // also the sync of a directory and the flush of a volume, at the directory's path
   Close,
   CreateDirectory,
   SameFile,  // at either of the two paths
+  // The system refuses to move a block inside itself (ReadInto of the file
+  // read, WriteFrom of the file written); the code is not used. Read and
+  // Write faults apply to those moves as to plain reads and writes.
+  KernelRead,
+  KernelWrite,
 };
 
 struct Fault {
   FileOp op = FileOp::Read;
   std::string path;   // drive path; empty matches every path. The letter's case is ignored.
-  int code = 0;       // IoError code to throw; 0 with shortBy > 0 makes a short write
+  int code = 0;       // IoError code to throw; 0 with shortBy > 0 makes a short read or write
   int skip = 0;       // matching calls to let through first
-  int32_t shortBy = 0;  // for Write: write this many bytes fewer, without an error
+  int32_t shortBy = 0;  // for Read and Write: move this many bytes fewer, without an error
   int times = 1;      // how many calls fail after the skipped ones; -1 for all, 0 for none
 };
 
@@ -61,15 +66,23 @@ class FaultyPlatform : public platform::Platform {
   FaultyPlatform(platform::Platform& inner, FaultInjector& faults);
 
   std::unique_ptr<platform::File> Open(const std::string& path, platform::OpenMode mode) override;
+  // OpenRead faults apply: the probe gives their code.
+  int ProbeOpen(const std::string& path) override;
+  std::unique_ptr<platform::KernelBuffer> MakeKernelBuffer(int32_t capacity) override;
   bool DirectoryExists(const std::string& path) override;
   void CreateDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
-  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs) override;
+  // Flush faults at the directory's path apply to the volume's flush.
+  std::unique_ptr<platform::VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
+  platform::FileIdentity IdentityOf(const std::string& path) override;
+  std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs,
+                         platform::OpenMode mode) override;
   std::vector<platform::DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;
+  std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<platform::DriveInfo> Drives() override;
-  std::optional<platform::SpaceInfo> QuerySpace(char letter) override;
+  std::optional<platform::SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
   void SetCurrentDirectory(const std::string& path) override;

@@ -16,7 +16,10 @@ std::string MakeTemporaryDirectory() {
   std::random_device random;
   const fs::path tmp = fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path dir = tmp / ("zarp-test-" + std::to_string(random()));
+    // Of one length every time: the length of a path can matter to a test.
+    std::string number = std::to_string(random());
+    number.insert(0, 10 - std::min<size_t>(number.size(), 10), '0');
+    const fs::path dir = tmp / ("zarp-test-" + number);
     std::error_code ec;
     if (fs::create_directory(dir, ec)) return dir.string();
   }
@@ -26,8 +29,6 @@ std::string MakeTemporaryDirectory() {
 }  // namespace
 
 TestVolumes::TestVolumes() {
-  std::error_code ec;
-  savedCwd_ = fs::current_path(ec).string();
   base_ = MakeTemporaryDirectory();
   native = platform::MakeNativePlatform(table);
   platform = std::make_unique<FaultyPlatform>(*native, faults);
@@ -38,8 +39,6 @@ TestVolumes::TestVolumes() {
 TestVolumes::~TestVolumes() {
   scope_.reset();
   std::error_code ec;
-  // A failure leaves nothing to do: the test process ends soon.
-  if (!savedCwd_.empty()) fs::current_path(savedCwd_, ec);
   fs::remove_all(base_, ec);
 }
 
@@ -75,6 +74,8 @@ std::vector<std::uint8_t> TestVolumes::ReadFile(const std::string& drivePath) {
 bool TestVolumes::Exists(const std::string& drivePath) { return fs::exists(Native(drivePath)); }
 
 void TestVolumes::MakeDir(const std::string& drivePath) { fs::create_directories(Native(drivePath)); }
+
+bool NamesAreUtf8() { return platform::WholeCharacterBytes("\xC3\x84", 1) == 0; }
 
 std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed) {
   std::vector<std::uint8_t> out(n);

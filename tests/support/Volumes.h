@@ -48,12 +48,15 @@ class TestVolumes {
 
  private:
   std::string base_;
-  std::string savedCwd_;
   std::unique_ptr<platform::ScopedPlatform> scope_;
 };
 
 // Bytes 0..n-1 of a fixed pseudo-random pattern, so that misplaced blocks show.
 std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed = 1);
+
+// Whether this system gives file names in UTF-8 (Linux does; Windows in its
+// ANSI code page, most often one byte a character).
+bool NamesAreUtf8();
 
 // What the test support asks of each system in a file of its own.
 // Open file descriptors (on Windows: handles) of this process.

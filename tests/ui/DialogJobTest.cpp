@@ -466,6 +466,31 @@ class DialogJobTest : public QObject {
     QVERIFY(boxes_->seen[0].dialogVisible);
   }
 
+  // The last click warns of a source that changed during the cut, and the
+  // dialog still reaches its completion text.
+  void aSourceThatGrewIsWarnedOfBeforeTheCompletionText() {
+    PrepareCut();
+    boxes_->Expect(Qt::Key_Return);
+    uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
+      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ButtonFertig);  // piece 1
+      tv_->WriteFile(kSource, zarp::test::Pattern(kSourceSize + 1000));
+      uit::Click(dialog_->ButtonFertig);
+      QVERIFY(boxes_->seen.empty());
+      uit::Click(dialog_->ButtonFertig);  // the last piece
+      ExpectState(uit::Take(*dialog_), "\"REPORT.TXT\" was cut.", "&Ready", false, true, "ButtonSchliessen");
+      uit::Click(dialog_->ButtonSchliessen);
+    });
+    QVERIFY(!run.leftOpen);
+    QCOMPARE(run.result, 1);
+    QCOMPARE(boxes_->seen.size(), size_t{1});
+    const uit::SeenBox& b = boxes_->seen[0];
+    QCOMPARE(b.title, Q("Warnung"));
+    QCOMPARE(b.text, Q("The file \"REPORT.TXT\" was changed during the cut: it held 600000 bytes when the cut "
+                       "began and holds 601000 bytes now. Please cut it again."));
+    QVERIFY(b.dialogVisible);
+  }
+
   void uncaughtIoErrorLeavesTheDialogStuck_data() {
     QTest::addColumn<bool>("cut");
     QTest::newRow("cut: closing a finished piece") << true;

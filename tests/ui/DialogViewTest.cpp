@@ -1,12 +1,14 @@
 // The dialog on its own: layout, design-time settings, the StepView
 // operations, the modal display and the message boxes.
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 #include "ui/Application.h"
 #include "ui/Fonts.h"
 #include "ui/QtMessages.h"
+#include "ui/ScreenCentre.h"
 #include "ui/Unit2.h"
 
 using zarp::DialogButton;
@@ -254,6 +257,25 @@ class DialogViewTest : public QObject {
     }
   }
 
+  // Before its first showing a dialog has no frame of its own; it is placed
+  // by the frame of a window that has one, so that it opens centred.
+  void firstShowingIsPlacedByTheFrameOfAnotherWindow() {
+    TForm2 fresh;
+    QCOMPARE(zarp::ui::ExpectedFrame(fresh), QMargins());
+    QWidget other;
+    other.resize(120, 80);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    const QMargins frame = other.windowHandle()->frameMargins();
+    QVERIFY(!frame.isNull());
+    QCOMPARE(zarp::ui::ExpectedFrame(fresh), frame);
+    zarp::ui::CentreOnScreen(fresh);
+    const QPoint centre = fresh.geometry().marginsAdded(frame).center();
+    const QPoint screen = fresh.screen()->geometry().center();
+    QVERIFY2((centre - screen).manhattanLength() <= 1,
+             qPrintable(QString("frame centre %1,%2").arg(centre.x()).arg(centre.y())));
+  }
+
   void endingTheModalDisplay_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("result");
@@ -275,11 +297,8 @@ class DialogViewTest : public QObject {
       if (how == "escape") uit::Press(*d_, Qt::Key_Escape);
       if (how == "closebox") uit::CloseBox(*d_);
       if (how == "canceldialog") d_->CancelDialog();
-      if (how == "alt") {
-        // A mnemonic clicks with the button's short press animation.
-        uit::Press(*d_, Qt::Key_A, Qt::AltModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(!d_->isVisible(), 2000);
-      }
+      // An accelerator clicks at once.
+      if (how == "alt") uit::Press(*d_, Qt::Key_A, Qt::AltModifier);
     });
     QCOMPARE(got, result);
     QVERIFY(!d_->isVisible());
@@ -432,9 +451,11 @@ class DialogViewTest : public QObject {
     QCOMPARE(b.buttons, QStringList{Q("OK")});
   }
 
+  // Wrapped plain text, in the face and size of the windows.
   void messageTextIsPlainAndWrapped() {
     QMessageBox* shown = nullptr;
     bool wrapped = false, plain = false;
+    QFont textFont, buttonFont;
     QTimer poll;
     connect(&poll, &QTimer::timeout, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -443,6 +464,8 @@ class DialogViewTest : public QObject {
       auto* label = box->findChild<QLabel*>(Q("qt_msgbox_label"));
       wrapped = label && label->wordWrap();
       plain = box->textFormat() == Qt::PlainText;
+      if (label) textFont = label->font();
+      if (!box->buttons().isEmpty()) buttonFont = box->buttons().front()->font();
       box->done(0);
     });
     poll.start(5);
@@ -450,6 +473,34 @@ class DialogViewTest : public QObject {
     QVERIFY(shown != nullptr);
     QVERIFY(wrapped);
     QVERIFY(plain);
+    QCOMPARE(textFont, d_->font());
+    QCOMPARE(buttonFont, d_->font());
+  }
+
+  // Bold captions are a bold of the regular face, at every size the layouts
+  // use. The bitmap face's bold is made one pixel wider per character, as
+  // the layouts' captions were measured.
+  void boldIsTheSameFace_data() {
+    QTest::addColumn<int>("pixelHeight");
+    QTest::newRow("8 point") << 11;
+    QTest::newRow("10 point") << 13;
+    QTest::newRow("12 point") << 16;
+  }
+
+  void boldIsTheSameFace() {
+    QFETCH(int, pixelHeight);
+    const QFont regular = zarp::ui::FormFont(pixelHeight);
+    const QFont bold = zarp::ui::FormFont(pixelHeight, true);
+    const QFontInfo regularInfo(regular), boldInfo(bold);
+    QCOMPARE(boldInfo.family(), regularInfo.family());
+    QVERIFY(boldInfo.bold());
+    QVERIFY(!regularInfo.bold());
+    QCOMPARE(QFontMetrics(bold).height(), QFontMetrics(regular).height());
+    if (regularInfo.family() != Q("MS Sans Serif")) return;
+    // The strike of the height asked for, not the nearest one Qt knows.
+    QCOMPARE(QFontMetrics(regular).ascent() + QFontMetrics(regular).descent(), QFontInfo(regular).pixelSize());
+    const QString text = Q("Directory: Version 1.01, 0123456789 AaBbWwJj");
+    QCOMPARE(QFontMetrics(bold).horizontalAdvance(text), QFontMetrics(regular).horizontalAdvance(text) + text.size());
   }
 };
 

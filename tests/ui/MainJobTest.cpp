@@ -29,8 +29,17 @@ int OpenVolumeFiles(zarp::test::TestVolumes& v) {
 }
 
 // C:\WORK\REPORT.TXT to cut, C:\WORK\OUT to paste into, a floppy in A:.
+// A name whose eighth byte is the first half of a character tries the DOS
+// header's shortening.
+const char* const kCutInsideACharacter = "aaaaaaa\u00c4.txt";
+
 void JobVolumes(zarp::test::TestVolumes& v) {
   v.WriteFile("C:\\WORK\\REPORT.TXT", Pattern(kSourceSize, 7));
+  v.WriteFile(std::string("C:\\WORK\\") + kCutInsideACharacter, Pattern(kSourceSize, 7));
+  // Two pieces of "1,&44 MB": the second would be this file itself.
+  v.WriteFile("C:\\WORK\\data.2", Pattern(1500000, 8));
+  // Its piece names would be 257 bytes long.
+  v.WriteFile("C:\\WORK\\" + std::string(255, 'n'), Pattern(1500000, 8));
   v.MakeDir("C:\\WORK\\OUT");
   v.AddDrive('A', 1457664, 512);
 }
@@ -45,20 +54,30 @@ class MainJobTest : public QObject {
     QTest::addColumn<QString>("size");
     QTest::addColumn<bool>("windowsHeader");
     QTest::addColumn<int>("pieces");
-    QTest::newRow("720 KB, Windows header") << "RadioButton720" << true << 2;
-    QTest::newRow("360 KB, DOS header") << "RadioButton360" << false << 3;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("base");     // of the pieces
+    QTest::addColumn<QString>("joined");   // the name the paste restores
+    QTest::newRow("720 KB, Windows header") << "RadioButton720" << true << 2 << "REPORT.TXT" << "REPORT"
+                                            << "REPORT.TXT";
+    QTest::newRow("360 KB, DOS header") << "RadioButton360" << false << 3 << "REPORT.TXT" << "REPORT"
+                                        << "REPORT.TXT";
+    QTest::newRow("DOS header, a name cut back to whole characters")
+        << "RadioButton360" << false << 3 << QString::fromUtf8(kCutInsideACharacter) << "aaaaaaa" << "aaaaaaa.txt";
   }
 
   void cutThenPasteGivesTheFileBack() {
     QFETCH(QString, size);
     QFETCH(bool, windowsHeader);
     QFETCH(int, pieces);
+    QFETCH(QString, file);
+    QFETCH(QString, base);
+    QFETCH(QString, joined);
     MainFixture f(JobVolumes);
     zarp::ui::TForm1& w = f.w();
 
-    // Cut REPORT.TXT onto A:.
+    // Cut the file onto A:.
     QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "REPORT.TXT"));
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, file));
     QTest::mouseClick(w.findChild<QRadioButton*>(size), Qt::LeftButton);
     QTest::mouseClick(windowsHeader ? w.RadioButtonWin : w.RadioButtonDos, Qt::LeftButton);
     ChooseDrive(w.DriveComboBox2, 'a');
@@ -72,14 +91,20 @@ class MainJobTest : public QObject {
       QCOMPARE(robot.prompts[1], QString("Please insert a disk in drive A: ."));
       QVERIFY(robot.boxes.empty());
     }
-    for (int i = 1; i <= pieces; ++i) QVERIFY(f.vols.Exists("A:\\REPORT." + std::to_string(i)));
-    QVERIFY(!f.vols.Exists("A:\\REPORT." + std::to_string(pieces + 1)));
+    // The pieces and nothing else, each name made of whole characters.
+    QStringList names, onDisk;
+    for (int i = 1; i <= pieces; ++i) names << base + "." + QString::number(i);
+    for (const auto& e : std::filesystem::directory_iterator(f.vols.Root('A'))) {
+      onDisk << QString::fromStdString(e.path().filename().string());
+    }
+    onDisk.sort();
+    QCOMPARE(onDisk, names);
     QCOMPARE(OpenVolumeFiles(f.vols), 0);
 
     // Paste from the starting file on A: into C:\WORK\OUT.
     QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
     ChooseDrive(w.DriveComboBox1, 'a');
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "REPORT.1"));
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, base + ".1"));
     ChooseDrive(w.DriveComboBox2, 'c');
     QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, "OUT"));
     QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK\\OUT"));
@@ -90,7 +115,7 @@ class MainJobTest : public QObject {
       QCOMPARE(robot.prompts.front(), QString("The file was cut in %1 single files.").arg(pieces));
       QVERIFY(robot.boxes.empty());
     }
-    QVERIFY(f.vols.ReadFile("C:\\WORK\\OUT\\REPORT.TXT") == Pattern(kSourceSize, 7));
+    QVERIFY(f.vols.ReadFile("C:\\WORK\\OUT\\" + joined.toStdString()) == Pattern(kSourceSize, 7));
     QCOMPARE(OpenVolumeFiles(f.vols), 0);
     // The window is back in the mode it was in, ready for the next job.
     QVERIFY(w.SpeedButZusammenfuegen->isChecked());
@@ -151,6 +176,17 @@ class MainJobTest : public QObject {
                                       << "The sourcefile is smaller than the specified filesize." << "ButtonOK" << "";
     QTest::newRow("not a starting file") << false << "alpha.txt" << false << ""
                                          << "The file \"alpha.txt\" is no ZARP-starting-file." << "ButtonOK" << "";
+    // The target directory is the source's own, C:\WORK.
+    QTest::newRow("the source among its own pieces")
+        << true << "data.2" << false << ""
+        << "The piece \"data.2\" would replace the sourcefile \"data.2\". Please choose another target directory."
+        << "ButtonOK" << "";
+    const QString longName(255, QLatin1Char('n'));
+    QTest::newRow("piece names too long")
+        << true << longName << false << ""
+        << "The names of the pieces of \"" + longName +
+               "\" are too long for the target drive. Please give the file a shorter name."
+        << "ButtonOK" << "";
   }
 
   void refusalsShowAWarningAndPlaceTheFocus() {

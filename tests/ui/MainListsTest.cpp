@@ -1,11 +1,14 @@
 // The drive, directory and file lists of the main window, their links, and
 // the creation of a new target directory.
 #include <QComboBox>
-#include <filesystem>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QtMath>
+#include <filesystem>
 
 #include "tests/ui/MainFixture.h"
 #include "ui/Fonts.h"
@@ -21,6 +24,9 @@ using zarp::ui::Application;
 namespace {
 
 std::string Cwd() { return zarp::platform::CurrentPlatform().CurrentDirectory(); }
+
+// The process's own working directory, which no list may move onto a disk.
+std::string ProcessDirectory() { return std::filesystem::current_path().string(); }
 
 // Counts every directory creation and the exact paths asked for.
 void CountCreations(zarp::test::TestVolumes& v, const std::string& path = {}) {
@@ -52,6 +58,7 @@ class MainListsTest : public QObject {
   void directoryListMovesFileListAndCurrentDirectory() {
     MainFixture f([](zarp::test::TestVolumes& v) { v.WriteFile("C:\\WORK\\SUB\\inner.bin", zarp::test::Pattern(5)); });
     zarp::ui::TForm1& w = f.w();
+    const std::string started = ProcessDirectory();
     QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
     QVERIFY(zarp::test::SelectFile(w.FileListBox1, "alpha.txt"));
     QCOMPARE(w.LabSelDat->text(), QString("alpha.txt"));
@@ -78,10 +85,32 @@ class MainListsTest : public QObject {
     QCOMPARE(Cwd(), std::string("C:\\WORK\\SUB"));
     QCOMPARE(w.Label8->text(), QString("C:\\WORK\\SUB"));
     QCOMPARE(w.SourceDirectory(), std::string("C:\\"));
+    QCOMPARE(ProcessDirectory(), started);
 
     // A file list that reads its directory again makes it current too.
     w.RefreshFileList();
     QCOMPARE(Cwd(), std::string("C:\\"));
+  }
+
+  // A folder made in the target list is not in the source list until the
+  // user opens the open folder there again, which shows it afresh without
+  // moving anywhere.
+  void openingTheOpenFolderReadsItAgain() {
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QTest::keyClicks(w.EditVerzeichnis, "NEW");
+    QTest::keyClick(w.EditVerzeichnis, Qt::Key_Return);
+    f.vols.WriteFile("C:\\WORK\\late.txt", zarp::test::Pattern(2));
+    QCOMPARE(Rows(w.DirectoryListBox2), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
+    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "SUB"}));
+    w.DirectoryListBox1->setFocus();
+    QTest::keyClick(w.DirectoryListBox1, Qt::Key_Return);
+    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
+    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat", "late.txt"}));
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
+    QCOMPARE(w.DirectoryListBox1->currentItem()->text(), QString("WORK"));
+    QCOMPARE(Cwd(), std::string("C:\\WORK"));
   }
 
   void selectionGivesTheFullPathAndSurvivesARefresh() {
@@ -103,6 +132,53 @@ class MainListsTest : public QObject {
     w.RefreshFileList();
     QCOMPARE(w.SelectedFile(), std::string());
     QCOMPARE(w.LabSelDat->text(), QString());
+  }
+
+  // The list that has the keyboard focus frames its current row in dots, in
+  // the colour of the row's text, so that it shows on a selected row too;
+  // nothing else of the list changes.
+  void focusedRowIsFramed_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("source folders") << "DirectoryListBox1" << true;
+    QTest::newRow("target folders") << "DirectoryListBox2" << true;
+    QTest::newRow("files, a selected file") << "FileListBox1" << true;
+    QTest::newRow("files, nothing selected") << "FileListBox1" << false;
+  }
+
+  void focusedRowIsFramed() {
+    QFETCH(QString, list);
+    QFETCH(bool, selected);
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    auto* view = w.findChild<QListWidget*>(list);
+    QVERIFY(view != nullptr);
+    if (view == w.FileListBox1) {
+      view->setCurrentRow(1, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+    }
+    QCOMPARE(view->currentItem()->isSelected(), selected);
+    w.ButtonBeenden->setFocus();
+    const QImage before = view->viewport()->grab().toImage();
+    view->setFocus();
+    QVERIFY(view->hasFocus());
+    const QImage after = view->viewport()->grab().toImage();
+
+    const qreal ratio = after.devicePixelRatio();
+    const QRect row = view->visualItemRect(view->currentItem());
+    const QColor dots = view->palette().color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y) {
+      for (int x = 0; x < after.width(); ++x) {
+        if (before.pixel(x, y) == after.pixel(x, y)) continue;
+        ++changed;
+        const QPoint at(qFloor(x / ratio), qFloor(y / ratio));
+        QVERIFY2(row.contains(at), qPrintable(QString("changed at %1,%2").arg(at.x()).arg(at.y())));
+        QCOMPARE(QColor(after.pixel(x, y)), dots);
+      }
+    }
+    // Dots round the row, at least along its top and bottom.
+    QVERIFY2(changed >= row.width() * ratio / 2, qPrintable(QString::number(changed)));
   }
 
   void driveBoxMovesToTheDrivesOwnDirectory() {

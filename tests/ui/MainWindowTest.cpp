@@ -1,5 +1,7 @@
 // The main window's controls, states, mode switch and size choices.
 #include <QAction>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +34,10 @@ QString Observe(zarp::ui::TForm1& w, const QString& control, const QString& prop
   if (property == "down") return qobject_cast<QAbstractButton*>(c)->isChecked() ? "true" : "false";
   return qobject_cast<QLabel*>(c)->text();
 }
+
+// Alt and a key as a user types them: through the window system to the
+// window's focus.
+void PressAlt(zarp::ui::TForm1& w, Qt::Key key) { QTest::keyClick(w.windowHandle(), key, Qt::AltModifier); }
 
 struct Recorder : zarp::ui::HelpEngine {
   Recorder() { Application::Instance().SetHelpEngine(this); }
@@ -124,12 +130,12 @@ class MainWindowTest : public QObject {
 
   void acceleratorsSwitchModes() {
     MainFixture f;
-    // An accelerator clicks its button after the button's short press.
-    QTest::keyClick(&f.w(), Qt::Key_P, Qt::AltModifier);
-    QTRY_VERIFY(f.w().SpeedButZusammenfuegen->isChecked());
+    // An accelerator acts at once, with no press animation to wait for.
+    PressAlt(f.w(), Qt::Key_P);
+    QVERIFY(f.w().SpeedButZusammenfuegen->isChecked());
     QCOMPARE(f.w().HelpContext(), 3);
-    QTest::keyClick(&f.w(), Qt::Key_C, Qt::AltModifier);
-    QTRY_VERIFY(f.w().SpeedButZerteilen->isChecked());
+    PressAlt(f.w(), Qt::Key_C);
+    QVERIFY(f.w().SpeedButZerteilen->isChecked());
     QCOMPARE(f.w().HelpContext(), 2);
   }
 
@@ -140,11 +146,57 @@ class MainWindowTest : public QObject {
     QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
     QTest::keyClicks(w.EditVerzeichnis, "Fresh");
     QVERIFY(w.ButtonAnlegen->isEnabled());
-    QTest::keyClick(&w, Qt::Key_C, Qt::AltModifier);
-    QTRY_VERIFY(w.SpeedButZerteilen->isChecked());
+    PressAlt(w, Qt::Key_C);
+    QVERIFY(w.SpeedButZerteilen->isChecked());
     QVERIFY(zarp::ui::Application::Instance().Job().CutMode);
     QVERIFY(!f.vols.Exists("C:\\WORK\\Fresh"));
     QCOMPARE(w.EditVerzeichnis->text(), QString("Fresh"));
+  }
+
+  // A shared accelerator goes to the first control in the window's order of
+  // controls that can take it: "&Other:" before "Zarp (D&os)" before "&OK",
+  // the label "&File:" before the File menu. Disabled controls do not take
+  // it; a key that no control takes is the menu bar's.
+  void sharedAccelerators_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("Alt+O in Cut selects Other") << "cut" << int(Qt::Key_O) << "other";
+    QTest::newRow("Alt+O in Paste clicks OK") << "paste" << int(Qt::Key_O) << "ok";
+    QTest::newRow("Alt+O before a mode does nothing") << "none" << int(Qt::Key_O) << "nothing";
+    QTest::newRow("Alt+F in Cut focuses the file list") << "cut" << int(Qt::Key_F) << "files";
+    QTest::newRow("Alt+F in Paste focuses the file list") << "paste" << int(Qt::Key_F) << "files";
+    QTest::newRow("Alt+F before a mode opens the File menu") << "none" << int(Qt::Key_F) << "menu";
+  }
+
+  void sharedAccelerators() {
+    QFETCH(QString, mode);
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    MainFixture f;
+    zarp::ui::TForm1& w = f.w();
+    zarp::JobState& job = Application::Instance().Job();
+    if (mode == "cut") QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    if (mode == "paste") QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    // The key is typed where a name is being typed: it must not land there.
+    QWidget* start = mode == "none" ? static_cast<QWidget*>(w.ButtonBeenden) : w.EditVerzeichnis;
+    start->setFocus();
+    zarp::test::ModalRobot robot;
+    PressAlt(w, Qt::Key(key));
+
+    QCOMPARE(w.EditVerzeichnis->text(), QString());
+    QCOMPARE(w.RadioButtonAndere->isChecked(), effect == "other");
+    QVERIFY(!w.RadioButtonDos->isChecked());
+    QCOMPARE(job.PieceSize, effect == "other" ? 0 : 1450000);
+    QCOMPARE(w.Datei1->isVisible(), effect == "menu");
+    // OK ran the preparation, which refuses the missing selection.
+    QCOMPARE(robot.boxes.size(), size_t{effect == "ok" ? 1u : 0u});
+    if (effect == "ok") QCOMPARE(robot.boxes[0].text, QString("You did not select a file."));
+    QWidget* focus = QApplication::focusWidget();
+    if (effect == "other") QCOMPARE(focus, static_cast<QWidget*>(w.EditAndere));
+    if (effect == "files") QCOMPARE(focus, static_cast<QWidget*>(w.FileListBox1));
+    if (effect == "nothing") QCOMPARE(focus, start);
+    if (effect == "menu") w.Datei1->close();
   }
 
   void choicesSurviveSwitches() {
@@ -277,11 +329,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(c->parentWidget()->objectName(), parent);
     QCOMPARE(c->geometry(), geometry);
     QCOMPARE(c->font().bold(), bold);
+    // One face: bold captions in a bold of the window's own.
+    QCOMPARE(QFontInfo(c->font()).family(), QFontInfo(f.w().font()).family());
+    QCOMPARE(QFontInfo(c->font()).bold(), bold);
     QString text;
     if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
     if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
     if (auto* g = qobject_cast<QGroupBox*>(c)) text = g->title();
     QCOMPARE(text, caption);
+    // The layout's bold labels were sized to their captions in this face,
+    // one pixel of the bold's overhang included.
+    if (bold && qobject_cast<QLabel*>(c) && QFontInfo(c->font()).family() == "MS Sans Serif") {
+      QCOMPARE(QFontMetrics(c->font()).horizontalAdvance(QString(caption).remove('&')) + 1, geometry.width());
+    }
   }
 
   void regularLabelsSizeToTheirText() {
@@ -333,6 +393,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Info1->text(), QString("&About"));
     for (QObject* o : std::initializer_list<QObject*>{w.Datei1, w.Beenden1, w.Hilfe1, w.Hilfe, w.N2, w.Info1}) {
       QVERIFY(!o->objectName().isEmpty());
+    }
+    // The menus are windows of their own, in the face and size of this one.
+    for (QWidget* m : std::initializer_list<QWidget*>{w.MainMenu1, w.Datei1, w.Hilfe1}) {
+      QCOMPARE(m->font(), w.font());
     }
   }
 

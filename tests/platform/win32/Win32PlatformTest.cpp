@@ -241,7 +241,7 @@ TEST_F(Win32Files, AFileHeldOpenIsOneHandle) {
   EXPECT_EQ(test::OpenDescriptorCount(), before);
   // The queries hold nothing once they have answered.
   P().SameFile("C:\\F", "C:\\");
-  P().QuerySpace('C');
+  P().QuerySpace("C:\\");
   P().SyncDirectory("C:\\");
   P().ListDirectory("C:\\");
   EXPECT_EQ(test::OpenDescriptorCount(), before);
@@ -325,7 +325,7 @@ TEST_F(MachineDrives, DrivePathsAreNativePaths) {
   }
   ASSERT_NE(letter, 0);
   EXPECT_EQ(CodeOf([&] { machine.ToNative(DriveRoot(letter) + "X"); }), code::NotReady);
-  EXPECT_FALSE(machine.QuerySpace(letter));
+  EXPECT_FALSE(machine.QuerySpace(DriveText(letter)));
 }
 
 TEST_F(MachineDrives, ListedWithKindLabelAndRoot) {
@@ -353,7 +353,7 @@ TEST_F(MachineDrives, ListedWithKindLabelAndRoot) {
 TEST_F(MachineDrives, SpaceAsTheSystemGivesItCappedForTheJob) {
   DWORD sectors = 0, bytes = 0, freeClusters = 0, clusters = 0;
   ASSERT_TRUE(GetDiskFreeSpaceA("C:\\", &sectors, &bytes, &freeClusters, &clusters));
-  const std::optional<SpaceInfo> s = machine.QuerySpace('c');
+  const std::optional<SpaceInfo> s = machine.QuerySpace("c:");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->clusterBytes, std::uint64_t{sectors} * bytes);
   const std::uint64_t byClusters = std::uint64_t{freeClusters} * sectors * bytes;
@@ -368,27 +368,6 @@ TEST_F(MachineDrives, SpaceAsTheSystemGivesItCappedForTheJob) {
     // Others write to the same disk meanwhile.
     EXPECT_NEAR(free, static_cast<double>(byClusters), 64.0 * 1024 * 1024);
   }
-}
-
-// The system keeps each drive's directory in the environment ("=C:"), where
-// a console leaves it for the programs it starts.
-TEST_F(MachineDrives, EachDrivesDirectoryIsKeptWhereTheSystemKeepsIt) {
-  const std::string saved = CurrentNativeDirectory();
-  char windows[MAX_PATH];
-  ASSERT_GT(GetWindowsDirectoryA(windows, MAX_PATH), 0u);
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(windows[0])));
-  const std::string variable = "=" + DriveText(letter);
-  ASSERT_TRUE(SetEnvironmentVariableA(variable.c_str(), windows));
-  EXPECT_EQ(machine.DriveDirectory(letter), DirectoryForm(windows));
-
-  const std::string root = DriveRoot(letter);
-  machine.SetCurrentDirectory(root);
-  EXPECT_EQ(machine.CurrentDirectory(), root);
-  EXPECT_EQ(machine.DriveDirectory(letter), root);
-  char kept[MAX_PATH];
-  ASSERT_GT(GetEnvironmentVariableA(variable.c_str(), kept, MAX_PATH), 0u);
-  EXPECT_EQ(std::string(kept), root);
-  SetCurrentDirectoryA(saved.c_str());
 }
 
 }  // namespace

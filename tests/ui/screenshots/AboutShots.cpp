@@ -1,25 +1,20 @@
 // The About box, and the help viewer on its contents and on topic 2.
 #include <QWidget>
 
-#include "tests/ui/screenshots/Screenshots.h"
-#include "ui/Unit3.h"
-
-#ifdef ZARP_SHOTS_HELP_FILE
 #include "app/HelpViewer.h"
+#include "tests/ui/screenshots/Screenshots.h"
 #include "ui/Application.h"
-#endif
+#include "ui/Unit3.h"
 
 ZARP_SCREENSHOTS(About) {
   zarp::ui::TForm3 box;
   sink.Save(box, QStringLiteral("about"));
   box.hide();
 
-#ifdef ZARP_SHOTS_HELP_FILE
   zarp::app::HelpViewer viewer;
   viewer.Command(zarp::ui::HELP_FINDER, 0, ZARP_SHOTS_HELP_FILE);
   sink.Save(*viewer.Window(), QStringLiteral("help-contents"));
   viewer.Command(zarp::ui::HELP_CONTEXT, 2, ZARP_SHOTS_HELP_FILE);
   sink.Save(*viewer.Window(), QStringLiteral("help-topic2"));
   viewer.Command(zarp::ui::HELP_QUIT, 0, ZARP_SHOTS_HELP_FILE);
-#endif
 }

@@ -1,5 +1,8 @@
 // The progress dialog in the states of a cut and a paste, set up through its
 // StepView operations as the job logic sets them.
+#include <QApplication>
+#include <QTimer>
+
 #include "tests/ui/screenshots/Screenshots.h"
 #include "ui/Unit2.h"
 
@@ -67,4 +70,13 @@ ZARP_SCREENSHOTS(Dialog) {
   d.SetDiskPercent(73);
   sink.Save(d, QStringLiteral("dialog-reading-dos"));
   d.hide();
+
+  // A message box, saved while it waits for its answer.
+  QTimer::singleShot(0, [&sink] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      sink.Save(*box, QStringLiteral("message-warning"));
+      box->close();
+    }
+  });
+  d.ShowWarning("There is not enough space on the disk in drive A: .");
 }

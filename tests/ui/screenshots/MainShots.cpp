@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include "platform/linux/NativePlatform.h"
@@ -65,6 +67,10 @@ ZARP_SCREENSHOTS(Main) {
     window.Zusammenfgen1Click();
     Select(window.FileListBox1, QStringLiteral("REPORT.1"));
     sink.Save(window, QStringLiteral("main-paste"));
+
+    window.Hilfe1->popup(window.mapToGlobal(QPoint(40, window.MainMenu1->height())));
+    sink.Save(*window.Hilfe1, QStringLiteral("main-menu-help"));
+    window.Hilfe1->hide();
 
     window.hide();
     zarp::ui::Form1 = nullptr;

@@ -1,0 +1,18 @@
+// Drives whose disk the user takes out and replaces while a job runs.
+#pragma once
+
+#include <string>
+
+namespace zarp {
+
+// Whether the medium of a drive can be taken out and another put in: floppy
+// drives, removable drives (sticks, memory cards, the media a desktop mounts)
+// and optical drives. A fixed disk, a RAM disk and a network share stay
+// where they are.
+bool RemovableDrive(char letter);
+
+// The removable drive both paths lie on, upper case; 0 when they lie on
+// different drives or the drive is not removable.
+char SharedRemovableDrive(const std::string& a, const std::string& b);
+
+}  // namespace zarp
