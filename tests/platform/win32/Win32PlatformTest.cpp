@@ -303,6 +303,63 @@ TEST_F(Win32Files, LinksAreFollowedToTheDirectoryThatHoldsAFile) {
   EXPECT_FALSE(P().NativeExists(set + "\\P.2"));
 }
 
+TEST_F(Win32Files, IdentitiesProbesAndAVolumeFlush) {
+  vols.AddDrive('E');
+  const std::unique_ptr<VolumeFlush> flush = P().PrepareVolumeFlush("E:\\");
+  auto f = P().Open("E:\\P.1", OpenMode::Create);
+  f->Write(Bytes("piece").data(), 5);
+  const FileIdentity written = f->Identity();
+  f->Close();
+  // The name still holds the file written, also once the volume is flushed.
+  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
+  flush->Flush();
+  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
+  // A file put in its place since is another one.
+  P().Open("E:\\P.1", OpenMode::Create)->Close();
+  EXPECT_NE(P().IdentityOf("E:\\P.1"), written);
+  EXPECT_EQ(CodeOf([&] { P().IdentityOf("E:\\NONE"); }), ERROR_FILE_NOT_FOUND);
+  // A probe reads nothing, holds nothing and stands in nobody's way.
+  auto held = P().Open("E:\\P.1", OpenMode::Write);
+  EXPECT_EQ(P().ProbeOpen("E:\\P.1"), 0);
+  held->Close();
+  EXPECT_EQ(P().ProbeOpen("E:\\NONE"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(P().ProbeOpen("Q:\\P.1"), code::NotReady);
+  // No buffer inside the system here: the copy goes through the process.
+  EXPECT_EQ(P().MakeKernelBuffer(100000), nullptr);
+}
+
+TEST_F(Win32Files, NamesFitTheFileSystemAndTheWholePath) {
+  vols.MakeDir("C:\\DEEPER\\STILL");
+  const std::size_t root = P().NameLimit("C:\\").value_or(0);
+  const std::size_t deeper = P().NameLimit("C:\\DEEPER\\STILL").value_or(0);
+  ASSERT_GT(root, 12u);
+  EXPECT_LE(root, 255u);
+  // Each directory level takes its name and a backslash from the room left.
+  if (root < 255) {
+    EXPECT_EQ(deeper, root - std::string("\\DEEPER\\STILL").size());
+  }
+  // A name of the limit is made. (Beyond it, the system's calls refuse the
+  // path; wine's let it pass.)
+  EXPECT_EQ(CodeOf([&] { P().Open("C:\\DEEPER\\STILL\\" + std::string(deeper, 'n'), OpenMode::Create)->Close(); }), 0);
+  // The code page decides what a whole character is; a single-byte one has
+  // one byte for each.
+  if (GetACP() != CP_UTF8 && !IsDBCSLeadByteEx(GetACP(), 0xC3)) {
+    EXPECT_EQ(WholeCharacterBytes("aaaaaaa\xC3\x84", 8), 8u);
+  }
+  EXPECT_EQ(WholeCharacterBytes("abc", 2), 2u);
+}
+
+TEST_F(Win32Files, SpaceIsMeasuredWhereThePathLies) {
+  vols.AddDrive('D', 5000, 512);
+  vols.MakeDir("D:\\SETS");
+  const std::optional<SpaceInfo> deep = P().QuerySpace("D:\\SETS\\NOT\\YET");
+  ASSERT_TRUE(deep);
+  EXPECT_EQ(deep->freeBytes, 5000u);
+  EXPECT_EQ(deep->clusterBytes, 512u);
+  vols.Drive('D').ready = false;
+  EXPECT_FALSE(P().QuerySpace("D:\\SETS"));
+}
+
 // The machine's own drives: drive paths are native paths.
 class MachineDrives : public ::testing::Test {
  protected:
