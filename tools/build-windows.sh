@@ -3,9 +3,10 @@
 # build-windows.sh [DIR] [cmake options...] leaves DIR/cli/zarp32-cli.exe and
 # the core tests in DIR (build-windows/ unless given). GoogleTest is built for
 # Windows from Debian's own source into DIR/googletest the first time. With a
-# Qt 6 for mingw in ZARP_WINDOWS_QT (by default in ~/.cache/zarp32/qt6-mingw-w64)
-# the windowed program DIR/app/zarp32.exe is built too. ZARP_TARGET names a
-# single target to build instead of everything.
+# Qt 6 for mingw in ZARP_WINDOWS_QT (by default where tools/build-windows-qt.sh
+# leaves it) the windowed program DIR/app/zarp32.exe is built too, unless
+# ZARP_WINDOWS_GUI=0. ZARP_TARGET names a single target to build instead of
+# everything.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-windows}")"
@@ -23,14 +24,15 @@ if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$build/googletest-build" >/dev/null
 fi
 
-qt="${ZARP_WINDOWS_QT:-${XDG_CACHE_HOME:-$HOME/.cache}/zarp32/qt6-mingw-w64}"
+qt="${ZARP_WINDOWS_QT:-$(bash "$root/tools/build-windows-qt.sh" --where)}"
 prefixes="$gtest"
 options=(-DZARP_GUI=OFF)
-if [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+if [ "${ZARP_WINDOWS_GUI:-1}" != 0 ] && [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   echo "With the windows, against the Qt in $qt" >&2
   prefixes="$gtest;$qt"
   # moc, uic and rcc run here: Debian's own, of the same version.
-  options=(-DZARP_GUI=ON -DQT_HOST_PATH=/usr)
+  options=(-DZARP_GUI=ON -DQT_HOST_PATH=/usr
+           -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZARP_WINDOWS_PREFIXES="$prefixes" \
