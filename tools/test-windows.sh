@@ -12,7 +12,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 linux_cli="$(realpath "${1:-$root/build/cli/zarp32-cli}")"
 bash "$root/tools/setup.sh" windows
 build="$root/build-windows"
-bash "$root/tools/build-windows.sh" "$build"
+# Without the windows, whether a Qt for Windows is there or not: the pass is
+# the same on every machine, and its programs need no DLLs beside them.
+ZARP_WINDOWS_QT="" ZARP_WINDOWS_GUI=0 bash "$root/tools/build-windows.sh" "$build"
 exe="$build/cli/zarp32-cli.exe"
 
 scratch="$(mktemp -d)"
