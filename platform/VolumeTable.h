@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,5 +43,10 @@ class StaticVolumeTable : public VolumeTable {
  private:
   std::map<char, Volume> volumes_;
 };
+
+// This machine's native platform with the letters of `volumes` in place of
+// its own drives, each standing for its volume's directory (tests, the
+// bench). The table must outlive the platform.
+std::unique_ptr<Platform> MakeNativePlatform(VolumeTable& volumes);
 
 }  // namespace zarp::platform

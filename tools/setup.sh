@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Zarp 32 needs to build, run and test, where
-# they are missing. udisks2, udev and dbus-daemon make the private disk stack
-# of the desktop tests.
+# they are missing (udisks2, udev and dbus-daemon make the private disk stack
+# of the desktop tests). setup.sh windows-build: what the cross-build for Windows
+# needs; setup.sh windows: that and wine, to run the Windows programs;
+# setup.sh windows-qt: what building Qt for Windows needs.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-          libmount-dev libsystemd-dev fonts-wine e2fsprogs util-linux clang
-          dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
-          udisks2 udev dbus-daemon)
+case "${1:-}" in
+  "")
+    packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
+              libmount-dev libsystemd-dev fonts-wine e2fsprogs util-linux clang
+              dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
+              udisks2 udev dbus-daemon) ;;
+  windows-build)
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip) ;;
+  windows)
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip wine wine64) ;;
+  windows-qt)
+    packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
+  *)
+    echo "setup.sh: unknown group '$1'" >&2
+    exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

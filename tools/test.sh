@@ -2,8 +2,9 @@
 # Installs what is missing, builds and runs every test: first the normal build,
 # then the Debian package is built and checked, then every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the starting-file
-# fuzzer for a bounded time. ZARP_QUICK=1 runs only the first pass. Every build
-# treats warnings as errors.
+# fuzzer for a bounded time, then the Windows pass: the core tests and the
+# companion cross-built for Windows and run under wine (tools/test-windows.sh).
+# ZARP_QUICK=1 runs only the first pass. Every build treats warnings as errors.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
@@ -35,3 +36,6 @@ trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/fuzz/corpus/* "$corpus"/
 "$root/build-fuzz/tests/fuzz/fuzz_starting_file" -max_total_time="${ZARP_FUZZ_SECONDS:-60}" \
   -print_final_stats=1 -artifact_prefix="$corpus/" "$corpus"
+
+echo "== The core tests and the companion for Windows, under wine"
+bash "$root/tools/test-windows.sh" "$root/build/cli/zarp32-cli"

@@ -48,6 +48,8 @@ Platform& MachinePlatform() {
   return platform;
 }
 
+std::unique_ptr<Platform> MakeNativePlatform(VolumeTable& volumes) { return std::make_unique<NativePlatform>(volumes); }
+
 NativePlatform::NativePlatform(VolumeTable& volumes)
     : volumes_(volumes),
       startNative_(WorkingDirectory()),

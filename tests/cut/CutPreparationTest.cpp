@@ -1,7 +1,6 @@
 #include "flow/OkClick.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,7 +61,7 @@ struct CutRequest {
   void SetSourceSize(std::uintmax_t size) {
     const std::string native = vol.Native(kSource);
     if (!std::filesystem::exists(native)) std::ofstream{native};
-    std::filesystem::resize_file(native, size);
+    ASSERT_FALSE(test::ResizeFile(native, size));
   }
 
   void Click() { ButtonOKClick(*state, view); }
@@ -140,7 +139,7 @@ void TargetData(CutRequest& r, const std::string& spelling) {
 }
 
 void HardLink(CutRequest& r, const std::string& from, const std::string& to) {
-  ASSERT_EQ(::link(r.vol.Native(from).c_str(), r.vol.Native(to).c_str()), 0);
+  std::filesystem::create_hard_link(r.vol.Native(from), r.vol.Native(to));
 }
 
 std::string ReplacesSource(const std::string& piece, const std::string& source) {
@@ -202,8 +201,13 @@ TEST(CutRequest, EachRefusalShowsItsTextLeavesTheFocusAndNothingOpen) {
       {"the source among its pieces in the directory spelt another way", true,
        [](CutRequest& r) {
          Select(r, "data.3");
+#ifdef _WIN32
+         // There names are found whatever their case.
+         TargetData(r, "c:\\data\\.");
+#else
          std::filesystem::create_directory_symlink(r.vol.Native("C:\\DATA"), r.vol.Native("C:\\LINK"));
          TargetData(r, "c:\\LINK\\.");
+#endif
        },
        ReplacesSource("data.3", "data.3"), kNone},
       {"a piece name that is another name of the source", true,
@@ -215,11 +219,15 @@ TEST(CutRequest, EachRefusalShowsItsTextLeavesTheFocusAndNothingOpen) {
          HardLink(r, "C:\\DATA\\LONGFILENAME.TXT", "A:\\LONGFILE.2");
        },
        ReplacesSource("LONGFILE.2", "LONGFILENAME.TXT"), kNone},
-      // 254 bytes and ".3" is one byte more than a name can have here.
+#ifndef _WIN32
+      // 254 bytes and ".3" is one byte more than a name can have here. (On
+      // Windows the length of the source's own path holds such a name to
+      // less: PieceNamesUpToTheTargetsLimitAreAccepted tries the limit there.)
       {"piece names too long for the target", true, [](CutRequest& r) { Select(r, std::string(254, 'n')); },
        "The names of the pieces of \"" + std::string(254, 'n') +
            "\" are too long for the target drive. Please give the file a shorter name.",
        kNone},
+#endif
 
       // The opening steps in paste mode: same texts, focus left alone.
       {"paste: no file, no size text either", false, [](CutRequest& r) { r.view.selectedFile = ""; Other(r, ""); },
@@ -491,20 +499,29 @@ TEST(CutRequest, ASourceThatChangedAfterTheOpeningChecksIsRefused) {
 // The longest piece name counts; with the DOS header the shortened one.
 TEST(CutRequest, PieceNamesUpToTheTargetsLimitAreAccepted) {
   struct Row {
-    std::string name;
+    std::size_t stem;  // bytes short of the limit
+    std::string extension;
     bool windows;
     bool accepted;
   };
+  // The limit is 255 bytes where the file system sets it; on Windows the
+  // length of the whole path may hold a name to less.
   const std::vector<Row> rows = {
-      {std::string(253, 'n'), true, true},         // 255 bytes with ".3"
-      {std::string(254, 'n'), true, false},        // 256
-      {std::string(251, 'n') + ".TXT", true, true}, // the extension is no part of a piece name
-      {std::string(251, 'n') + ".TXT", false, true},
+      {2, "", true, true},        // the limit with ".3"
+      {1, "", true, false},       // one more
+      {4, ".TXT", true, true},    // the extension is no part of a piece name
+      {4, ".TXT", false, true},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.name.size());
     CutRequest r;
-    Select(r, row.name);
+    // A target as long as the source's directory, so that the source can
+    // have the name whose pieces it tries.
+    r.vol.MakeDir("A:\\DATA");
+    r.view.targetDirectory = "A:\\DATA";
+    const std::size_t limit = r.vol.platform->NameLimit("A:\\DATA").value_or(255);
+    ASSERT_GT(limit, 12u);
+    SCOPED_TRACE(limit - row.stem);
+    Select(r, std::string(limit - row.stem, 'n') + row.extension);
     r.view.windowsHeader = row.windows;
     r.view.onModal = [](test::RecordingStepView&) { return 2; };
     r.Click();

@@ -1,7 +1,6 @@
 #include "cut/CutRun.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -229,8 +228,8 @@ TEST_F(CutRunTest, TheOtherNamesOfAReplacedPieceKeepTheirBytes) {
   Choose(3000000, 1450000);
   vol.WriteFile("C:\\KEEP1", test::Pattern(100, 3));
   vol.WriteFile("C:\\KEEP2", test::Pattern(100, 4));
-  ASSERT_EQ(::link(vol.Native("C:\\KEEP1").c_str(), vol.Native("A:\\REPORT.1").c_str()), 0);
-  ASSERT_EQ(::link(vol.Native("C:\\KEEP2").c_str(), vol.Native("A:\\REPORT.2").c_str()), 0);
+  std::filesystem::create_hard_link(vol.Native("C:\\KEEP1"), vol.Native("A:\\REPORT.1"));
+  std::filesystem::create_hard_link(vol.Native("C:\\KEEP2"), vol.Native("A:\\REPORT.2"));
   Run([&] { ClickToEnd(); });
   EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
   EXPECT_EQ(vol.ReadFile("C:\\KEEP1"), test::Pattern(100, 3));
@@ -620,13 +619,26 @@ TEST_F(CutRunTest, ASourceThatShrankIsAReadFailure) {
   Choose(3000000, 1450000);
   Run([&] {
     ClickUntilDisk(2);
-    std::filesystem::resize_file(vol.Native("C:\\REPORT.TXT"), 1450000 + 250000);
+    const std::error_code shrink = test::ResizeFile(vol.Native("C:\\REPORT.TXT"), 1450000 + 250000);
+#ifdef _WIN32
+    // There the open source shares reading only: nobody can cut it short.
+    EXPECT_TRUE(shrink) << "the source was cut short while the job held it";
+    Click();
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(state->CurrentDisk, 3);
+#else
+    ASSERT_FALSE(shrink) << shrink.message();
     Click();
     EXPECT_EQ(view.errors, std::vector<std::string>{"I could not read from the sourcefile."});
     EXPECT_TRUE(view.cancelled);
     EXPECT_EQ(state->CurrentDisk, 2);
+#endif
   });
+#ifdef _WIN32
+  EXPECT_EQ(Piece(2).size(), 1450000u);
+#else
   EXPECT_EQ(Piece(2).size(), 200000u);
+#endif
   ExpectNoDescriptorLeft();
 }
 
@@ -647,12 +659,22 @@ TEST_F(CutRunTest, ASourceThatChangedSizeDuringTheCutIsWarnedOf) {
     SCOPED_TRACE(c.what);
     Fresh();
     Choose(3000000, 1450000);
+    std::error_code resized;
     view.onPending = [&](test::RecordingStepView&) {
       if (state->CurrentDisk == c.disk && state->BytesDone == (c.disk == 3 ? 3000000 : 100000)) {
-        std::filesystem::resize_file(vol.Native("C:\\REPORT.TXT"), c.size);
+        resized = test::ResizeFile(vol.Native("C:\\REPORT.TXT"), c.size);
       }
     };
     Run([&] { ClickToEnd(); });
+#ifdef _WIN32
+    // There the open source shares reading only: nobody can change its size.
+    EXPECT_TRUE(resized) << "the source changed size while the job held it";
+    EXPECT_TRUE(view.warnings.empty());
+    EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+    EXPECT_EQ(Joined(22), source);
+    continue;
+#endif
+    ASSERT_FALSE(resized) << resized.message();
     const std::string warning = "ShowWarning(The file \"REPORT.TXT\" was changed during the cut: it held 3000000 "
                                 "bytes when the cut began and holds " + std::to_string(c.size) +
                                 " bytes now. Please cut it again.)";

@@ -2,6 +2,7 @@
 // name and piece count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,10 @@ class DosNameTest : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(DosNameTest, RefusedAtOkUnlessTheHeaderReadsBack) {
   const NameCase& c = GetParam();
+  const std::string name = c.file;
+  if (!test::NamesAreUtf8() && std::any_of(name.begin(), name.end(), [](char ch) { return ch & 0x80; })) {
+    GTEST_SKIP() << "file names here are not in UTF-8";
+  }
   test::TestVolumes vol;
   vol.AddDrive('A', std::uint64_t{1} << 30, 512);
   vol.MakeDir("C:\\DATA");
@@ -87,8 +92,10 @@ TEST(DosHeaderReadsBack, ComparesTheReadNameAndCount) {
   EXPECT_FALSE(DosHeaderReadsBack("FILE", ".CC", 12));
   EXPECT_FALSE(DosHeaderReadsBack("FILE", ".CC", 2));  // "FILE.CC2" leaves no count
   EXPECT_FALSE(DosHeaderReadsBack("NAME", "", 2));
-  EXPECT_TRUE(DosHeaderReadsBack("aaaaaaa\u00c4", ".txt", 2));
-  EXPECT_FALSE(DosHeaderReadsBack("data", ".tx\u00c4", 2));
+  if (test::NamesAreUtf8()) {
+    EXPECT_TRUE(DosHeaderReadsBack("aaaaaaa\u00c4", ".txt", 2));
+    EXPECT_FALSE(DosHeaderReadsBack("data", ".tx\u00c4", 2));
+  }
 }
 
 }  // namespace

@@ -114,6 +114,7 @@ TEST_F(PieceSetTest, DosShorteningChangesTheStateItself) {
 // a character of the names' encoding (UTF-8 here) that does not fit whole is
 // left out whole.
 TEST_F(PieceSetTest, DosShorteningKeepsWholeCharacters) {
+  if (!test::NamesAreUtf8()) GTEST_SKIP() << "file names here are not in UTF-8";
   struct Row {
     std::string base, extension, shortBase, shortExtension;
   };

@@ -87,7 +87,7 @@ std::vector<std::string> PasteFixture::FilesOnC() {
   std::vector<std::string> out;
   const fs::path root = vols.Root('C');
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (e.is_regular_file()) out.push_back(fs::relative(e.path(), root).string());
+    if (e.is_regular_file()) out.push_back(fs::relative(e.path(), root).generic_string());
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -1,7 +1,6 @@
 // The paste branch of the OK click: which starting files it accepts, where the
 // joined file lands, and what it leaves behind after a refusal.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -292,7 +291,7 @@ TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsEmptiedAtOk) {
 TEST_F(PasteFixture, TheOtherNamesOfAReplacedFileKeepTheirBytes) {
   const Bytes data = WriteTwoPieces(vols, "REPORT.TXT", Pattern(2000));
   const Bytes piece2 = vols.ReadFile("A:\\SET\\REPORT.2");
-  ASSERT_EQ(::link(vols.Native("A:\\SET\\REPORT.2").c_str(), vols.Native("C:\\OUT\\REPORT.TXT").c_str()), 0);
+  std::filesystem::create_hard_link(vols.Native("A:\\SET\\REPORT.2"), vols.Native("C:\\OUT\\REPORT.TXT"));
   view.onModal = [&](RecordingStepView&) {
     EXPECT_TRUE(vols.ReadFile("C:\\OUT\\REPORT.TXT").empty());
     EXPECT_EQ(vols.ReadFile("A:\\SET\\REPORT.2"), piece2);

@@ -1,8 +1,8 @@
 // The paste run: one piece per click, its prompts, progress and failures.
 #include <gtest/gtest.h>
-
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +15,8 @@
 
 namespace zarp::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kSelected = "A:\\SET\\REPORT.1";
 const std::string kJoined = "C:\\OUT\\REPORT.TXT";
@@ -162,7 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Codes, PieceOpenTest,
 
 TEST_F(PasteRunTest, AMissingPieceIsAskedForUntilItIsThere) {
   MakeSet(900000);
-  namespace fs = std::filesystem;
   const std::string third = vols.Native("A:\\SET\\REPORT.3");
   fs::rename(third, third + ".away");
   view.onModal = [&](RecordingStepView& v) {
@@ -197,9 +198,14 @@ TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
   };
   const std::string secret = vols.Native("C:\\SECRET");
   const std::vector<Kind> kinds = {
+      {"a directory", [](const std::string& n) { fs::create_directory(n); }},
+#ifndef _WIN32
+      // The standard library makes no links on Windows, whose file systems
+      // have no FIFOs; the platform's own tests cover its links there.
       {"a link to another file", [&](const std::string& n) { fs::create_symlink(secret, n); }},
       {"a link to the piece itself", [&](const std::string& n) { fs::create_symlink(n + ".away", n); }},
       {"a pipe", [](const std::string& n) { ASSERT_EQ(::mkfifo(n.c_str(), 0600), 0); }},
+#endif
   };
   for (const Kind& k : kinds) {
     SCOPED_TRACE(k.what);
@@ -240,7 +246,9 @@ TEST_F(PasteRunTest, AStartingFileChosenThroughALinkIsPasted) {
   MakeSet(600000);
   const std::string first = vols.Native(kSelected);
   std::filesystem::rename(first, first + ".real");
-  std::filesystem::create_symlink(first + ".real", first);
+  std::error_code link;
+  std::filesystem::create_symlink(first + ".real", first, link);
+  if (link) GTEST_SKIP() << "no symbolic link made here: " << link.message();
   RunDialog();
 
   Ok(kSelected);
@@ -348,11 +356,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PasteRunTest, APieceThatShrinksUnderTheReadIsAReadFailure) {
   MakeSet(600000);
-  view.onModal = [this](RecordingStepView& v) {
+  std::error_code shrink;
+  view.onModal = [&](RecordingStepView& v) {
     Click();
     // The length is taken at the open; the piece then loses its tail.
-    v.onPending = [this](RecordingStepView&) {
-      if (state->BytesDone == kPiece + 100000) ::truncate(vols.Native("A:\\SET\\REPORT.2").c_str(), 150000);
+    v.onPending = [&](RecordingStepView&) {
+      if (state->BytesDone == kPiece + 100000) shrink = ResizeFile(vols.Native("A:\\SET\\REPORT.2"), 150000);
     };
     while (v.readyEnabled && !v.closeEnabled && !v.cancelled) Click();
     return 2;
@@ -360,8 +369,16 @@ TEST_F(PasteRunTest, APieceThatShrinksUnderTheReadIsAReadFailure) {
 
   Ok(kSelected);
 
+#ifdef _WIN32
+  // There the open piece shares reading only: nobody can cut it short.
+  EXPECT_TRUE(shrink) << "a piece being read was cut short";
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(vols.ReadFile(kJoined), data);
+#else
+  ASSERT_FALSE(shrink) << shrink.message();
   EXPECT_EQ(view.errors, std::vector<std::string>{"I could not read data from the sourcefile."});
   EXPECT_EQ(vols.ReadFile(kJoined), Slice(data, 0, kPiece + 100000));
+#endif
 }
 
 TEST_F(PasteRunTest, CancelWhilePieceTwoIsReadFinishesThatPieceOnly) {
@@ -458,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(Pieces, EmptyPieceTest,
 TEST_F(PasteRunTest, APieceTooLargeForAnySetIsNotAppended) {
   MakeSet(600000);
   // Sparse: 2^31 bytes, more than a job can count.
-  ASSERT_EQ(::truncate(vols.Native("A:\\SET\\REPORT.2").c_str(), 0x80000000LL), 0);
+  ASSERT_FALSE(ResizeFile(vols.Native("A:\\SET\\REPORT.2"), 0x80000000ULL));
   view.onModal = [this](RecordingStepView& v) {
     Click();
     Click();

@@ -1,20 +1,36 @@
 #include "tests/support/Volumes.h"
 
-#include <dirent.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 namespace zarp::test {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A new directory of its own under the system's temporary folder.
+std::string MakeTemporaryDirectory() {
+  std::random_device random;
+  const fs::path tmp = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    // Of one length every time: the length of a path can matter to a test.
+    std::string number = std::to_string(random());
+    number.insert(0, 10 - std::min<size_t>(number.size(), 10), '0');
+    const fs::path dir = tmp / ("zarp-test-" + number);
+    std::error_code ec;
+    if (fs::create_directory(dir, ec)) return dir.string();
+  }
+  throw std::runtime_error("cannot make a temporary directory under " + tmp.string());
+}
+
+}  // namespace
+
 TestVolumes::TestVolumes() {
-  std::string tmpl = (fs::temp_directory_path() / "zarp-test-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  base_ = tmpl;
-  native = std::make_unique<platform::NativePlatform>(table);
+  base_ = MakeTemporaryDirectory();
+  native = platform::MakeNativePlatform(table);
   platform = std::make_unique<FaultyPlatform>(*native, faults);
   scope_ = std::make_unique<platform::ScopedPlatform>(*platform);
   AddDrive('C');
@@ -28,7 +44,7 @@ TestVolumes::~TestVolumes() {
 
 platform::Volume& TestVolumes::AddDrive(char letter, std::optional<std::uint64_t> freeBytes,
                                         std::optional<std::uint64_t> clusterBytes) {
-  const std::string root = base_ + "/" + std::string(1, letter);
+  const std::string root = Root(letter);
   fs::create_directories(root);
   platform::Volume v;
   v.letter = letter;
@@ -41,7 +57,7 @@ platform::Volume& TestVolumes::AddDrive(char letter, std::optional<std::uint64_t
   return table.At(letter);
 }
 
-std::string TestVolumes::Root(char letter) { return base_ + "/" + std::string(1, letter); }
+std::string TestVolumes::Root(char letter) { return (fs::path(base_) / std::string(1, letter)).string(); }
 
 void TestVolumes::WriteFile(const std::string& drivePath, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(Native(drivePath), std::ios::binary | std::ios::trunc);
@@ -59,6 +75,8 @@ bool TestVolumes::Exists(const std::string& drivePath) { return fs::exists(Nativ
 
 void TestVolumes::MakeDir(const std::string& drivePath) { fs::create_directories(Native(drivePath)); }
 
+bool NamesAreUtf8() { return platform::WholeCharacterBytes("\xC3\x84", 1) == 0; }
+
 std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed) {
   std::vector<std::uint8_t> out(n);
   std::uint32_t x = seed * 2654435761u + 12345u;
@@ -69,18 +87,6 @@ std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed) {
     out[i] = static_cast<std::uint8_t>(x);
   }
   return out;
-}
-
-int OpenDescriptorCount() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/fd")) {
-    while (const dirent* e = ::readdir(d)) {
-      if (e->d_name[0] != '.') ++n;
-    }
-    ::closedir(d);
-    --n;  // the directory stream itself
-  }
-  return n;
 }
 
 }  // namespace zarp::test

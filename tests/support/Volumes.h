@@ -7,11 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/RemovableMedia.h"
 #include "platform/VolumeTable.h"
-#include "platform/linux/NativePlatform.h"
 #include "tests/support/FaultyPlatform.h"
 #include "tests/support/RecordingMedia.h"
 
@@ -44,7 +44,7 @@ class TestVolumes {
 
   platform::StaticVolumeTable table;
   FaultInjector faults;
-  std::unique_ptr<platform::NativePlatform> native;
+  std::unique_ptr<platform::Platform> native;
   // The current platform while the object lives: the native one behind the faults.
   std::unique_ptr<FaultyPlatform> platform;
   // The current removable media while the object lives.
@@ -59,7 +59,15 @@ class TestVolumes {
 // Bytes 0..n-1 of a fixed pseudo-random pattern, so that misplaced blocks show.
 std::vector<std::uint8_t> Pattern(size_t n, std::uint32_t seed = 1);
 
-// Open file descriptors of this process.
+// Whether this system gives file names in UTF-8 (Linux does; Windows in its
+// ANSI code page, most often one byte a character).
+bool NamesAreUtf8();
+
+// What the test support asks of each system in a file of its own.
+// Open file descriptors (on Windows: handles) of this process.
 int OpenDescriptorCount();
+// Grows a native file (sparsely) or cuts it short, also while the job holds it
+// where the system lets that happen.
+std::error_code ResizeFile(const std::string& native, std::uint64_t size);
 
 }  // namespace zarp::test

@@ -1,0 +1,496 @@
+#include "platform/win32/NativePlatform.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <tuple>
+
+#include "platform/DrivePath.h"
+#include "platform/IoError.h"
+#include "platform/win32/ErrorCodes.h"
+#include "platform/win32/WinApi.h"
+#include "platform/win32/Win32File.h"
+
+namespace zarp::platform {
+
+namespace {
+
+
+bool IsDirectoryAt(const std::string& native) {
+  const DWORD a = GetFileAttributesA(native.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A plain file where an open in `mode` would find one: with ReadNoLink a
+// link in the name's place does not count.
+bool IsFileAt(const std::string& native, OpenMode mode) {
+  const DWORD a = GetFileAttributesA(native.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return mode != OpenMode::ReadNoLink || !(a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// A handle that only looks: no access, every sharing, so that it never stands
+// in the way of an open of the job's and is closed at once.
+HANDLE OpenToLook(const std::string& native) {
+  return CreateFileA(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A file's identity on this machine: its volume's serial number and its index.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> FileId(const std::string& native) {
+  HANDLE h = OpenToLook(native);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  return std::make_tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+}
+
+// The path of an existing directory with the links on the way followed, as
+// the system finds it; empty when it cannot tell.
+std::string FinalPath(const std::string& native) {
+  HANDLE h = OpenToLook(native);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  std::string out(MAX_PATH, '\0');
+  DWORD n = GetFinalPathNameByHandleA(h, out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
+  if (n >= out.size()) {
+    out.resize(n);
+    n = GetFinalPathNameByHandleA(h, out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= out.size()) return {};
+  out.resize(n);
+  if (out.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + out.substr(8);
+  if (out.rfind("\\\\?\\", 0) == 0) return out.substr(4);
+  return out;
+}
+
+// `real`, a path found with its links followed, with the drive `root` it was
+// given on put back where the drive itself is a link (a substituted drive,
+// or any drive under wine): a disk swapped in that drive must be found there,
+// and the prompts must name that drive. Links inside the drive stay followed.
+std::string KeepDriveLetter(const std::string& root, const std::string& real) {
+  const std::string realRoot = FinalPath(root);
+  if (realRoot.empty() || SameNativeName(realRoot, root)) return real;
+  const std::vector<std::string> base = SplitComponents(realRoot, kDriveSeparators);
+  const std::vector<std::string> parts = SplitComponents(real, kDriveSeparators);
+  if (parts.size() < base.size()) return real;
+  for (size_t i = 0; i < base.size(); ++i) {
+    if (!SameNativeName(base[i], parts[i])) return real;
+  }
+  std::string out = root;
+  for (size_t i = base.size(); i < parts.size(); ++i) out = JoinDrivePath(out, parts[i]);
+  return out;
+}
+
+// Free bytes and cluster size of the volume that holds a native directory.
+std::optional<SpaceInfo> MeasureSpace(const std::string& dir) {
+  char root[MAX_PATH + 1];
+  if (!GetVolumePathNameA(dir.c_str(), root, sizeof root)) return std::nullopt;
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return std::nullopt;
+  SpaceInfo s;
+  s.clusterBytes = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+  s.freeBytes = std::uint64_t{freeClusters} * s.clusterBytes;
+  // Past 2 GB the cluster count may stop short of a large volume's; the bytes
+  // figure has no such limit and heeds the user's quota.
+  if (s.freeBytes >= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    ULARGE_INTEGER available;
+    if (GetDiskFreeSpaceExA(dir.c_str(), &available, nullptr, nullptr)) s.freeBytes = available.QuadPart;
+  }
+  return s;
+}
+
+// Puts a directory's entries on the medium, as far as the file system lets
+// a program ask for it.
+void FlushDirectory(const std::string& native, const std::string& path) {
+  // Flushing a directory takes a handle that may write to it.
+  HANDLE h = CreateFileA(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    if (e != ERROR_ACCESS_DENIED && e != ERROR_WRITE_PROTECT) ThrowSystemError(e, "Open directory", path);
+    // Nothing of ours can be waiting to be written where we may not write;
+    // the directory must still be there.
+    if (!IsDirectoryAt(native)) ThrowLastError("Open directory", path);
+    return;
+  }
+  const bool ok = FlushFileBuffers(h);
+  const DWORD e = GetLastError();
+  CloseHandle(h);
+  // File systems that keep their directories themselves refuse the call.
+  if (!ok && e != ERROR_INVALID_FUNCTION && e != ERROR_ACCESS_DENIED && e != ERROR_NOT_SUPPORTED &&
+      e != ERROR_INVALID_PARAMETER) {
+    ThrowSystemError(e, "Flush of directory", path);
+  }
+}
+
+// What a user calls a volume: its label; a test's substitute without one is
+// called as the folder it stands for. Nothing for a drive without a volume.
+std::string VolumeName(const Volume& v, bool substituted) {
+  if (!v.ready || v.mountPoint.empty()) return {};
+  if (!v.label.empty() || !substituted) return v.label;
+  const std::vector<std::string> parts = SplitComponents(v.mountPoint, kDriveSeparators);
+  return parts.empty() ? std::string() : parts.back();
+}
+
+bool HasLetter(const std::string& path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+// The files this platform wrote on one volume since a flush of it was made.
+struct WrittenFiles {
+  std::uint64_t volume = 0;
+  std::mutex mutex;
+  std::set<std::string> natives;
+};
+
+namespace {
+
+// A program may flush a whole volume only with rights a user seldom has; the
+// flush puts each file written there since it was made on the medium, and
+// the directories that name them. The file system keeps one cache per file,
+// so a handle of its own reaches what the job's handles wrote.
+class WrittenFilesFlush : public VolumeFlush {
+ public:
+  WrittenFilesFlush(std::shared_ptr<WrittenFiles> files, std::string path)
+      : files_(std::move(files)), path_(std::move(path)) {}
+
+  void Flush() override {
+    std::set<std::string> natives;
+    {
+      std::lock_guard lock(files_->mutex);
+      natives = files_->natives;
+    }
+    std::set<std::string> dirs;
+    for (const std::string& native : natives) {
+      HANDLE h = CreateFileA(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        // A file removed since has nothing left to keep.
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) continue;
+        ThrowSystemError(e, "Flush of the volume of", path_);
+      }
+      const bool ok = FlushFileBuffers(h);
+      const DWORD e = GetLastError();
+      CloseHandle(h);
+      if (!ok) ThrowSystemError(e, "Flush of the volume of", path_);
+      dirs.insert(native.substr(0, native.find_last_of("\\/")));
+    }
+    for (const std::string& dir : dirs) FlushDirectory(dir.size() == 2 ? dir + "\\" : dir, path_);
+  }
+
+ private:
+  std::shared_ptr<WrittenFiles> files_;
+  std::string path_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> MakeNativePlatform(VolumeTable& volumes) { return std::make_unique<NativePlatform>(volumes); }
+
+Platform& MachinePlatform() {
+  static NativePlatform platform;
+  // The platform has read the directory the process was started in; from now
+  // on the process holds none of any disk, so a disk it was started on can be
+  // taken out. The system's own directory lies on the system's drive.
+  static const bool leftStartDirectory = [] {
+    char system[MAX_PATH];
+    const UINT n = GetSystemDirectoryA(system, MAX_PATH);
+    return n > 0 && n < MAX_PATH && SetCurrentDirectoryA(system);
+  }();
+  (void)leftStartDirectory;
+  return platform;
+}
+
+NativePlatform::NativePlatform()
+    : volumes_(machine_), startNative_(CurrentNativeDirectory()), current_("C:\\"), mapping_(current_) {
+  FailCriticalErrors();
+  if (const std::optional<std::string> start = mapping_.FromNative(startNative_)) current_.Set(*start);
+}
+
+NativePlatform::NativePlatform(VolumeTable& volumes)
+    : volumes_(volumes), startNative_(CurrentNativeDirectory()), current_("C:\\"), mapping_(current_, volumes) {
+  if (const std::optional<std::string> start = mapping_.FromNative(startNative_)) current_.Set(*start);
+}
+
+NativePlatform::~NativePlatform() = default;
+
+std::string NativePlatform::AbsoluteNative(const std::string& nativePath) const {
+  const std::string& start = startNative_;
+  std::string out;
+  if (nativePath.empty()) {
+    out = start;
+  } else if (nativePath.size() >= 2 && IsSeparator(nativePath[0]) && IsSeparator(nativePath[1])) {
+    out = nativePath;  // a network path
+  } else if (HasLetter(nativePath)) {
+    const bool rooted = nativePath.size() >= 3 && IsSeparator(nativePath[2]);
+    const bool startDrive = HasLetter(start) && std::toupper(static_cast<unsigned char>(start[0])) ==
+                                                    std::toupper(static_cast<unsigned char>(nativePath[0]));
+    // "D:NAME" is relative to the directory of D: the process started in.
+    out = rooted ? nativePath
+                 : (startDrive ? start : nativePath.substr(0, 2)) + "\\" + nativePath.substr(2);
+  } else if (IsSeparator(nativePath[0])) {
+    out = (HasLetter(start) ? start.substr(0, 2) : std::string("C:")) + nativePath;
+  } else {
+    out = start + "\\" + nativePath;
+  }
+  const std::string full = FullNativePath(out);
+  return full.empty() ? out : full;
+}
+
+std::string NativePlatform::ToNative(const std::string& path) { return mapping_.Resolve(path).native; }
+
+std::optional<std::string> NativePlatform::FromNative(const std::string& nativePath) {
+  return mapping_.FromNative(AbsoluteNative(nativePath));
+}
+
+std::optional<std::string> NativePlatform::FromNativeFollowingLinks(const std::string& nativePath, bool keepName) {
+  const std::string full = AbsoluteNative(nativePath);
+  const size_t cut = full.find_last_of("\\/");
+  const std::string name = cut == std::string::npos ? std::string() : full.substr(cut + 1);
+  const bool followAll = !keepName || name.empty() || name == "." || name == "..";
+  // "C:\NAME" keeps its root's backslash.
+  const std::string dir = followAll ? full : full.substr(0, cut == 2 ? 3 : cut);
+  std::string real = FinalPath(dir);
+  if (real.empty()) {
+    real = dir;
+  } else if (HasLetter(full)) {
+    real = KeepDriveLetter(full.substr(0, 3), real);
+  }
+  if (!followAll) real = (real.back() == '\\' ? real : real + '\\') + name;
+  return mapping_.FromNative(real);
+}
+
+bool NativePlatform::NativeExists(const std::string& nativePath) {
+  return GetFileAttributesA(AbsoluteNative(nativePath).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
+  const DriveMapping::Resolved r = mapping_.Resolve(path);
+  const bool writer = mode == OpenMode::Write || mode == OpenMode::Create;
+  if (writer && r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  std::unique_ptr<File> file = OpenWin32File(r.native, path, mode);
+  if (writer) Written(r.native, file->Identity().volume);
+  return file;
+}
+
+void NativePlatform::Written(const std::string& native, std::uint64_t volume) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(flushes_, [](const std::weak_ptr<WrittenFiles>& w) { return w.expired(); });
+  for (const std::weak_ptr<WrittenFiles>& w : flushes_) {
+    const std::shared_ptr<WrittenFiles> files = w.lock();
+    if (!files || files->volume != volume) continue;
+    std::lock_guard filesLock(files->mutex);
+    files->natives.insert(native);
+  }
+}
+
+int NativePlatform::ProbeOpen(const std::string& path) {
+  std::string native;
+  try {
+    native = mapping_.Resolve(path).native;
+  } catch (const IoError& e) {
+    return e.Code();  // a drive without a disk, above all
+  }
+  // Whatever opens is closed unread; a probe stands in nobody's way.
+  HANDLE h = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    return e == 0 ? code::GenFailure : static_cast<int>(e);
+  }
+  CloseHandle(h);
+  return 0;
+}
+
+// The system moves no file's bytes inside itself for the job: they go through
+// the process.
+std::unique_ptr<KernelBuffer> NativePlatform::MakeKernelBuffer(int32_t) { return nullptr; }
+
+bool NativePlatform::DirectoryExists(const std::string& path) {
+  try {
+    return IsDirectoryAt(mapping_.Resolve(path).native);
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
+void NativePlatform::CreateDirectory(const std::string& path) {
+  const DriveMapping::Resolved r = mapping_.Resolve(path);
+  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (!CreateDirectoryA(r.native.c_str(), nullptr)) ThrowLastError("Create directory", path);
+}
+
+void NativePlatform::SyncDirectory(const std::string& path) { FlushDirectory(mapping_.Resolve(path).native, path); }
+
+std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::string& dir) {
+  const std::string native = mapping_.Resolve(dir).native;
+  if (!IsDirectoryAt(native)) ThrowSystemError(ERROR_PATH_NOT_FOUND, "Open directory", dir);
+  const auto id = FileId(native);
+  if (!id) ThrowLastError("Open directory", dir);
+  auto files = std::make_shared<WrittenFiles>();
+  files->volume = std::get<0>(*id);
+  {
+    std::lock_guard lock(mutex_);
+    flushes_.push_back(files);
+  }
+  return std::make_unique<WrittenFilesFlush>(std::move(files), dir);
+}
+
+FileIdentity NativePlatform::IdentityOf(const std::string& path) {
+  HANDLE h = OpenToLook(mapping_.Resolve(path).native);
+  if (h == INVALID_HANDLE_VALUE) ThrowLastError("Identity of", path);
+  try {
+    const FileIdentity id = IdentityOfHandle(h, path);
+    CloseHandle(h);
+    return id;
+  } catch (...) {
+    CloseHandle(h);
+    throw;
+  }
+}
+
+std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
+  auto isFile = [this, mode](const std::string& p) {
+    try {
+      return IsFileAt(mapping_.Resolve(p).native, mode);
+    } catch (const IoError&) {
+      return false;
+    }
+  };
+  if (isFile(name)) return name;
+  for (const std::string& dir : dirs) {
+    if (dir.empty()) continue;
+    const std::string candidate = JoinDrivePath(dir, name);
+    if (isFile(candidate)) return candidate;
+  }
+  return {};
+}
+
+std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
+  const std::string native = mapping_.Resolve(path).native;
+  const std::string pattern = native + (native.back() == '\\' || native.back() == '/' ? "*" : "\\*");
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  std::vector<DirEntry> out;
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD e = GetLastError();
+    // An empty root has not even "." and "..".
+    if (e == ERROR_FILE_NOT_FOUND && IsDirectoryAt(native)) return out;
+    ThrowSystemError(e, "List", path);
+  }
+  DWORD e = ERROR_NO_MORE_FILES;
+  for (;;) {
+    const std::string n = data.cFileName;
+    // A '?' stands for a character the code page cannot write: no open could
+    // reach such a name.
+    if (n != "." && n != ".." && NameExpressible(n) && n.find('?') == std::string::npos) {
+      out.push_back({n, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    }
+    if (!FindNextFileA(find, &data)) {
+      e = GetLastError();
+      break;
+    }
+  }
+  FindClose(find);
+  if (e != ERROR_NO_MORE_FILES) ThrowSystemError(e, "List", path);
+  std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return out;
+}
+
+bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB) {
+  const std::string a = mapping_.Resolve(pathA).native;
+  const std::string b = mapping_.Resolve(pathB).native;
+  const auto ida = FileId(a);
+  const auto idb = ida ? FileId(b) : std::nullopt;
+  if (ida && idb) return *ida == *idb;
+  return SameNativeName(FullNativePath(a), FullNativePath(b));
+}
+
+std::optional<std::size_t> NativePlatform::NameLimit(const std::string& directory) {
+  try {
+    const std::string native = mapping_.Resolve(directory).native;
+    char root[MAX_PATH + 1];
+    DWORD longest = 0;
+    // The limit counts characters; a name within it in bytes is within it.
+    if (GetVolumePathNameA(native.c_str(), root, sizeof root) &&
+        GetVolumeInformationA(root, nullptr, 0, nullptr, &longest, nullptr, nullptr, 0) && longest > 0) {
+      // The whole path must also fit the system's calls: MAX_PATH with its NUL.
+      const std::size_t joined = native.size() + (IsSeparator(native.back()) ? 0 : 1);
+      const std::size_t room = joined < MAX_PATH - 1 ? MAX_PATH - 1 - joined : 0;
+      return std::min<std::size_t>(longest, room);
+    }
+  } catch (const IoError&) {
+  }
+  return std::nullopt;
+}
+
+std::vector<DriveInfo> NativePlatform::Drives() {
+  std::vector<DriveInfo> out;
+  for (const Volume& v : volumes_.Snapshot()) {
+    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, VolumeName(v, mapping_.Substituted()),
+                   v.kind, v.ready && !v.mountPoint.empty(), v.readOnly});
+  }
+  return out;
+}
+
+std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
+  // The nearest directory of the path that exists: the place a file written
+  // there would take its room from.
+  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
+  const std::optional<Volume> substitute = mapping_.Substitute(dp.letter);
+  for (size_t n = dp.parts.size() + 1; n-- > 0;) {
+    std::string at = DriveRoot(dp.letter);
+    for (size_t i = 0; i < n; ++i) at = JoinDrivePath(at, dp.parts[i]);
+    std::string native;
+    try {
+      native = mapping_.Resolve(at).native;
+    } catch (const IoError&) {
+      return std::nullopt;
+    }
+    if (!IsDirectoryAt(native)) continue;
+    // The figures of a test's substitute stand for its own volume only.
+    bool own = false;
+    if (substitute) {
+      const auto root = FileId(substitute->mountPoint);
+      const auto here = FileId(native);
+      own = root && here && std::get<0>(*root) == std::get<0>(*here);
+    }
+    SpaceInfo s;
+    if (!own || !substitute->freeBytes || !substitute->clusterBytes) {
+      const std::optional<SpaceInfo> measured = MeasureSpace(native);
+      if (!measured) return std::nullopt;
+      s = *measured;
+    }
+    if (own && substitute->freeBytes) s.freeBytes = *substitute->freeBytes;
+    if (own && substitute->clusterBytes) s.clusterBytes = *substitute->clusterBytes;
+    return s;
+  }
+  return std::nullopt;
+}
+
+std::string NativePlatform::CurrentDirectory() { return current_.Current(); }
+
+void NativePlatform::SetCurrentDirectory(const std::string& path) {
+  // Checked as changing into it would check it, but only remembered.
+  const std::string dir = current_.Absolute(path);
+  const std::string native = mapping_.Resolve(dir).native;
+  const DWORD a = GetFileAttributesA(native.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) ThrowLastError("Change to directory", path);
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) ThrowSystemError(ERROR_DIRECTORY, "Change to directory", path);
+  current_.Set(dir);
+}
+
+std::string NativePlatform::DriveDirectory(char letter) { return current_.OfDrive(letter); }
+
+}  // namespace zarp::platform

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Assembles the windowed program for Windows, as built by tools/build-windows.sh
+# against the Qt that tools/build-windows-qt.sh leaves, into one folder and a
+# zip of it: zarp32.exe and zarp32-cli.exe, the help file, the Qt DLLs and
+# plugins they load and the compiler's run-time DLLs, found by following what
+# each file imports.
+#   package-windows.sh [BUILD_DIR [OUT_DIR]]
+# (build-windows-qt/ and BUILD_DIR/package unless given); prints the zip's path.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(realpath -m "${1:-$root/build-windows-qt}")"
+out="$(realpath -m "${2:-$build/package}")"
+bash "$root/tools/setup.sh" windows-build >&2
+qt="${ZARP_WINDOWS_QT:-$(bash "$root/tools/build-windows-qt.sh" --where)}"
+if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  echo "package-windows.sh: no Qt for Windows in $qt; build it with tools/build-windows-qt.sh" >&2
+  exit 1
+fi
+ZARP_WINDOWS_QT="$qt" bash "$root/tools/build-windows.sh" "$build" >&2
+[ -f "$build/app/zarp32.exe" ] || { echo "package-windows.sh: $build/app/zarp32.exe was not built" >&2; exit 1; }
+
+version="$(sed -n 's/^project(Zarp32 VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+name="zarp32-$version-windows-x64"
+dir="$out/$name"
+rm -rf "$dir" "$out/$name.zip"
+mkdir -p "$dir/platforms"
+cp "$build/app/zarp32.exe" "$build/cli/zarp32-cli.exe" "$root/app/Zarp32.hlp" "$dir/"
+# The platform plugin puts the windows on the screen. No style plugin: the
+# windows keep Qt's own Windows style, the classic look they were laid out in
+# and have on Linux too.
+cp "$qt/plugins/platforms/qwindows.dll" "$dir/platforms/"
+
+# Each DLL that a file imports and that is no part of the system: from Qt, the
+# compiler or the mingw-w64 run time; the system's own are not found there.
+gcc_dir="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+search=("$qt/bin" "$gcc_dir" /usr/x86_64-w64-mingw32/lib)
+pending=("$dir/zarp32.exe" "$dir/zarp32-cli.exe" "$dir/platforms/qwindows.dll")
+while [ ${#pending[@]} -gt 0 ]; do
+  file="${pending[0]}"
+  pending=("${pending[@]:1}")
+  for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+    [ -e "$dir/$dll" ] && continue
+    for d in "${search[@]}"; do
+      if [ -f "$d/$dll" ]; then
+        cp "$d/$dll" "$dir/"
+        pending+=("$dir/$dll")
+        break
+      fi
+    done
+  done
+done
+x86_64-w64-mingw32-strip "$dir"/*.exe "$dir"/*.dll "$dir"/platforms/*.dll
+(cd "$out" && zip -qr -X "$name.zip" "$name")
+echo "$out/$name.zip"
