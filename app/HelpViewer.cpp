@@ -47,9 +47,7 @@ class HelpBrowser : public QTextBrowser {
 // beside the program does; once no modal window is up it stands alone again.
 class ModalFollower : public QObject {
  public:
-  explicit ModalFollower(QWidget* window) : QObject(window), window_(window) {
-    window_->installEventFilter(this);
-  }
+  explicit ModalFollower(QWidget* window) : QObject(window), window_(window) { window_->installEventFilter(this); }
 
   void Follow() {
     QWindow* handle = window_->windowHandle();

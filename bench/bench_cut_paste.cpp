@@ -31,8 +31,8 @@
 #include "job/JobState.h"
 #include "job/StepView.h"
 #include "platform/DrivePath.h"
-#include "platform/linux/NativePlatform.h"
 #include "platform/VolumeTable.h"
+#include "platform/linux/NativePlatform.h"
 
 namespace fs = std::filesystem;
 
@@ -146,7 +146,8 @@ struct Contender {
 // both of a pair see the same state of the machine.
 void TimeInPairs(int pairs, Contender& ours, Contender& theirs) {
   for (int i = 0; i < pairs; ++i) {
-    for (Contender* c : i % 2 == 0 ? std::vector<Contender*>{&ours, &theirs} : std::vector<Contender*>{&theirs, &ours}) {
+    for (Contender* c :
+         i % 2 == 0 ? std::vector<Contender*>{&ours, &theirs} : std::vector<Contender*>{&theirs, &ours}) {
       c->reset();
       const auto start = std::chrono::steady_clock::now();
       c->work();
@@ -165,8 +166,7 @@ double MegabytesPerSecond(std::int64_t bytes, double seconds) { return static_ca
 
 // Our throughput beside the reference tool's, each from its median time; the
 // ratio is the median of the pairs' ratios of our speed to theirs.
-void PrintRow(const char* what, std::int64_t bytes, const Contender& ours, const char* other,
-              const Contender& theirs) {
+void PrintRow(const char* what, std::int64_t bytes, const Contender& ours, const char* other, const Contender& theirs) {
   std::vector<double> ratios;
   for (size_t i = 0; i < ours.seconds.size(); ++i) ratios.push_back(theirs.seconds[i] / ours.seconds[i]);
   std::printf("%-6s %8.1f MB/s   %-6s %8.1f MB/s   ratio %.3f of its speed\n", what,
@@ -272,11 +272,12 @@ int main(int argc, char** argv) {
   std::printf("file %lld bytes in %s, %d pieces of %d, medians of %d pairs of runs\n",
               static_cast<long long>(kFileSize), dir.c_str(), 255, kPieceSize, pairs);
   Contender zarpCut{[&] { EmptyDirectory(cutDir); }, [&] { cut.Run(); }};
-  Contender split{[&] { EmptyDirectory(splitDir); }, [&] {
-                    if (!RunProgram({"split", "-b", std::to_string(kPieceSize), source.string(),
-                                     (splitDir / "x").string()}))
-                      Fail("split failed");
-                  }};
+  Contender split{
+      [&] { EmptyDirectory(splitDir); },
+      [&] {
+        if (!RunProgram({"split", "-b", std::to_string(kPieceSize), source.string(), (splitDir / "x").string()}))
+          Fail("split failed");
+      }};
   TimeInPairs(pairs, zarpCut, split);
   PrintRow("cut", kFileSize, zarpCut, "split", split);
   const std::int64_t blocks = 255 * ((kPieceSize + zarp::ChunkSize - 1) / zarp::ChunkSize);
@@ -292,7 +293,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> catArgs = {"sh", "-c", "exec cat \"$@\" > \"$0\"", (catDir / "BIG.DAT").string()};
   for (int k = 1; k <= 255; ++k) catArgs.push_back((cutDir / ("BIG." + std::to_string(k))).string());
   Contender zarpPaste{[&] { EmptyDirectory(pasteDir); }, [&] { paste.Run(); }};
-  Contender cat{[&] { EmptyDirectory(catDir); }, [&] {
+  Contender cat{[&] { EmptyDirectory(catDir); },
+                [&] {
                   if (!RunProgram(catArgs)) Fail("cat failed");
                 }};
   TimeInPairs(pairs, zarpPaste, cat);

@@ -152,8 +152,7 @@ Arguments ParseArguments(const std::vector<std::string>& argv) {
   }
   if (a.presetBytes && a.sizeText) throw UsageError("'--preset' and '--size' cannot be combined");
   if (a.operands.size() < 2) {
-    throw UsageError("'" + cmd + "' needs " + (a.command == Command::Cut ? "SOURCE" : "STARTFILE") +
-                     " and TARGETDIR");
+    throw UsageError("'" + cmd + "' needs " + (a.command == Command::Cut ? "SOURCE" : "STARTFILE") + " and TARGETDIR");
   }
   if (a.operands.size() > 2) throw UsageError("too many arguments for '" + cmd + "'");
   return a;

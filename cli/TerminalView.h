@@ -117,8 +117,8 @@ class TerminalView : public StepView {
   bool dialogEnded_ = false;
 
   std::string status_;  // the last status line
-  std::string drawn_;  // the progress line on the terminal, empty when none
-  std::string input_;  // read from standard input, not yet taken as lines
+  std::string drawn_;   // the progress line on the terminal, empty when none
+  std::string input_;   // read from standard input, not yet taken as lines
 };
 
 }  // namespace zarp::cli

@@ -26,8 +26,7 @@ std::string N(unsigned n) { return std::to_string(n); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string DiskPrompt(StepView& v, unsigned disk) {
-  return "Please insert the " + N(disk) + ". disk in drive " + std::string(1, Upper(v.TargetDriveLetter())) +
-         ": .";
+  return "Please insert the " + N(disk) + ". disk in drive " + std::string(1, Upper(v.TargetDriveLetter())) + ": .";
 }
 
 std::string ReadFailure(const JobState& s, int c) {
@@ -281,8 +280,7 @@ bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<
   // volume gives both figures.
   const DriveFigures figures = QueryDriveFigures(path);
   // Every directory still to be made takes one cluster.
-  const std::int64_t available =
-      figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
+  const std::int64_t available = figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
   return available >= RoundToClusterSize(s.PieceSize, figures.clusterBytes);
 }
 

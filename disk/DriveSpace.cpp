@@ -22,9 +22,7 @@ int32_t Clamp32(std::int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-char FoldLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // n rounded up to a multiple of c > 0 as the 32-bit arithmetic would give it
 // (division toward zero, then one cluster on top), but without overflow.
@@ -35,7 +33,7 @@ int32_t FreeOf(const std::optional<platform::SpaceInfo>& space) {
   // A large drive is held at the top of the range: it must never look smaller
   // than a piece it can hold.
   return space->freeBytes > static_cast<std::uint64_t>(kMax32) ? static_cast<int32_t>(kMax32)
-                                                                : static_cast<int32_t>(space->freeBytes);
+                                                               : static_cast<int32_t>(space->freeBytes);
 }
 
 std::uint16_t ClusterOf(const std::optional<platform::SpaceInfo>& space) {
@@ -111,8 +109,6 @@ bool OtherSizeValid(const std::string& text, char targetDriveLetter, const std::
   return needed <= free;
 }
 
-std::string StripRootBackslash(const std::string& path) {
-  return path.size() == 3 ? path.substr(0, 2) : path;
-}
+std::string StripRootBackslash(const std::string& path) { return path.size() == 3 ? path.substr(0, 2) : path; }
 
 }  // namespace zarp

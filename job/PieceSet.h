@@ -34,13 +34,13 @@ void WriteHeader(platform::File& file, JobState& state, bool windowsHeader);
 
 enum class HeaderProblem {
   None,
-  Truncated,         // the file ends inside its header
-  ZeroPieceCount,    // a Windows header counting 0 pieces
-  EmptyName,         // a Windows header with an empty name
-  DosNoDot,          // a DOS text without "."
-  DosShortExtension, // fewer than three characters after the first "."
-  DosBadCount,       // no decimal count from 1 to 255 behind them
-  SizeOutOfRange,    // a Windows size field of 2^31 or more
+  Truncated,          // the file ends inside its header
+  ZeroPieceCount,     // a Windows header counting 0 pieces
+  EmptyName,          // a Windows header with an empty name
+  DosNoDot,           // a DOS text without "."
+  DosShortExtension,  // fewer than three characters after the first "."
+  DosBadCount,        // no decimal count from 1 to 255 behind them
+  SizeOutOfRange,     // a Windows size field of 2^31 or more
 };
 
 struct HeaderInfo {

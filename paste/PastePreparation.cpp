@@ -55,7 +55,8 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 // compared without regard to case, as a disk's file system may do.
 bool WouldReplacePiece(const JobState& s) {
   bool pieceName = false;
-  for (unsigned k = 1; k <= s.PieceCount && !pieceName; ++k) pieceName = SameLetters(s.StoredName, PieceName(s.BaseName, k));
+  for (unsigned k = 1; k <= s.PieceCount && !pieceName; ++k)
+    pieceName = SameLetters(s.StoredName, PieceName(s.BaseName, k));
   return pieceName && SameDirectory(s.TargetDir, s.SourcePath);
 }
 
@@ -133,7 +134,8 @@ bool PasteBranch(JobState& s, StepView& v) {
 
   s.SourcePath = StripRootBackslash(v.SourceDirectory());
   if (WouldReplacePiece(s)) {
-    v.ShowWarning("The file \"" + s.StoredName + "\" would replace a piece of this set. Please choose another target directory.");
+    v.ShowWarning("The file \"" + s.StoredName +
+                  "\" would replace a piece of this set. Please choose another target directory.");
     v.SetFileProgressEnabled(true);
     return false;
   }

@@ -4,6 +4,8 @@ namespace zarp::platform {
 
 IoError::IoError(int c, const std::string& what) : std::runtime_error(what), code_(c) {}
 
-void ThrowCode(int code, const std::string& text) { throw IoError(code, text + " (code " + std::to_string(code) + ")"); }
+void ThrowCode(int code, const std::string& text) {
+  throw IoError(code, text + " (code " + std::to_string(code) + ")");
+}
 
 }  // namespace zarp::platform

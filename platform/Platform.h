@@ -18,8 +18,8 @@ namespace zarp::platform {
 enum class DriveKind { Floppy, Removable, Fixed, Remote, CdRom, RamDisk };
 
 struct DriveInfo {
-  char letter = 'C';         // upper case
-  std::string nativeRoot;    // mount point; empty when nothing is mounted
+  char letter = 'C';       // upper case
+  std::string nativeRoot;  // mount point; empty when nothing is mounted
   std::string label;
   // What the drive lists call the volume: its label, or where it has none the
   // folder name of its mount point; empty when nothing is mounted.

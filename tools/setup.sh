@@ -8,7 +8,7 @@ set -euo pipefail
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-              libmount-dev libsystemd-dev fonts-wine e2fsprogs util-linux clang
+              libmount-dev libsystemd-dev fonts-wine e2fsprogs util-linux clang clang-format
               dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
               udisks2 udev dbus-daemon) ;;
   windows-build)

@@ -4,12 +4,16 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the starting-file
 # fuzzer for a bounded time, then the Windows pass: the core tests and the
 # companion cross-built for Windows and run under wine (tools/test-windows.sh).
-# ZARP_QUICK=1 runs only the first pass. Every build treats warnings as errors.
+# ZARP_QUICK=1 runs only the first pass. Every build treats warnings as errors,
+# and the sources must be laid out as .clang-format says.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
+
+echo "== Layout of the sources"
+(cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
 echo "== Build and test"
 bash "$root/tools/build.sh" "$root/build" -DZARP_WERROR=ON

@@ -324,8 +324,9 @@ void FileListBox::Update() { Read(directory_); }
 
 void FileListBox::Read(const std::string& path) {
   const std::string before = FileName();
-  const QByteArray selected =
-      path == directory_ && !selectedItems().isEmpty() ? selectedItems().front()->data(kPathRole).toByteArray() : QByteArray();
+  const QByteArray selected = path == directory_ && !selectedItems().isEmpty()
+                                  ? selectedItems().front()->data(kPathRole).toByteArray()
+                                  : QByteArray();
   directory_ = path;
   platform::Platform& p = platform::CurrentPlatform();
   std::vector<std::string> names;

@@ -88,8 +88,8 @@ QByteArray StrikeFont(const QRawFont& raw, bool bold) {
     glyphs += "ENCODING " + Number(int(c)) + "\n";
     glyphs += "SWIDTH " + Number((advance + extra) * 1000 / cell) + " 0\n";
     glyphs += "DWIDTH " + Number(advance + extra) + " 0\n";
-    glyphs += "BBX " + Number(width) + " " + Number(height) + " " + Number(left - kLeftRoom) + " " +
-              Number(-descent) + "\nBITMAP\n";
+    glyphs += "BBX " + Number(width) + " " + Number(height) + " " + Number(left - kLeftRoom) + " " + Number(-descent) +
+              "\nBITMAP\n";
     for (int y = 0; y < height; ++y) {
       QByteArray row((width + 7) / 8, '\0');
       for (int i = 0; i < width; ++i) {
@@ -105,8 +105,8 @@ QByteArray StrikeFont(const QRawFont& raw, bool bold) {
   const QByteArray weight = bold ? "Bold" : "Regular";
   // SIZE at 72 dots per inch gives the pixel size; a PIXEL_SIZE property
   // would make fontconfig refuse the font.
-  QByteArray font = "STARTFONT 2.1\nFONT --" + kFamily.toLatin1() + "-" + weight + "-R-Normal--" + Number(cell) +
-                    "-" + Number(cell * 10) + "-72-72-P-0-ISO10646-1\n";
+  QByteArray font = "STARTFONT 2.1\nFONT --" + kFamily.toLatin1() + "-" + weight + "-R-Normal--" + Number(cell) + "-" +
+                    Number(cell * 10) + "-72-72-P-0-ISO10646-1\n";
   font += "SIZE " + Number(cell) + " 72 72\n";
   font += "FONTBOUNDINGBOX " + Number(widest) + " " + Number(height) + " 0 " + Number(-descent) + "\n";
   font += "STARTPROPERTIES 6\nFAMILY_NAME \"" + kFamily.toLatin1() + "\"\nWEIGHT_NAME \"" + weight +
@@ -153,9 +153,7 @@ int StrikeFor(int pixelHeight) {
 
 // Scaled above 100 %, the strikes would be drawn at their own size with
 // scaled spacing; a scalable face reads better there.
-bool BitmapsFit() {
-  return qGuiApp == nullptr || qGuiApp->devicePixelRatio() == 1.0;
-}
+bool BitmapsFit() { return qGuiApp == nullptr || qGuiApp->devicePixelRatio() == 1.0; }
 
 }  // namespace
 

@@ -317,10 +317,10 @@ void TForm1::BuildControls() {
   DirectoryListBox2->SetDirLabel(Label8);
 
   // Tab order: GroupBox4, GroupBox2, GroupBox1, OK, Exit, then the formats.
-  const std::initializer_list<QWidget*> tabs = {
-      DriveComboBox1, DirectoryListBox1, FileListBox1,   DriveComboBox2, DirectoryListBox2, EditVerzeichnis,
-      ButtonAnlegen,  RadioButton144,    RadioButtonAndere, RadioButton360, RadioButton720,   RadioButton12,
-      ButtonOK,       ButtonBeenden,     RadioButtonDos,  RadioButtonWin};
+  const std::initializer_list<QWidget*> tabs = {DriveComboBox1,    DirectoryListBox1, FileListBox1,   DriveComboBox2,
+                                                DirectoryListBox2, EditVerzeichnis,   ButtonAnlegen,  RadioButton144,
+                                                RadioButtonAndere, RadioButton360,    RadioButton720, RadioButton12,
+                                                ButtonOK,          ButtonBeenden,     RadioButtonDos, RadioButtonWin};
   QWidget* previous = nullptr;
   for (QWidget* w : tabs) {
     if (previous) setTabOrder(previous, w);
@@ -381,9 +381,9 @@ void TForm1::SwitchMode(bool cut) {
   SetAutoCaption(Label8, QString::fromStdString(DirectoryListBox2->Directory()));
   Label9->setEnabled(true);
   EditVerzeichnis->setEnabled(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{GroupBox1, RadioButton360, RadioButton720, RadioButton12,
-                                                    RadioButton144, RadioButtonAndere, RadioButtonDos,
-                                                    RadioButtonWin}) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{GroupBox1, RadioButton360, RadioButton720, RadioButton12, RadioButton144,
+                                       RadioButtonAndere, RadioButtonDos, RadioButtonWin}) {
     w->setEnabled(cut);
   }
   // "KB" goes with its edit, so the two are never out of step after a

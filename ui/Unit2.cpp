@@ -83,7 +83,7 @@ class HandlerScope {
 
 TForm2::TForm2(QWidget* parent)
     : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+                                Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("Form2"));
   SetWindowFont(*this);
   setFixedSize(394, 225);

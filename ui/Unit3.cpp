@@ -36,8 +36,7 @@ void PlaceLabel(QLabel* label, int left, int top, int width, int height) {
   label->setGeometry(left, top, width, std::max(height, label->sizeHint().height()));
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& caption, const QFont& font,
-                  const QColor* color) {
+QLabel* MakeLabel(QWidget* parent, const QString& caption, const QFont& font, const QColor* color) {
   auto* label = new QLabel(caption, parent);
   label->setFont(font);
   label->setTextFormat(Qt::PlainText);
@@ -50,8 +49,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, const QFont& font,
   return label;
 }
 
-QFrame* MakePanel(QWidget* parent, QFrame::Shadow shadow, int left, int top, int width,
-                  int height) {
+QFrame* MakePanel(QWidget* parent, QFrame::Shadow shadow, int left, int top, int width, int height) {
   auto* panel = new QFrame(parent);
   panel->setFrameStyle(QFrame::Panel | shadow);
   panel->setLineWidth(1);
@@ -121,8 +119,7 @@ QPixmap AboutPicture(qreal scale) {
     const qreal x = file.left() + i * third;
     p.drawLine(QPointF(x, 2), QPointF(x, 28));
   }
-  const QColor colors[3] = {QColor(0x30, 0x48, 0xa8), QColor(0x2f, 0x8a, 0x4c),
-                            QColor(0xb0, 0x5a, 0x1e)};
+  const QColor colors[3] = {QColor(0x30, 0x48, 0xa8), QColor(0x2f, 0x8a, 0x4c), QColor(0xb0, 0x5a, 0x1e)};
   for (int i = 0; i < 3; ++i) {
     const qreal x = file.left() + (i + 0.5) * third;
     p.setPen(QPen(QColor(0xf0, 0xe6, 0x9a), 1.5));
@@ -140,8 +137,7 @@ QPixmap AboutPicture(qreal scale) {
   return picture;
 }
 
-TForm3::TForm3(QWidget* parent)
-    : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TForm3::TForm3(QWidget* parent) : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("Form3");
   setWindowTitle("About");
   SetWindowFont(*this);

@@ -162,8 +162,8 @@ void DesktopMedia::Poll() {
     return;
   }
   for (const std::string& object : due) {
-    const auto block = std::find_if(inv->blocks.begin(), inv->blocks.end(),
-                                    [&](const BlockFacts& b) { return b.object == object; });
+    const auto block =
+        std::find_if(inv->blocks.begin(), inv->blocks.end(), [&](const BlockFacts& b) { return b.object == object; });
     // Gone again, mounted by the desktop meanwhile, or not a disk a desktop
     // would mount by itself: left alone.
     if (block == inv->blocks.end() || !block->filesystem || !block->mountPoints.empty()) continue;

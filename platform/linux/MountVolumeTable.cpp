@@ -40,8 +40,8 @@ bool MediaLocation(const std::string& mp) {
 // Mounts of the system itself, which no user would see as a disk.
 bool SystemLocation(const std::string& mp) {
   if (Under(mp, "/run/media")) return false;
-  static constexpr std::array<std::string_view, 8> dirs = {"/proc", "/sys",  "/dev",  "/run",
-                                                           "/boot", "/efi",  "/snap", "/var/lib/snapd"};
+  static constexpr std::array<std::string_view, 8> dirs = {"/proc", "/sys", "/dev",  "/run",
+                                                           "/boot", "/efi", "/snap", "/var/lib/snapd"};
   return std::any_of(dirs.begin(), dirs.end(), [&](std::string_view d) { return AtOrUnder(mp, d); });
 }
 
@@ -94,9 +94,7 @@ struct FileDeleter {
 int SkipBadLine(libmnt_table*, const char*, int) { return 1; }
 
 // The kinds of drive whose disk a user takes out and puts in.
-bool RemovableKind(DriveKind k) {
-  return k == DriveKind::Floppy || k == DriveKind::Removable || k == DriveKind::CdRom;
-}
+bool RemovableKind(DriveKind k) { return k == DriveKind::Floppy || k == DriveKind::Removable || k == DriveKind::CdRom; }
 
 }  // namespace
 
@@ -208,8 +206,7 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     const bool remote = mnt_fs_is_netfs(fs) != 0;
     const bool media = MediaLocation(mp);
     bool lettered = !SystemLocation(mp) && !mnt_fs_is_swaparea(fs) &&
-                    ((block && !mnt_fs_is_pseudofs(fs)) || remote ||
-                     (media && (ram || !mnt_fs_is_pseudofs(fs))));
+                    ((block && !mnt_fs_is_pseudofs(fs)) || remote || (media && (ram || !mnt_fs_is_pseudofs(fs))));
     // Not asked of a remote mount: a stat there can hang while its server is away.
     if (lettered && !remote && MountedOverFile(mp)) lettered = false;
     if (!lettered) {

@@ -66,10 +66,10 @@ class MountVolumeTable : public VolumeTable {
   // every snapshot reads the table.
   std::function<bool()> changed_;
   std::mutex mutex_;
-  std::map<char, std::string> held_;     // letter -> key of the volume holding it
-  std::map<char, DriveKind> lastKind_;   // what a letter last stood for
-  std::set<char> vacant_;                // letters whose volume went away
-  std::map<char, Mounted> lastHeld_;     // the volume a letter last stood for
+  std::map<char, std::string> held_;    // letter -> key of the volume holding it
+  std::map<char, DriveKind> lastKind_;  // what a letter last stood for
+  std::set<char> vacant_;               // letters whose volume went away
+  std::map<char, Mounted> lastHeld_;    // the volume a letter last stood for
   std::vector<Volume> last_;
   char awaited_ = 0;
 };

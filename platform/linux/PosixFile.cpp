@@ -136,8 +136,8 @@ class PosixFile : public File {
   int32_t Splice(int from, int to, int32_t n, const char* operation) {
     int32_t done = 0;
     while (done < n) {
-      const ssize_t r = ::splice(from, nullptr, to, nullptr, static_cast<size_t>(n - done),
-                                 SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+      const ssize_t r =
+          ::splice(from, nullptr, to, nullptr, static_cast<size_t>(n - done), SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
       if (r < 0) {
         if (errno == EINTR) continue;
         // Once bytes have moved, a refusal leaves a short transfer behind.
@@ -198,9 +198,7 @@ std::pair<dev_t, ino_t> PlainFile(int fd, const std::string& path, struct stat& 
 }
 
 // The share rule within this process: every open lets others read, none write.
-bool Conflicts(const ShareTable::Counts& c, bool writer) {
-  return writer ? c.readers + c.writers > 0 : c.writers > 0;
-}
+bool Conflicts(const ShareTable::Counts& c, bool writer) { return writer ? c.readers + c.writers > 0 : c.writers > 0; }
 
 // The table covers this process; a lock on the open file description extends
 // the same rule to other programs that lock, such as a second copy of this

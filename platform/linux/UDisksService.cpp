@@ -208,7 +208,8 @@ class UDisksService : public DiskService {
     if (sd_bus_get_timeout(bus_, &until) <= 0 || until == UINT64_MAX) return -1;
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    const std::uint64_t now = static_cast<std::uint64_t>(ts.tv_sec) * kSecond + static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+    const std::uint64_t now =
+        static_cast<std::uint64_t>(ts.tv_sec) * kSecond + static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
     return until <= now ? 0 : static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 60000));
   }
 

@@ -10,13 +10,12 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/win32/ErrorCodes.h"
-#include "platform/win32/WinApi.h"
 #include "platform/win32/Win32File.h"
+#include "platform/win32/WinApi.h"
 
 namespace zarp::platform {
 
 namespace {
-
 
 bool IsDirectoryAt(const std::string& native) {
   const DWORD a = GetFileAttributesA(native.c_str());
@@ -34,8 +33,8 @@ bool IsFileAt(const std::string& native, OpenMode mode) {
 // A handle that only looks: no access, every sharing, so that it never stands
 // in the way of an open of the job's and is closed at once.
 HANDLE OpenToLook(const std::string& native) {
-  return CreateFileA(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return CreateFileA(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // A file's identity on this machine: its volume's serial number and its index.
@@ -108,9 +107,9 @@ std::optional<SpaceInfo> MeasureSpace(const std::string& dir) {
 // a program ask for it.
 void FlushDirectory(const std::string& native, const std::string& path) {
   // Flushing a directory takes a handle that may write to it.
-  HANDLE h = CreateFileA(native.c_str(), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      CreateFileA(native.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD e = GetLastError();
     if (e != ERROR_ACCESS_DENIED && e != ERROR_WRITE_PROTECT) ThrowSystemError(e, "Open directory", path);
@@ -237,8 +236,7 @@ std::string NativePlatform::AbsoluteNative(const std::string& nativePath) const 
     const bool startDrive = HasLetter(start) && std::toupper(static_cast<unsigned char>(start[0])) ==
                                                     std::toupper(static_cast<unsigned char>(nativePath[0]));
     // "D:NAME" is relative to the directory of D: the process started in.
-    out = rooted ? nativePath
-                 : (startDrive ? start : nativePath.substr(0, 2)) + "\\" + nativePath.substr(2);
+    out = rooted ? nativePath : (startDrive ? start : nativePath.substr(0, 2)) + "\\" + nativePath.substr(2);
   } else if (IsSeparator(nativePath[0])) {
     out = (HasLetter(start) ? start.substr(0, 2) : std::string("C:")) + nativePath;
   } else {

@@ -113,8 +113,8 @@ class PipeReader {
       const DWORD e = ok ? ERROR_SUCCESS : GetLastError();
       std::lock_guard lock(mutex_);
       if (n > 0) data_.append(buf, n);
-      if (!ok || n == 0) end_ = ok || e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF ? InputResult::Ended
-                                                                                      : InputResult::Failed;
+      if (!ok || n == 0)
+        end_ = ok || e == ERROR_BROKEN_PIPE || e == ERROR_HANDLE_EOF ? InputResult::Ended : InputResult::Failed;
       SetEvent(ready_);
       if (end_ != InputResult::Read) return;
     }
@@ -148,8 +148,8 @@ void OpenMissingStandardStreams() {
     // -2 is the C library's word for a stream the process has none of.
     const intptr_t h = _get_osfhandle(fd);
     if (h != -1 && h != -2) continue;
-    HANDLE nul = CreateFileA("NUL", fd == 0 ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE nul = CreateFileA("NUL", fd == 0 ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
     if (nul == INVALID_HANDLE_VALUE) continue;
     const int opened = _open_osfhandle(reinterpret_cast<intptr_t>(nul), fd == 0 ? _O_RDONLY : _O_WRONLY);
     if (opened < 0) {
