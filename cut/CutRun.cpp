@@ -92,6 +92,9 @@ struct NewDirectory {
 // drive part and the root are never missing.
 std::vector<NewDirectory> MissingDirectories(const std::string& path) {
   platform::Platform& p = platform::CurrentPlatform();
+  // Where the whole path stands, everything above it does: the usual answer
+  // before every piece, in one query.
+  if (p.DirectoryExists(path)) return {};
   const std::vector<std::string> along = platform::DirectoriesAlong(path);
   std::vector<NewDirectory> missing;
   for (size_t i = 0; i < along.size(); ++i) {
@@ -205,11 +208,11 @@ bool FinishPiece(JobState& s, StepView& v, bool waits) {
   return true;
 }
 
-// Whether piece CurrentDisk may wait for the end of the job to be flushed:
-// its medium stays in the drive, and a flush of its volume is there that
+// Whether piece CurrentDisk, whose medium stays in the drive, may wait for
+// the end of the job to be flushed: a flush of its volume is there that
 // answers for it from before its first byte.
-bool MayWait(JobState& s) {
-  if (!StaysInTheDrive(s)) return false;
+bool MayWait(JobState& s, bool stays) {
+  if (!stays) return false;
   if (s.UnflushedVolume) return true;
   try {
     s.UnflushedVolume = platform::CurrentPlatform().PrepareVolumeFlush(s.TargetDir);
@@ -286,8 +289,10 @@ bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<
 
 // A disk that cannot take the next piece is unmounted and ejected where the
 // desktop allows it, so the user can simply pull it. A big stick that holds
-// every piece stays in.
-void ReleaseFullDisk(const JobState& s) {
+// every piece stays in, and so does a fixed disk, which nobody pulls: the user
+// makes room on it instead.
+void ReleaseFullDisk(const JobState& s, bool stays) {
+  if (stays) return;
   if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) {
     platform::CurrentRemovableMedia().Release(s.TargetDir);
   }
@@ -300,7 +305,8 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     s.Unflushed.clear();
     s.UnflushedVolume.reset();
   }
-  const bool waits = MayWait(s);
+  const bool stays = StaysInTheDrive(s);
+  const bool waits = MayWait(s, stays);
   if (!OpenPiece(s, v, disk)) return;
   const int32_t size = std::min(s.BytesLeft, s.PieceSize);
   // The piece in progress keeps what was written, but its handle must not
@@ -317,7 +323,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Schliessen);
   } else {
-    ReleaseFullDisk(s);
+    ReleaseFullDisk(s, stays);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Fertig);

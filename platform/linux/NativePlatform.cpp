@@ -260,9 +260,11 @@ std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
     struct stat st {};
     if (::stat(r.native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     const Volume& v = r.volume;
-    // The substitutes of a test stand for the volume's own file system only.
+    // The substitutes of a test stand for the volume's own file system only;
+    // without them there is nothing to ask the mount point.
     struct stat root {};
-    const bool own = ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
+    const bool own =
+        (v.freeBytes || v.clusterBytes) && ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
     SpaceInfo s;
     if (!own || !v.freeBytes || !v.clusterBytes) {
       struct statvfs fs {};

@@ -182,15 +182,16 @@ int OpenDescriptor(const std::string& native, const std::string& path, int flags
 }
 
 // The identity of the plain file open on `fd`, which blocks again from now
-// on; anything else is closed and refused. Devices, FIFOs and sockets have no
-// size and no end: only plain files are cut, pasted or written.
-std::pair<dev_t, ino_t> PlainFile(int fd, const std::string& path, struct stat& st) {
+// on where it was opened non-blocking; anything else is closed and refused.
+// Devices, FIFOs and sockets have no size and no end: only plain files are
+// cut, pasted or written.
+std::pair<dev_t, ino_t> PlainFile(int fd, const std::string& path, struct stat& st, bool nonBlocking = true) {
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     ThrowErrno(e, "Open", path);
   }
-  if (!S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  if (!S_ISREG(st.st_mode) || (nonBlocking && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
     ::close(fd);
     ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
   }
@@ -252,16 +253,17 @@ std::string DirectoryOf(const std::string& native) {
 // plain file that nobody holds open, as for a write; a link in the name's
 // place is not followed, so a created file always lands in the directory
 // named, whatever an untrusted name in a starting file asks for.
+// The descriptor blocks: what it names was made here, and is no FIFO.
 int CreateDescriptor(const std::string& native, const std::string& path, const std::shared_ptr<ShareTable>& shares) {
   for (int attempt = 0;; ++attempt) {
+    // A fresh name, the usual case for every piece, takes a single call. A
+    // name in use, a link among them, is not followed by an exclusive create.
+    const int fresh = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fresh >= 0) return fresh;
+    if (errno != EEXIST) ThrowErrno(errno, "Create", path);
     const int old = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (old < 0 && errno == ENOENT) {
-      const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      // A file that appeared meanwhile is replaced as any other.
-      if (fd < 0 && errno == EEXIST && attempt < 2) continue;
-      if (fd < 0) ThrowErrno(errno, "Create", path);
-      return fd;
-    }
+    // A file that went meanwhile leaves the name fresh again.
+    if (old < 0 && errno == ENOENT && attempt < 2) continue;
     if (old < 0) ThrowOpenFailure(errno, native, path, "Create");
     struct stat st {};
     const std::pair<dev_t, ino_t> id = PlainFile(old, path, st);
@@ -311,7 +313,7 @@ std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string
     fd = OpenDescriptor(native, path, flags, writer ? "Open for writing" : "Open");
   }
   struct stat st {};
-  const std::pair<dev_t, ino_t> id = PlainFile(fd, path, st);
+  const std::pair<dev_t, ino_t> id = PlainFile(fd, path, st, mode != OpenMode::Create);
   return Claim(fd, path, writer, id, shares);
 }
 

@@ -858,5 +858,24 @@ TEST_F(CutRunTest, ADiskWithRoomForTheNextPieceStaysIn) {
   EXPECT_EQ(vol.media.calls, (std::vector<std::string>{"BeginWaiting(A)", "EndWaiting()"}));
 }
 
+TEST_F(CutRunTest, AFullFixedDiskStaysInForRoomToBeMade) {
+  // Nobody pulls a fixed disk: the user frees room on it and goes on.
+  vol.AddDrive('E', 100000000, 512).kind = platform::DriveKind::Fixed;
+  Choose(3000000, 1450000);
+  TargetRoot('E');
+  view.onPending = [&](test::RecordingStepView&) { vol.Drive('E').freeBytes = kNeed1450000 - 1; };
+  Run([&] {
+    Click();
+    Click();
+    EXPECT_EQ(view.status, "Please insert the 2. disk in drive E: .");
+    vol.Drive('E').freeBytes = kNeed1450000;
+    Click();
+    vol.Drive('E').freeBytes = kNeed1450000;
+    Click();
+  });
+  EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+  EXPECT_TRUE(vol.media.Released().empty());
+}
+
 }  // namespace
 }  // namespace zarp
