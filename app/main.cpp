@@ -7,6 +7,9 @@ int main(int, char** argv) {
   // The program reads no command line: Qt is given the program's name only.
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
+  // One look on every system: the style Qt draws on Linux, which Windows
+  // builds would otherwise replace by the classic one of that system.
+  QApplication::setStyle(QStringLiteral("Fusion"));
   std::unique_ptr<zarp::app::Program> program = zarp::app::Startup();
   zarp::app::ShowMainWindow(*program);
   const int result = application.exec();
