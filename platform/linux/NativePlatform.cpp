@@ -14,6 +14,7 @@
 
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
+#include "platform/NativeShared.h"
 #include "platform/linux/ErrnoCodes.h"
 #include "platform/linux/KernelPipe.h"
 #include "platform/linux/MountVolumeTable.h"
@@ -189,13 +190,7 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::vecto
       return false;
     }
   };
-  if (isFile(name)) return name;
-  for (const std::string& dir : dirs) {
-    if (dir.empty()) continue;
-    const std::string candidate = JoinDrivePath(dir, name);
-    if (isFile(candidate)) return candidate;
-  }
-  return {};
+  return SearchInOrder(name, dirs, isFile);
 }
 
 std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
+#include "platform/NativeShared.h"
 #include "platform/win32/ErrorCodes.h"
 #include "platform/win32/Win32File.h"
 #include "platform/win32/WinApi.h"
@@ -366,13 +367,7 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::vecto
       return false;
     }
   };
-  if (isFile(name)) return name;
-  for (const std::string& dir : dirs) {
-    if (dir.empty()) continue;
-    const std::string candidate = JoinDrivePath(dir, name);
-    if (isFile(candidate)) return candidate;
-  }
-  return {};
+  return SearchInOrder(name, dirs, isFile);
 }
 
 std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
