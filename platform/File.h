@@ -15,6 +15,9 @@ enum class OpenMode {
                // that name is replaced, and its other names keep their bytes
 };
 
+// Whether a file opened so is written.
+constexpr bool Writes(OpenMode mode) { return mode == OpenMode::Write || mode == OpenMode::Create; }
+
 // Bytes between a read and a write that stay inside the system, so that a
 // copy need not bring them into the process and out again. Made by
 // Platform::MakeKernelBuffer; it holds at most the capacity asked for.

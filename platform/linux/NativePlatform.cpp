@@ -93,7 +93,7 @@ bool NativePlatform::NativeExists(const std::string& nativePath) {
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
   const VolumeResolver::Resolved r = resolver_.Resolve(path);
-  if (mode != OpenMode::Read && r.readOnly) {
+  if (Writes(mode) && r.readOnly) {
     ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   }
   return OpenPosixFile(r.native, path, mode, shares_);

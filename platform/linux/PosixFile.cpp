@@ -303,7 +303,7 @@ FileIdentity IdentityFromStat(const struct stat& st) {
 
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
                                     const std::shared_ptr<ShareTable>& shares) {
-  const bool writer = mode == OpenMode::Write || mode == OpenMode::Create;
+  const bool writer = Writes(mode);
   int fd = -1;
   if (mode == OpenMode::Create) {
     fd = CreateDescriptor(native, path, shares);

@@ -276,7 +276,7 @@ bool NativePlatform::NativeExists(const std::string& nativePath) {
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
   const DriveMapping::Resolved r = mapping_.Resolve(path);
-  const bool writer = mode == OpenMode::Write || mode == OpenMode::Create;
+  const bool writer = Writes(mode);
   if (writer && r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   std::unique_ptr<File> file = OpenWin32File(r.native, path, mode);
   if (writer) Written(r.native, file->Identity().volume);

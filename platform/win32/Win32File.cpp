@@ -237,7 +237,7 @@ FileIdentity IdentityOfHandle(void* handle, const std::string& path) {
 }
 
 std::unique_ptr<File> OpenWin32File(const std::string& native, const std::string& path, OpenMode mode) {
-  const bool writer = mode == OpenMode::Write || mode == OpenMode::Create;
+  const bool writer = Writes(mode);
   HANDLE h = INVALID_HANDLE_VALUE;
   std::uint64_t volume = 0;
   if (mode == OpenMode::Create) {

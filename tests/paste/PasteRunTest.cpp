@@ -289,6 +289,19 @@ TEST_F(PasteRunTest, PiecesInADriveRoot) {
   EXPECT_EQ(vols.ReadFile(kJoined), data);
 }
 
+TEST_F(PasteRunTest, PiecesOnAWriteProtectedDisk) {
+  // Every piece is only read: a write-protected floppy or a CD holds a set.
+  MakeSet(600000);
+  vols.Drive('A').readOnly = true;
+  RunDialog();
+
+  Ok(kSelected);
+
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_EQ(view.status, "\"REPORT.TXT\" was pasted.");
+  EXPECT_EQ(vols.ReadFile(kJoined), data);
+}
+
 TEST_F(PasteRunTest, PiecesInADirectoryWhoseNameHoldsASemicolon) {
   // The search runs along the one directory of the pieces, never along parts
   // of its name.

@@ -349,9 +349,11 @@ TEST_F(Files, WriteProtectedAndNotReadyDrives) {
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\G", OpenMode::Create); }), code::WriteProtect);
   EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("A:\\D"); }), code::WriteProtect);
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\F", OpenMode::Read)->Close(); }), 0);
+  // A piece found by its name is read from a write-protected disk too.
+  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\F", OpenMode::ReadNoLink)->Close(); }), 0);
 
   vols.AddDrive('B').ready = false;
-  for (OpenMode m : {OpenMode::Read, OpenMode::Write, OpenMode::Create}) {
+  for (OpenMode m : {OpenMode::Read, OpenMode::ReadNoLink, OpenMode::Write, OpenMode::Create}) {
     EXPECT_EQ(CodeOf([&] { vols.platform->Open("B:\\F", m); }), code::NotReady);
   }
   EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("B:\\D"); }), code::NotReady);
