@@ -19,12 +19,12 @@ namespace zarp {
 namespace {
 
 // Whether every piece fits in the free space at the target directory, each
-// rounded to whole clusters and piece 1 with the largest header.
+// rounded to whole clusters and piece 1 with the largest header. The last
+// piece counts whole, however short: the check before its disk asks room for
+// a whole piece, and a disk that cannot be changed could never give it.
 bool AllPiecesFit(const JobState& s) {
-  const std::int64_t last = s.SourceSize - std::int64_t{s.PieceCount - 1} * s.PieceSize;
   const std::int64_t need = std::int64_t{RoundToClusters(SaturatingAdd(s.PieceSize, HeaderReserve), s.TargetDir)} +
-                            std::int64_t{s.PieceCount - 2} * RoundToClusters(s.PieceSize, s.TargetDir) +
-                            RoundToClusters(static_cast<int32_t>(last), s.TargetDir);
+                            std::int64_t{s.PieceCount - 1} * RoundToClusters(s.PieceSize, s.TargetDir);
   const int32_t free = DriveFreeBytes(DriveNumber(s.TargetDir), s.TargetDir);
   // A figure held at the top of the range stands for more than any set needs.
   return free == std::numeric_limits<int32_t>::max() || need <= free;

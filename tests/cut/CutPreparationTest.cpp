@@ -318,11 +318,15 @@ TEST(CutRequest, ASourceOnTheRemovableTargetDriveNeedsRoomForEveryPiece) {
     bool sourceOnTarget;
     std::uint64_t freeBytes;
     std::string warning;  // empty: the dialog is shown
+    size_t sourceBytes = 3 * kPiece;
   };
   using K = platform::DriveKind;
   const Row rows[] = {
       {"every piece fits exactly", K::Removable, true, kAllPieces, ""},
       {"one byte short for the last piece", K::Removable, true, kAllPieces - 1, kOnTheDisk},
+      // Before its disk a short last piece is asked room for a whole one.
+      {"a short last piece with room for a whole one", K::Removable, true, kAllPieces, "", 2100},
+      {"a short last piece with room for itself only", K::Removable, true, kAllPieces - 1, kOnTheDisk, 2100},
       {"a floppy", K::Floppy, true, kAllPieces - 1, kOnTheDisk},
       {"an optical drive", K::CdRom, true, kAllPieces - 1, kOnTheDisk},
       // The disk stays in: the user can make room between the prompts.
@@ -337,7 +341,7 @@ TEST(CutRequest, ASourceOnTheRemovableTargetDriveNeedsRoomForEveryPiece) {
     r.vol.AddDrive('A', c.freeBytes, 512).kind = c.kind;
     if (c.sourceOnTarget) {
       r.vol.MakeDir("A:\\DATA");
-      r.vol.WriteFile("A:\\DATA\\REPORT.TXT", test::Pattern(3 * kPiece));
+      r.vol.WriteFile("A:\\DATA\\REPORT.TXT", test::Pattern(c.sourceBytes));
       r.view.selectedFile = "A:\\DATA\\REPORT.TXT";
       r.view.sourceLetter = 'a';
     }
