@@ -19,9 +19,9 @@ gtest="$build/googletest"
 if [ ! -f "$gtest/lib/cmake/GTest/GTestConfig.cmake" ]; then
   echo "Building GoogleTest for Windows from /usr/src/googletest" >&2
   cmake -S /usr/src/googletest -B "$build/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" >/dev/null
-  cmake --build "$build/googletest-build" -j "$jobs" >/dev/null
-  cmake --install "$build/googletest-build" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$gtest" >&2
+  cmake --build "$build/googletest-build" -j "$jobs" >&2
+  cmake --install "$build/googletest-build" >&2
 fi
 
 qt="${ZARP_WINDOWS_QT:-$(bash "$root/tools/build-windows-qt.sh" --where)}"

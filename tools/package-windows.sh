@@ -26,27 +26,40 @@ rm -rf "$dir" "$out/$name.zip"
 mkdir -p "$dir/platforms"
 cp "$build/app/zarp32.exe" "$build/cli/zarp32-cli.exe" "$root/app/Zarp32.hlp" "$dir/"
 # The platform plugin puts the windows on the screen. No style plugin: the
-# windows keep Qt's own Windows style, the classic look they were laid out in
-# and have on Linux too.
+# program draws Qt's own Fusion style, built into Qt Widgets, which it has on
+# Linux too.
 cp "$qt/plugins/platforms/qwindows.dll" "$dir/platforms/"
 
 # Each DLL that a file imports and that is no part of the system: from Qt, the
-# compiler or the mingw-w64 run time; the system's own are not found there.
+# compiler or the mingw-w64 run time. The system's own are the API sets and
+# those mingw-w64 has an import library for; any other DLL found nowhere stops
+# the zip, which would not start without it.
 gcc_dir="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
-search=("$qt/bin" "$gcc_dir" /usr/x86_64-w64-mingw32/lib)
+mingw_lib=/usr/x86_64-w64-mingw32/lib
+search=("$qt/bin" "$gcc_dir" "$mingw_lib")
 pending=("$dir/zarp32.exe" "$dir/zarp32-cli.exe" "$dir/platforms/qwindows.dll")
 while [ ${#pending[@]} -gt 0 ]; do
   file="${pending[0]}"
   pending=("${pending[@]:1}")
-  for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+  imports="$(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')"
+  for dll in $imports; do
     [ -e "$dir/$dll" ] && continue
+    found=
     for d in "${search[@]}"; do
       if [ -f "$d/$dll" ]; then
         cp "$d/$dll" "$dir/"
         pending+=("$dir/$dll")
+        found=1
         break
       fi
     done
+    stem="$(echo "${dll%.*}" | tr '[:upper:]' '[:lower:]')"
+    # API sets (api-ms-win-*, ext-ms-*) are names the system itself resolves.
+    case "$stem" in api-ms-* | ext-ms-*) found=1 ;; esac
+    if [ -z "$found" ] && [ ! -f "$mingw_lib/lib$stem.a" ]; then
+      echo "package-windows.sh: $(basename "$file") needs $dll, which is neither in ${search[*]} nor the system's" >&2
+      exit 1
+    fi
   done
 done
 x86_64-w64-mingw32-strip "$dir"/*.exe "$dir"/*.dll "$dir"/platforms/*.dll

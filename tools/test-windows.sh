@@ -14,7 +14,7 @@ bash "$root/tools/setup.sh" windows
 build="$root/build-windows"
 # Without the windows, whether a Qt for Windows is there or not: the pass is
 # the same on every machine, and its programs need no DLLs beside them.
-ZARP_WINDOWS_QT="" ZARP_WINDOWS_GUI=0 bash "$root/tools/build-windows.sh" "$build"
+ZARP_WINDOWS_GUI=0 bash "$root/tools/build-windows.sh" "$build"
 exe="$build/cli/zarp32-cli.exe"
 
 scratch="$(mktemp -d)"
@@ -62,6 +62,11 @@ logged() {  # logged LOG ARGS...: the companion, without input, into LOG
   shift
   zarp "$@" </dev/null >"$log" 2>&1
 }
+linux_logged() {  # linux_logged LOG ARGS...: the Linux build's companion, so; its output shown when it fails
+  local log="$1"
+  shift
+  "$linux_cli" "$@" </dev/null >"$log" 2>&1 || { cat "$log"; return 1; }
+}
 
 work="$scratch/work"
 mkdir -p "$work/src"
@@ -80,7 +85,7 @@ round_trip() {  # round_trip NAME FILE STARTFILE [cut options...]
   shift 3
   local d="$work/$name"
   mkdir -p "$d/linux" "$d/windows" "$d/back" "$d/back-linux"
-  "$linux_cli" cut "$work/src/$file" "$d/linux" --no-prompt "$@" </dev/null >"$d/linux.log" 2>&1
+  check "$name: cut by the Linux build" linux_logged "$d/linux.log" cut "$work/src/$file" "$d/linux" --no-prompt "$@"
   check "$name: cut" logged "$d/windows.log" cut "$(win "$work/src/$file")" "$(win "$d/windows")" --no-prompt "$@"
   check "$name: the pieces are the Linux build's, byte for byte" same_pieces "$d/linux" "$d/windows"
   check "$name: pasted back" logged "$d/paste.log" paste "$(win "$d/windows/$start")" "$(win "$d/back")" --no-prompt
