@@ -169,6 +169,15 @@ std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::strin
   const VolumeResolver::Resolved r = resolver_.Resolve(dir);
   const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, "Open directory", dir);
+  // The flush holds the directory open until the job ends. A file system
+  // mounted where no letter of its own shows it, a stick among them, is not
+  // the drive's own and may be taken out between prompts: nothing may hold it.
+  struct stat here {
+  }, root{};
+  if (::fstat(fd, &here) != 0 || ::stat(r.volume.mountPoint.c_str(), &root) != 0 || here.st_dev != root.st_dev) {
+    ::close(fd);
+    ThrowCode(code::InvalidParameter, "\"" + dir + "\" lies on a file system other than its drive's");
+  }
   return std::make_unique<SyncfsFlush>(fd, dir);
 }
 

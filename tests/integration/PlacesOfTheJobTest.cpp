@@ -56,6 +56,9 @@ TEST_F(RealDiskTest, AFileSystemWithoutALetterIsMeasuredAsItself) {
     ButtonFertigClick(*state, d);  // asks for the first disk
     ButtonFertigClick(*state, d);  // piece 1
     EXPECT_EQ(state->CurrentDisk, 2) << d.status;
+    // Not the drive's own file system: it could be a stick, and the prompt
+    // must leave it free to go.
+    EXPECT_TRUE(HoldersOf(smallDir).empty());
     ButtonFertigClick(*state, d);
     return d.cancelled ? 2 : 1;
   };
