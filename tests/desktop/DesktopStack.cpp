@@ -113,8 +113,9 @@ Disk::Disk(const std::string& label, std::uint64_t bytes) : label_(label), image
 }
 
 Disk::~Disk() {
-  // Only after a test that failed is anything left to tidy.
-  if (const std::string point = MountPoint(); !point.empty()) ::umount2(point.c_str(), MNT_DETACH);
+  // A disk left in must come out as plainly as any other: what still holds it
+  // after the job fails the test.
+  if (const std::string point = MountPoint(); !point.empty()) itest::Unmount(point);
   if (!device_.empty()) Run({"udisksctl", "loop-delete", "--no-user-interaction", "-b", device_});
   std::error_code ec;
   fs::remove(image_, ec);
@@ -156,12 +157,7 @@ void Disk::MountByHand(const std::string& point) {
 void Disk::Unmount() {
   const std::string point = MountPoint();
   ASSERT_NE(point, "") << label_ << " is not mounted";
-  if (::umount2(point.c_str(), 0) != 0) {
-    const int e = errno;
-    std::string holders;
-    for (const std::string& h : itest::HoldersOf(point)) holders += "\n  " + h;
-    FAIL() << "umount " << point << ": " << std::strerror(e) << holders;
-  }
+  itest::Unmount(point);
 }
 
 std::string Disk::MountPoint() const {
@@ -182,10 +178,7 @@ WorkVolume::WorkVolume() : path_("/media/zarp-work") {
 }
 
 WorkVolume::~WorkVolume() {
-  if (::umount2(path_.c_str(), 0) != 0) {
-    ADD_FAILURE() << "umount " << path_ << ": " << std::strerror(errno);
-    ::umount2(path_.c_str(), MNT_DETACH);
-  }
+  itest::Unmount(path_);
   ::rmdir(path_.c_str());
 }
 

@@ -1,8 +1,12 @@
 #include "tests/integration/NativeFiles.h"
 
+#include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +75,22 @@ std::vector<std::string> ListNative(const std::string& dir) {
   for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Unmounts as a user's desktop does, plainly. A disk the program still holds
+// fails the test with what holds it; only then, or after a test that has
+// failed already, is it detached lazily, so that the next test starts clean.
+void Unmount(const std::string& point) {
+  if (::umount2(point.c_str(), 0) == 0) return;
+  const int e = errno;
+  if (!::testing::Test::HasFailure()) {
+    const std::vector<std::string> holders = HoldersOf(point);
+    std::string list;
+    for (const std::string& h : holders) list += "\n  " + h;
+    ADD_FAILURE() << "umount " << point << ": " << std::strerror(e)
+                  << (holders.empty() ? std::string(" (no process of this test holds it)") : ", held by:" + list);
+  }
+  ::umount2(point.c_str(), MNT_DETACH);
 }
 
 }  // namespace zarp::itest

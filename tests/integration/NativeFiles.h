@@ -18,6 +18,10 @@ std::vector<std::string> OpenFilesBelow(const std::string& dir);
 // the processes here (this test and the programs it started) that lie on it.
 std::vector<std::string> HoldersOf(const std::string& point);
 
+// Unmounts as a user's desktop does, plainly. A volume still held fails the
+// test with what holds it, and is then detached lazily.
+void Unmount(const std::string& point);
+
 // The names in a native directory, sorted, without "." and "..".
 std::vector<std::string> ListNative(const std::string& dir);
 

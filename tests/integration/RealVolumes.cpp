@@ -114,22 +114,6 @@ int AttachLoop(const std::string& file, bool readOnly, std::string& device) {
   return result;
 }
 
-// Unmounts as a user's desktop does, plainly. A disk the program still holds
-// fails the test with what holds it; only then, or after a test that has
-// failed already, is it detached lazily, so that the next test starts clean.
-void Unmount(const std::string& point) {
-  if (::umount2(point.c_str(), 0) == 0) return;
-  const int e = errno;
-  if (!::testing::Test::HasFailure()) {
-    const std::vector<std::string> holders = HoldersOf(point);
-    std::string list;
-    for (const std::string& h : holders) list += "\n  " + h;
-    ADD_FAILURE() << "umount " << point << ": " << std::strerror(e)
-                  << (holders.empty() ? std::string(" (no process of this test holds it)") : ", held by:" + list);
-  }
-  ::umount2(point.c_str(), MNT_DETACH);
-}
-
 // Before any test: the machine's mount table is watched through the
 // namespace in which it was first opened, so the move must come first.
 class PrivateNamespaceEnvironment : public ::testing::Environment {
