@@ -172,8 +172,8 @@ std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::strin
   // The flush holds the directory open until the job ends. A file system
   // mounted where no letter of its own shows it, a stick among them, is not
   // the drive's own and may be taken out between prompts: nothing may hold it.
-  struct stat here {
-  }, root{};
+  struct stat here {};
+  struct stat root {};
   if (::fstat(fd, &here) != 0 || ::stat(r.volume.mountPoint.c_str(), &root) != 0 || here.st_dev != root.st_dev) {
     ::close(fd);
     ThrowCode(code::InvalidParameter, "\"" + dir + "\" lies on a file system other than its drive's");
