@@ -1,7 +1,9 @@
 // zarp32-cli: cut and paste on a terminal, through the same OK click and
 // Ready clicks as the windows.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -74,6 +76,14 @@ int ListDrives() {
   return kDone;
 }
 
+// What the commands that only print give: their output is their whole
+// result, so output that did not arrive (a full disk) is a failure.
+int Printed(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  std::fprintf(stderr, "zarp32-cli: could not write the output: %s\n", std::strerror(errno));
+  return kFailed;
+}
+
 std::optional<std::string> DrivePathOf(const std::string& native, bool keepName) {
   std::optional<std::string> p = DrivePathOfOperand(native, keepName);
   if (!p) PrintError("\"" + native + "\" is on no drive: it cannot be written with a drive letter.");
@@ -140,12 +150,12 @@ int Main(const std::vector<std::string>& argv) {
   switch (a.command) {
     case Command::Help:
       std::printf("%s\n%s", kUsage, kHelp);
-      return kDone;
+      return Printed(kDone);
     case Command::Version:
       std::printf("zarp32-cli %s\n", kVersion);
-      return kDone;
+      return Printed(kDone);
     case Command::Drives:
-      return ListDrives();
+      return Printed(ListDrives());
     case Command::Cut:
     case Command::Paste:
       break;

@@ -510,6 +510,15 @@ class UsageTest(CliTest):
             self.assert_exit(result, EXIT_DONE)
             self.assertEqual(result.stdout, b"zarp32-cli 1.01\n")
 
+    def test_output_that_cannot_be_written_is_a_failure(self):
+        # For these commands the printed text is the whole result.
+        for args in (["--help"], ["--version"], ["drives"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                result = subprocess.run([PROGRAM, *args], stdin=subprocess.DEVNULL, stdout=full,
+                                        stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(result.returncode, EXIT_FAILED, result.stderr)
+                self.assertIn(b"could not write the output", result.stderr)
+
     def test_options_after_double_dash_are_operands(self):
         data = pattern(800000)
         self.source("--dos", data)
