@@ -255,6 +255,25 @@ TEST_F(TerminalViewTest, NoRoomOnTheNextDiskAsksAndTheAnswerDecides) {
   }
 }
 
+// Whatever is warned of once the dialog has closed concerns the job's files:
+// it spoils a job that completed.
+TEST_F(TerminalViewTest, AWarningAfterTheDialogHasClosedEndsWithStatusOne) {
+  for (const bool warning : {false, true}) {
+    SCOPED_TRACE(warning);
+    User user({});
+    int status;
+    {
+      TerminalView view(state, {}, true, user.ForView());
+      view.SetCloseEnabled(true);
+      EXPECT_EQ(view.ShowDialogModal(), 1);
+      if (warning) view.ShowWarning("The file \"SRC.BIN\" could not be closed.");
+      status = view.ExitStatus();
+    }
+    user.Finish();
+    EXPECT_EQ(status, warning ? 1 : 0);
+  }
+}
+
 TEST_F(TerminalViewTest, WithoutPromptTheQuestionIsAnsweredNo) {
   // A "y" waiting in the input must not be taken.
   User user({}, "y\n");
