@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disk/DriveSpace.h"
+#include "disk/RemovableDrive.h"
 #include "job/CopyLoop.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
@@ -169,13 +170,7 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
 }
 
 // Whether the medium of the target drive stays in it between prompts.
-bool StaysInTheDrive(const JobState& s) {
-  const char letter = Upper(DriveOf(s.TargetDir, '?'));
-  for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
-    if (d.letter == letter) return d.kind == platform::DriveKind::Fixed;
-  }
-  return false;
-}
+bool StaysInTheDrive(const JobState& s) { return DriveKindOf(DriveOf(s.TargetDir, '?')) == platform::DriveKind::Fixed; }
 
 // Puts the finished piece and its directory entry on the medium and closes
 // it; a piece that is to wait for the end of the job only has its writing

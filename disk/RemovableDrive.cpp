@@ -13,14 +13,18 @@ char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 }  // namespace
 
-bool RemovableDrive(char letter) {
+std::optional<platform::DriveKind> DriveKindOf(char letter) {
   letter = Upper(letter);
   for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
-    if (d.letter != letter) continue;
-    return d.kind == platform::DriveKind::Floppy || d.kind == platform::DriveKind::Removable ||
-           d.kind == platform::DriveKind::CdRom;
+    if (d.letter == letter) return d.kind;
   }
-  return false;
+  return std::nullopt;
+}
+
+bool RemovableDrive(char letter) {
+  const std::optional<platform::DriveKind> kind = DriveKindOf(letter);
+  return kind == platform::DriveKind::Floppy || kind == platform::DriveKind::Removable ||
+         kind == platform::DriveKind::CdRom;
 }
 
 char SharedRemovableDrive(const std::string& a, const std::string& b) {

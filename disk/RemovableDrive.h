@@ -1,9 +1,16 @@
 // Drives whose disk the user takes out and replaces while a job runs.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace zarp {
+
+// The kind of the drive with this letter (either case); nothing when no
+// drive has it.
+std::optional<platform::DriveKind> DriveKindOf(char letter);
 
 // Whether the medium of a drive can be taken out and another put in: floppy
 // drives, removable drives (sticks, memory cards, the media a desktop mounts)

@@ -87,6 +87,17 @@ void ResetDialog(StepView& v) {
   v.RefreshFileList();
 }
 
+// What a job holds until its dialog has closed, however it closed: the cut's
+// source (only read from, so a failing close loses nothing) or the piece a
+// paste's step stuck on an unguarded failure left open; what a cut ended
+// before its last piece waited to flush; the buffer of the system.
+void LetGoOfTheJob(JobState& s) {
+  CloseQuietly(s.SourceFile);
+  s.UnflushedVolume.reset();
+  s.Unflushed.clear();
+  s.KernelCopyBuffer.reset();
+}
+
 // Shows the prepared dialog; once it has closed, by whichever button, the
 // job's long-lived file is closed and the dialog reset for the next job.
 void RunDialog(JobState& s, StepView& v) {
@@ -97,23 +108,13 @@ void RunDialog(JobState& s, StepView& v) {
     v.ShowDialogModal();
   } catch (...) {
     // An error that escapes the dialog must leave none of the job's files held
-    // open: the cut's source, the paste's joined file and a piece a stuck
-    // step left open.
-    CloseQuietly(s.SourceFile);
+    // open: the paste's joined file and a piece a stuck step left open too.
+    LetGoOfTheJob(s);
     CloseQuietly(s.TargetFile);
     CloseQuietly(s.ProbeFile);
-    s.UnflushedVolume.reset();
-    s.KernelCopyBuffer.reset();
     throw;
   }
-  // The cut's source was only read from, so a failing close loses nothing. In
-  // a paste it is a piece that a step stuck on an unguarded failure left open.
-  CloseQuietly(s.SourceFile);
-  // A cut ended before its last piece leaves nothing it waited to flush held,
-  // and no job keeps its buffer of the system beyond its dialog.
-  s.UnflushedVolume.reset();
-  s.KernelCopyBuffer.reset();
-  s.Unflushed.clear();
+  LetGoOfTheJob(s);
   const std::string closeFailure = s.CutMode ? std::string() : CloseJoinedFile(s, v);
   ResetDialog(v);
   if (!closeFailure.empty()) v.ShowError(closeFailure);
