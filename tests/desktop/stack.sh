@@ -129,8 +129,9 @@ cat >"$scratch"/bus.conf <<'EOF'
 </busconfig>
 EOF
 
-# No service is started on demand: polkitd is not there, and udisks2 then
-# lets root alone do what it asks.
+# The policy is the system bus's default, but the configuration names no
+# service directory, so nothing is started on demand: polkitd stays out even
+# where it is installed, and udisks2 then lets root alone do what it asks.
 dbus-daemon --config-file="$scratch"/bus.conf --nofork --nopidfile >>"$log" 2>&1 &
 pids+=($!)
 "$ZARP_UDEVD" >>"$log" 2>&1 &

@@ -279,9 +279,13 @@ TEST_F(Files, CreateGivesTheNameANewFile) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(vols.Native("C:\\DIR"))) names.push_back(e.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"F"});
+}
 
-  // A directory whose entries can be added but not replaced (append-only):
-  // the new file cannot take the name over, and the old one stays whole.
+// A directory whose entries can be added but not replaced (append-only): the
+// new file cannot take the name over, and the old one stays whole.
+TEST_F(Files, AReplacementThatCannotTakeTheNameOverLeavesTheOldFile) {
+  vols.MakeDir("C:\\DIR");
+  vols.WriteFile("C:\\DIR\\F", Bytes("new"));
   const std::string dir = vols.Native("C:\\DIR");
   const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(d, 0);
