@@ -13,6 +13,10 @@ std::string PiecePath(const std::string& dir, const std::string& baseName, unsig
   return platform::JoinDrivePath(dir, PieceName(baseName, n));
 }
 
+platform::OpenMode PieceOpenMode(unsigned n) {
+  return n == 1 ? platform::OpenMode::Read : platform::OpenMode::ReadNoLink;
+}
+
 void WriteSizeBytes(platform::File& file, int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
   for (int i = 0; i < 4; ++i) {

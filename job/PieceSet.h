@@ -17,6 +17,12 @@ std::string PieceName(const std::string& baseName, unsigned n);
 // PieceName joined to dir with one backslash.
 std::string PiecePath(const std::string& dir, const std::string& baseName, unsigned n);
 
+// How piece `n` of a set is looked for and opened. The starting file is the
+// one the user chose, also through a link; every further piece is found by
+// its name alone, so a link in its place, which could pull in any file, is no
+// piece.
+platform::OpenMode PieceOpenMode(unsigned n);
+
 // Writes value (0 to 2^31 - 1) as four bytes, least significant first, one
 // single-byte write each.
 void WriteSizeBytes(platform::File& file, int32_t value);

@@ -65,10 +65,8 @@ bool AllPiecesHere(const JobState& s) {
   platform::Platform& p = platform::CurrentPlatform();
   for (unsigned k = 1; k <= s.PieceCount; ++k) {
     // The piece's own path, so that a file of that name elsewhere does not
-    // count; as the run will look for it, a link counts only for the
-    // starting file.
-    const platform::OpenMode mode = k == 1 ? platform::OpenMode::Read : platform::OpenMode::ReadNoLink;
-    if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, k), {}, mode).empty()) return false;
+    // count; looked for as the run will look for it.
+    if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, k), {}, PieceOpenMode(k)).empty()) return false;
   }
   return true;
 }

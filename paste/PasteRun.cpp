@@ -69,8 +69,8 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
 // disk that holds the whole set stays in.
 void ReleaseDiskWithoutNextPiece(const JobState& s) {
   platform::Platform& p = platform::CurrentPlatform();
-  // Looked for as the next click will: a further piece only as a plain file.
-  if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, s.CurrentDisk), {}, platform::OpenMode::ReadNoLink).empty()) {
+  // Looked for as the next click will.
+  if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, s.CurrentDisk), {}, PieceOpenMode(s.CurrentDisk)).empty()) {
     platform::CurrentRemovableMedia().Release(s.SourcePath);
   }
 }
@@ -83,10 +83,7 @@ void PasteStep(JobState& s, StepView& v) {
   const std::string piece = PieceName(s.BaseName, n);
   const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
-  // The starting file is the one the user chose, also through a link; every
-  // further piece is found by its name alone, so a link in its place, which
-  // could pull in any file, is no piece.
-  const platform::OpenMode mode = n == 1 ? platform::OpenMode::Read : platform::OpenMode::ReadNoLink;
+  const platform::OpenMode mode = PieceOpenMode(n);
 
   if (p.FileSearch(piece, {s.SourcePath}, mode).empty()) {
     v.SetStatusText("Please insert disk with \"" + piece + "\" .");
