@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/linux/ErrnoCodes.h"
@@ -11,7 +12,7 @@ namespace zarp::platform {
 
 std::unique_ptr<KernelPipe> KernelPipe::Make(int32_t capacity) {
   int fds[2];
-  if (capacity <= 0 || ::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return nullptr;
+  if (capacity <= 0 || ::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
   std::unique_ptr<KernelPipe> pipe(new KernelPipe(fds[0], fds[1]));
   // Bytes spliced from a file fill one slot per page they touch, and a block
   // that starts inside a page touches one page more than it fills.
@@ -28,16 +29,19 @@ KernelPipe::~KernelPipe() {
 }
 
 int32_t KernelPipe::TakeOut(std::uint8_t* buffer, int32_t n) {
+  // Only what it holds: a read of more would wait for ever on the pipe's own
+  // write end.
+  const int32_t wanted = std::min(n, held_);
   int32_t done = 0;
-  while (done < n) {
-    const ssize_t r = ::read(readEnd_, buffer + done, static_cast<size_t>(n - done));
+  while (done < wanted) {
+    const ssize_t r = ::read(readEnd_, buffer + done, static_cast<size_t>(wanted - done));
     if (r < 0) {
       if (errno == EINTR) continue;
-      if (errno == EAGAIN) break;  // it held fewer
       ThrowErrno(errno, "Read from", "the pipe of a copy");
     }
     if (r == 0) break;
     done += static_cast<int32_t>(r);
+    held_ -= static_cast<int32_t>(r);
   }
   return done;
 }

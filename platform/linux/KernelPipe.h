@@ -21,16 +21,22 @@ class KernelPipe : public KernelBuffer {
 
   int32_t TakeOut(std::uint8_t* buffer, int32_t n) override;
 
-  // Both ends are non-blocking: a pipe that is full or empty when it should
-  // not be ends the transfer short instead of hanging the click.
+  // The ends block, which costs less per move than non-blocking ends. Nothing
+  // waits all the same: the pipe counts what it holds, a move that could wait
+  // (into a pipe that holds bytes, out of one that holds none) is made
+  // without waiting, and so is every move after a first one that fell short.
   int ReadEnd() const { return readEnd_; }
   int WriteEnd() const { return writeEnd_; }
+  int32_t Held() const { return held_; }
+  void Filled(int32_t n) { held_ += n; }
+  void Drained(int32_t n) { held_ -= n; }
 
  private:
   KernelPipe(int readEnd, int writeEnd) : readEnd_(readEnd), writeEnd_(writeEnd) {}
 
   int readEnd_;
   int writeEnd_;
+  int32_t held_ = 0;
 };
 
 // Whether a failed splice says only that the system cannot move these bytes

@@ -60,13 +60,20 @@ class PosixFile : public File {
   int32_t ReadInto(KernelBuffer& held, int32_t n) override {
     Open();
     auto* pipe = dynamic_cast<KernelPipe*>(&held);
-    return pipe ? Splice(fd_, pipe->WriteEnd(), n, "Read from") : Refused;
+    if (!pipe) return Refused;
+    const int32_t got = Splice(fd_, pipe->WriteEnd(), n, pipe->Held() == 0, "Read from");
+    if (got > 0) pipe->Filled(got);
+    return got;
   }
 
   int32_t WriteFrom(KernelBuffer& held, int32_t n) override {
     Open();
     auto* pipe = dynamic_cast<KernelPipe*>(&held);
-    return pipe ? Splice(pipe->ReadEnd(), fd_, n, "Write to") : Refused;
+    if (!pipe) return Refused;
+    if (n > 0 && pipe->Held() == 0) return Refused;  // nothing to move
+    const int32_t put = Splice(pipe->ReadEnd(), fd_, n, true, "Write to");
+    if (put > 0) pipe->Drained(put);
+    return put;
   }
 
   std::uint8_t ReadByte() override {
@@ -133,11 +140,12 @@ class PosixFile : public File {
     if (fd_ < 0) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
   }
   // Moves up to n bytes from one descriptor to the other inside the kernel.
-  int32_t Splice(int from, int to, int32_t n, const char* operation) {
+  // Only a first move that cannot wait on the pipe may be made blocking.
+  int32_t Splice(int from, int to, int32_t n, bool firstBlocks, const char* operation) {
     int32_t done = 0;
     while (done < n) {
-      const ssize_t r =
-          ::splice(from, nullptr, to, nullptr, static_cast<size_t>(n - done), SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+      const unsigned flags = done == 0 && firstBlocks ? SPLICE_F_MOVE : SPLICE_F_MOVE | SPLICE_F_NONBLOCK;
+      const ssize_t r = ::splice(from, nullptr, to, nullptr, static_cast<size_t>(n - done), flags);
       if (r < 0) {
         if (errno == EINTR) continue;
         // Once bytes have moved, a refusal leaves a short transfer behind.

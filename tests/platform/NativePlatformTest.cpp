@@ -463,6 +463,10 @@ TEST_F(Files, BlocksMovedInsideTheSystem) {
   EXPECT_EQ(std::vector<std::uint8_t>(buf.begin(), buf.begin() + 70000),
             std::vector<std::uint8_t>(data.begin() + 1000, data.begin() + 71000));
   EXPECT_EQ(held->TakeOut(buf.data(), 10), 0);
+  // An empty buffer has nothing to write, and nothing waits for it.
+  auto w2 = vols.platform->Open("C:\\DST2", OpenMode::Create);
+  EXPECT_EQ(w2->WriteFrom(*held, 10), File::Refused);
+  w2->Close();
 
   // A buffer of another kind is refused before anything moves.
   ForeignBuffer foreign;
