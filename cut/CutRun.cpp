@@ -207,12 +207,15 @@ bool FinishPiece(JobState& s, StepView& v, bool waits) {
 // the end of the job to be flushed: a flush of its volume is there that
 // answers for it from before its first byte.
 bool MayWait(JobState& s, bool stays) {
-  if (!stays) return false;
+  if (!stays || s.FlushEachPiece) return false;
   if (s.UnflushedVolume) return true;
   try {
     s.UnflushedVolume = platform::CurrentPlatform().PrepareVolumeFlush(s.TargetDir);
-  } catch (const IoError&) {
-    // Flushed on its own then, as on a disk that is taken out.
+  } catch (const IoError& e) {
+    // Flushed on its own then, as on a disk that is taken out. A directory on
+    // a file system of its own stays so for the job; one not yet made is
+    // asked for again with the next piece.
+    if (e.Code() == code::InvalidParameter) s.FlushEachPiece = true;
     return false;
   }
   return true;
@@ -299,6 +302,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
   if (disk == 1) {
     s.Unflushed.clear();
     s.UnflushedVolume.reset();
+    s.FlushEachPiece = false;
   }
   const bool stays = StaysInTheDrive(s);
   const bool waits = MayWait(s, stays);

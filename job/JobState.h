@@ -54,6 +54,9 @@ struct JobState {
   // one flush of their volume made before the first of them was written.
   std::vector<UnflushedPiece> Unflushed;
   std::unique_ptr<platform::VolumeFlush> UnflushedVolume;
+  // Set when the pieces' directory lies where such a flush is refused: each
+  // piece is flushed on its own then, for the rest of the job.
+  bool FlushEachPiece = false;
 
   int32_t PieceSize = StartPieceSize;
   std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up

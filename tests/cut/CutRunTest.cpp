@@ -90,6 +90,16 @@ class CutRunTest : public ::testing::Test {
     std::filesystem::create_directories(vol.Root('A'));
   }
 
+  // A fresh job of three pieces onto the root of the fixed disk D:, with no
+  // faults left from an earlier case.
+  void FreshOntoFixedDisk() {
+    Fresh();
+    vol.faults.Clear();
+    vol.AddDrive('D');
+    Choose(3000000, 1450000);
+    TargetRoot('D');
+  }
+
   // Clicks until the job is complete, cancelled or stuck.
   void ClickToEnd() {
     for (int i = 0; i < 1000 && !view.closeEnabled && !view.cancelled && view.readyEnabled; ++i) Click();
@@ -360,6 +370,43 @@ TEST_F(CutRunTest, WhenPiecesAreFlushedFollowsTheKindOfDrive) {
   }
 }
 
+// A fixed disk's directory that cannot be held for one flush at the end has
+// its pieces flushed one by one: for the rest of the job when it lies on a
+// file system of its own, from the next piece on when it was not there yet.
+TEST_F(CutRunTest, AFixedDiskThatRefusesTheFlushAtTheEndFlushesEachPiece) {
+  struct Case {
+    const char* what;
+    int code;
+    std::vector<int> flushedAtPrompt;
+  };
+  const Case cases[] = {
+      // The refusal counts once, with the first piece.
+      {"a file system of its own", platform::code::InvalidParameter, {3, 5, 7}},
+      {"a directory not yet there", platform::code::FileNotFound, {3, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshOntoFixedDisk();
+    vol.faults.Add(Fault{FileOp::PrepareFlush, "D:", c.code});
+    // Faults without a code only count the flushes.
+    for (const char* p : {"D:\\REPORT.1", "D:\\REPORT.2", "D:\\REPORT.3", "D:"}) {
+      vol.faults.Add(Fault{FileOp::Flush, p, 0, 0, 0, -1});
+    }
+    std::vector<int> flushedAtPrompt;
+    Run([&] {
+      Click();
+      const int before = vol.faults.Triggered();
+      for (unsigned n = 1; n <= 3; ++n) {
+        Click();
+        flushedAtPrompt.push_back(vol.faults.Triggered() - before);
+      }
+      EXPECT_EQ(view.status, "\"REPORT.TXT\" was cut.");
+    });
+    EXPECT_EQ(flushedAtPrompt, c.flushedAtPrompt);
+    ExpectNoDescriptorLeft();
+  }
+}
+
 // A fixed disk's pieces are flushed before the job says it is done; when
 // that fails, or a piece is no longer the file written, the job ends on a
 // write failure that names the volume's directory or the piece, and nothing
@@ -396,11 +443,7 @@ TEST_F(CutRunTest, AFailedFlushAtTheEndOfAFixedDiskIsNoCut) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Fresh();
-    vol.faults.Clear();
-    vol.AddDrive('D');
-    Choose(3000000, 1450000);
-    TargetRoot('D');
+    FreshOntoFixedDisk();
     Run([&] {
       ClickUntilDisk(3);
       c.meanwhile();

@@ -217,6 +217,7 @@ void FaultyPlatform::SyncDirectory(const std::string& path) {
 }
 
 std::unique_ptr<platform::VolumeFlush> FaultyPlatform::PrepareVolumeFlush(const std::string& dir) {
+  Check(faults_, FileOp::PrepareFlush, dir);
   return std::make_unique<FaultyVolumeFlush>(inner_.PrepareVolumeFlush(dir), faults_, dir);
 }
 

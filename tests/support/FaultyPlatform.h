@@ -28,6 +28,7 @@ enum class FileOp {
   Close,
   CreateDirectory,
   SameFile,  // at either of the two paths
+  PrepareFlush,  // the directory held for a later flush of its volume
   // The system refuses to move a block inside itself (ReadInto of the file
   // read, WriteFrom of the file written); the code is not used. Read and
   // Write faults apply to those moves as to plain reads and writes.
