@@ -1,7 +1,7 @@
 #!/bin/bash
 # Whole process against whole process: "zarp32-cli cut --no-prompt" beside
 # "split -b 1450000", and "zarp32-cli paste --no-prompt" beside "cat" of the
-# pieces, on one file of 369750000 bytes (255 pieces of 1450000 bytes), in each
+# same pieces, on one file of 369750000 bytes (255 pieces of 1450000 bytes), in each
 # directory given. Where the directory is on a disk, the system tools are
 # followed by "sync -f", since the cut and the paste only end once what they
 # wrote is on the disk.
@@ -90,7 +90,19 @@ for base in "${dirs[@]}"; do
   zarp_cut() { timed cut "$program" cut source.bin cut --no-prompt; }
   sys_split() { timed split sh -c 'split -b "$1" source.bin split/x && { [ -z "$2" ] || sync -f split; }' sh "$piece" "$sync_peer"; }
   zarp_paste() { timed back "$program" paste cut/source.1 back --no-prompt; }
-  sys_cat() { timed joined sh -c 'cat split/x* > joined/source.bin && { [ -z "$1" ] || sync -f joined; }' sh "$sync_peer"; }
+  sys_cat() { timed joined sh -c 'cat pieces/x* > joined/source.bin && { [ -z "$1" ] || sync -f joined; }' sh "$sync_peer"; }
+  # cat joins the very pieces the paste joins: pieces 2 and on are further
+  # names of the same files, so that both read the same bytes from the same
+  # place (how long ago, and where, a file was written changes how fast it
+  # reads by several per cent); the first is its bytes without the header.
+  same_pieces() {
+    rm -rf pieces
+    mkdir pieces
+    tail -c +23 cut/source.1 > pieces/x001
+    local i
+    for ((i = 2; i <= 255; i++)); do ln "cut/source.$i" "$(printf 'pieces/x%03d' "$i")"; done
+    sync -f pieces
+  }
   check_cut() {
     [ "$(ls cut | wc -l)" = 255 ] || { echo "the cut did not make 255 pieces" >&2; exit 1; }
     cmp -s source.bin <(tail -c +23 cut/source.1; cat $(printf 'cut/source.%d ' $(seq 2 255))) ||
@@ -104,6 +116,7 @@ for base in "${dirs[@]}"; do
   peer=${sync_peer:+ + sync -f}
   echo "$base ($fstype):"
   compare "  cut / (split -b $piece$peer)" zarp_cut sys_split check_cut
+  same_pieces
   compare "  paste / (cat$peer)" zarp_paste sys_cat check_paste
   cd /
   rm -rf "$work"
