@@ -25,6 +25,9 @@ dir="$out/$name"
 rm -rf "$dir" "$out/$name.zip"
 mkdir -p "$dir/platforms"
 cp "$build/app/zarp32.exe" "$build/cli/zarp32-cli.exe" "$root/app/Zarp32.hlp" "$dir/"
+# The layouts' font: its strikes as outline fonts, which the program loads from
+# its own folder.
+cp "$build"/app/zarp32-form-*.ttf "$dir/"
 # The platform plugin puts the windows on the screen. No style plugin: the
 # program draws Qt's own Fusion style, built into Qt Widgets, which it has on
 # Linux too.

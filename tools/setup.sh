@@ -8,13 +8,13 @@ set -euo pipefail
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-              libmount-dev libsystemd-dev fonts-wine e2fsprogs util-linux clang clang-format
+              libmount-dev libsystemd-dev fonts-wine python3-fonttools e2fsprogs util-linux clang clang-format
               dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
               udisks2 udev dbus-daemon) ;;
   windows-build)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip) ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine python3-fonttools) ;;
   windows)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip wine wine64) ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine python3-fonttools wine wine64) ;;
   windows-qt)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
   *)

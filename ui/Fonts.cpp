@@ -1,6 +1,8 @@
 #include "ui/Fonts.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -18,14 +20,6 @@ namespace zarp::ui {
 
 namespace {
 
-const QString kFamily = QStringLiteral("MS Sans Serif");
-
-// Where fonts-wine puts the font; it is not on fontconfig's path, so the
-// program registers it itself.
-const char* const kFontFiles[] = {
-    "/usr/share/wine/fonts/ms_sans_serif.ttf",
-};
-
 // The font holds bitmap strikes only, named by their cell height: 13, 16 and
 // 20 pixels carry character heights of 11, 13 and 16 (8, 10 and 12 point).
 struct Strike {
@@ -33,6 +27,37 @@ struct Strike {
   int cellHeight;
 };
 constexpr Strike kStrikes[] = {{11, 13}, {13, 16}, {16, 20}};
+
+#ifdef Q_OS_WIN
+
+// Windows draws no bitmap-only TrueType font through Qt, and Qt reads no
+// strike of one there; so each strike, regular and bold, comes beside the
+// program as an outline font of pixel squares (made by tools/form-fonts.py),
+// one family per strike.
+QString StrikeFamily(int cellHeight) { return QStringLiteral("Zarp32 Form %1").arg(cellHeight); }
+
+bool Load() {
+  const QDir folder(QCoreApplication::applicationDirPath());
+  bool loaded = true;
+  for (const Strike& s : kStrikes) {
+    for (const char* weight : {"", "-bold"}) {
+      const QString file =
+          folder.filePath(QStringLiteral("zarp32-form-%1%2.ttf").arg(s.cellHeight).arg(QLatin1String(weight)));
+      loaded = QFontDatabase::addApplicationFont(file) >= 0 && loaded;
+    }
+  }
+  return loaded;
+}
+
+#else
+
+const QString kFamily = QStringLiteral("MS Sans Serif");
+
+// Where fonts-wine puts the font; it is not on fontconfig's path, so the
+// program registers it itself.
+const char* const kFontFiles[] = {
+    "/usr/share/wine/fonts/ms_sans_serif.ttf",
+};
 
 // Room left of a glyph's origin when it is drawn, for ink before it.
 constexpr int kLeftRoom = 4;
@@ -141,6 +166,8 @@ bool Load() {
   return false;
 }
 
+#endif
+
 // The strike that carries a character height; Qt matches the cell height.
 // A height more than a pixel away from every strike gets the substitute, as a
 // bitmap font cannot be scaled to it. Returns 0 then.
@@ -166,7 +193,13 @@ QFont FormFont(int pixelHeight, bool bold) {
   QFont font;
   const int strike = StrikeFor(pixelHeight);
   if (strike != 0 && FormFontInstalled() && BitmapsFit()) {
+#ifdef Q_OS_WIN
+    font.setFamily(StrikeFamily(strike));
+    // The squares are whole pixels; antialiasing would only blur their edges.
+    font.setStyleStrategy(QFont::NoAntialias);
+#else
     font.setFamily(kFamily);
+#endif
     font.setPixelSize(strike);
   } else {
     // A slightly condensed face comes closest to the widths the layouts

@@ -11,7 +11,8 @@ namespace zarp::ui {
 // 11), regular or bold, when the font is installed (Debian's fonts-wine ships
 // one whose metrics fit the layouts), has that size (11 to 16 pixels) and the
 // screens are not scaled; otherwise a sans-serif at the same pixel height.
-// Needs a QGuiApplication.
+// On Windows the font is the outline copy of each size that lies beside the
+// program. Needs a QGuiApplication.
 QFont FormFont(int pixelHeight = 11, bool bold = false);
 
 // Whether "MS Sans Serif" is installed (FormFont still substitutes heights
