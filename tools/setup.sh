@@ -5,16 +5,19 @@
 # needs; setup.sh windows: that and wine, to run the Windows programs;
 # setup.sh windows-qt: what building Qt for Windows needs.
 set -euo pipefail
+# python3-fonttools makes the Windows build's font files; it needs scipy or
+# munkres, and naming the small one keeps apt from fetching scipy and numpy.
+fonttools=(python3-munkres python3-fonttools)
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-              libmount-dev libsystemd-dev fonts-wine python3-fonttools e2fsprogs util-linux clang clang-format
+              libmount-dev libsystemd-dev fonts-wine "${fonttools[@]}" e2fsprogs util-linux clang clang-format
               dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
               udisks2 udev dbus-daemon) ;;
   windows-build)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine python3-fonttools) ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}") ;;
   windows)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine python3-fonttools wine wine64) ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}" wine wine64) ;;
   windows-qt)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
   *)
