@@ -298,12 +298,6 @@ void ReleaseFullDisk(const JobState& s, bool stays) {
 
 // Writes piece `disk`; returns at the first failure.
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
-  // A new job: what an earlier one left unflushed is not this job's to vouch for.
-  if (disk == 1) {
-    s.Unflushed.clear();
-    s.UnflushedVolume.reset();
-    s.FlushEachPiece = false;
-  }
   const bool stays = StaysInTheDrive(s);
   const bool waits = MayWait(s, stays);
   if (!OpenPiece(s, v, disk)) return;

@@ -90,11 +90,13 @@ void ResetDialog(StepView& v) {
 // What a job holds until its dialog has closed, however it closed: the cut's
 // source (only read from, so a failing close loses nothing) or the piece a
 // paste's step stuck on an unguarded failure left open; what a cut ended
-// before its last piece waited to flush; the buffer of the system.
+// before its last piece waited to flush, and how its pieces were flushed;
+// the buffer of the system. The next job starts from none of it.
 void LetGoOfTheJob(JobState& s) {
   CloseQuietly(s.SourceFile);
   s.UnflushedVolume.reset();
   s.Unflushed.clear();
+  s.FlushEachPiece = false;
   s.KernelCopyBuffer.reset();
 }
 

@@ -222,8 +222,8 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
 bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB) {
   const std::string a = resolver_.Resolve(pathA).native;
   const std::string b = resolver_.Resolve(pathB).native;
-  struct stat sa {
-  }, sb{};
+  struct stat sa {};
+  struct stat sb {};
   if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   }
