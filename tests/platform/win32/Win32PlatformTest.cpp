@@ -178,7 +178,7 @@ TEST_F(Win32Files, SizesAndPositionsPast4GB) {
   EXPECT_EQ(fs::file_size(vols.Native("C:\\BIG")), static_cast<std::uintmax_t>(kFar + 1));
 }
 
-TEST_F(Win32Files, ALinkInTheNameOfACreatedFileIsNotFollowed) {
+TEST_F(Win32Files, ALinkInTheNameOfACreatedOrFoundFileIsNotFollowed) {
   vols.AddDrive('D');
   vols.WriteFile("D:\\OUTSIDE", Bytes("keep"));
   const std::string link = vols.Native("C:\\LINK");
@@ -189,6 +189,26 @@ TEST_F(Win32Files, ALinkInTheNameOfACreatedFileIsNotFollowed) {
   }
   EXPECT_EQ(CodeOf([&] { P().Open("C:\\LINK", OpenMode::Create); }), ERROR_CANT_RESOLVE_FILENAME);
   EXPECT_EQ(vols.ReadFile("D:\\OUTSIDE"), Bytes("keep"));
+  // A piece found by its name alone is neither found nor opened through it.
+  EXPECT_EQ(P().FileSearch("LINK", {"C:\\"}, OpenMode::Read), "C:\\LINK");
+  EXPECT_EQ(P().FileSearch("LINK", {"C:\\"}, OpenMode::ReadNoLink), "");
+  EXPECT_EQ(CodeOf([&] { P().Open("C:\\LINK", OpenMode::ReadNoLink); }), ERROR_CANT_RESOLVE_FILENAME);
+  EXPECT_EQ(CodeOf([&] { P().Open("C:\\LINK", OpenMode::Read)->Close(); }), 0);
+}
+
+TEST_F(Win32Files, FileSearchFindsOnlyAPlainFile) {
+  vols.MakeDir("C:\\CWD");
+  vols.MakeDir("C:\\ONE\\P.2");  // a directory of the name is no file
+  vols.MakeDir("C:\\TWO");
+  vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
+  P().SetCurrentDirectory("C:\\CWD");
+  for (OpenMode m : {OpenMode::Read, OpenMode::ReadNoLink}) {
+    EXPECT_EQ(P().FileSearch("P.2", {"C:\\ONE", "C:\\TWO"}, m), "C:\\TWO\\P.2");
+    EXPECT_EQ(P().FileSearch("P.2", {"C:\\ONE", "Q:\\"}, m), "");  // nor a drive without a disk
+  }
+  // The bare name is the current directory's.
+  vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
+  EXPECT_EQ(P().FileSearch("P.2", {"C:\\TWO"}, OpenMode::Read), "P.2");
 }
 
 TEST_F(Win32Files, SameFileIsTheVolumeAndIndexOfTheFile) {
