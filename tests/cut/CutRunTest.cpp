@@ -471,6 +471,16 @@ TEST_F(CutRunTest, ACutLeftEarlyOnAFixedDiskHoldsNothingOpen) {
   EXPECT_TRUE(vol.Exists("D:\\REPORT.1"));
   EXPECT_FALSE(state->UnflushedVolume);
   ExpectNoDescriptorLeft();
+
+  // The windows keep one state for every job: the next cut onto that disk
+  // finds no piece of this one still waiting to be flushed and checked.
+  view = test::RecordingStepView{};
+  Choose(3000000, 1450000);
+  TargetRoot('D');
+  Run([&] { ClickToEnd(); });
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
+  ExpectNoDescriptorLeft();
 }
 
 TEST_F(CutRunTest, DriveProbe) {

@@ -227,6 +227,7 @@ TEST_F(PasteFixture, ATargetOnTheRemovableDriveOfThePiecesNeedsEveryPieceThere) 
     platform::DriveKind kind;
     bool allPieces;
     std::string warning;  // empty: the dialog is shown
+    bool linked = false;  // piece 3 is a link to the piece elsewhere
   };
   using K = platform::DriveKind;
   const Row rows[] = {
@@ -234,6 +235,10 @@ TEST_F(PasteFixture, ATargetOnTheRemovableDriveOfThePiecesNeedsEveryPieceThere) 
       {"piece 3 on another disk", K::Removable, false, kOnTheDisk},
       {"a floppy", K::Floppy, false, kOnTheDisk},
       {"a fixed disk", K::Fixed, false, ""},
+#ifndef _WIN32
+      // The run finds a further piece by its name alone, never through a link.
+      {"piece 3 a link off the disk", K::Removable, true, kOnTheDisk, true},
+#endif
   };
   for (const Row& c : rows) {
     SCOPED_TRACE(c.label);
@@ -241,7 +246,8 @@ TEST_F(PasteFixture, ATargetOnTheRemovableDriveOfThePiecesNeedsEveryPieceThere) 
     vols.MakeDir("A:\\OUT");
     const Bytes data = Pattern(3000, 4);
     WriteSet("A:\\SET", "REPORT.TXT", data, 1000, false);
-    if (!c.allPieces) std::filesystem::remove(vols.Native("A:\\SET\\REPORT.3"));
+    if (!c.allPieces || c.linked) std::filesystem::remove(vols.Native("A:\\SET\\REPORT.3"));
+    if (c.linked) std::filesystem::create_symlink(vols.Native("C:\\OUT\\REPORT.3"), vols.Native("A:\\SET\\REPORT.3"));
     // A piece of that name elsewhere is no piece of this disk's set.
     vols.WriteFile("C:\\OUT\\REPORT.3", Slice(data, 2000, 1000));
     vols.platform->SetCurrentDirectory("C:\\OUT");
@@ -265,6 +271,7 @@ TEST_F(PasteFixture, ATargetOnTheRemovableDriveOfThePiecesNeedsEveryPieceThere) 
     }
     EXPECT_TRUE(NoDescriptorLeft());
     std::filesystem::remove_all(vols.Native("A:\\OUT"));
+    if (c.linked) std::filesystem::remove(vols.Native("A:\\SET\\REPORT.3"));
   }
 }
 

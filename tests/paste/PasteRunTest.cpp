@@ -214,6 +214,7 @@ TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
     const std::string second = vols.Native("A:\\SET\\REPORT.2");
     fs::rename(second, second + ".away");
     k.place(second);
+    vols.media.calls.clear();
     view = RecordingStepView{};
     view.sourceLetter = 'A';
     view.sourceDirectory = "A:\\SET";
@@ -225,6 +226,9 @@ TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
       EXPECT_TRUE(v.readyEnabled);
       EXPECT_EQ(state->CurrentDisk, 2);
       EXPECT_FALSE(state->SourceFile);
+      // Looked for after piece 1 as the click looks for it: no piece there,
+      // so the disk was let go of.
+      EXPECT_EQ(vols.media.Released(), std::vector<std::string>{"A:\\SET"});
       // The plain piece is back in its place.
       fs::remove(second);
       fs::rename(second + ".away", second);
