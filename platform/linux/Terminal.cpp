@@ -25,15 +25,6 @@ extern "C" void OnInterrupt(int) {
   }
 }
 
-// The descriptor moved above the standard ones: the wake-up pipe must never
-// stand in for a closed input, or a wait for input would wait for ever.
-int AboveStandard(int fd) {
-  if (fd > STDERR_FILENO) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  ::close(fd);
-  return moved;
-}
-
 }  // namespace
 
 void OpenMissingStandardStreams() {
@@ -51,8 +42,9 @@ void OpenMissingStandardStreams() {
 void InstallInterruptHandler() {
   int fds[2];
   if (::pipe(fds) == 0) {
-    for (int& fd : fds) {
-      fd = AboveStandard(fd);
+    // OpenMissingStandardStreams has run first: the pipe never takes the
+    // place of a closed standard stream.
+    for (int fd : fds) {
       ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
       ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
