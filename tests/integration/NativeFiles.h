@@ -25,4 +25,12 @@ void Unmount(const std::string& point);
 // The names in a native directory, sorted, without "." and "..".
 std::vector<std::string> ListNative(const std::string& dir);
 
+// A program run without a shell: its exit status (-1 when it could not be run
+// or did not exit) and what it printed, standard output and error together.
+struct Ran {
+  int status = -1;
+  std::string output;
+};
+Ran Run(const std::vector<std::string>& argv);
+
 }  // namespace zarp::itest

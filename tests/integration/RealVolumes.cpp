@@ -10,7 +10,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,28 +37,6 @@ std::string FindMkfs() {
     if (::access(p.c_str(), X_OK) == 0) return p;
   }
   return {};
-}
-
-// Runs a program without a shell; its output goes to /dev/null.
-int Run(const std::vector<std::string>& argv) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-    }
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Attaches `file` to a free loop device that detaches itself when its last
@@ -215,8 +192,11 @@ DiskImage MakeExt2Image(const std::string& file, std::uint64_t bytes) {
     if (!out) throw std::runtime_error("cannot create image " + file);
   }
   fs::resize_file(file, bytes);
-  const int rc = Run({FindMkfs(), "-q", "-F", "-b", "1024", "-L", "ZARPDISK", file});
-  if (rc != 0) throw std::runtime_error("mkfs.ext2 failed with status " + std::to_string(rc) + " for " + file);
+  const Ran mkfs = Run({FindMkfs(), "-q", "-F", "-b", "1024", "-L", "ZARPDISK", file});
+  if (mkfs.status != 0) {
+    throw std::runtime_error("mkfs.ext2 failed with status " + std::to_string(mkfs.status) + " for " + file + ": " +
+                             mkfs.output);
+  }
   return DiskImage{file};
 }
 
