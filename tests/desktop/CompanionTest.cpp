@@ -45,17 +45,6 @@ class DesktopCompanion : public ::testing::Test {
     ASSERT_NE(job.Through(text + "\n" + kCompanionPrompt), "") << "no \"" << text << "\" in:\n" << job.Output();
   }
 
-  // The user at the prompt for the next disk: the disk in the drive must be
-  // unmounted already; it is pulled, the next one plugged in, and nobody but
-  // the program mounts it.
-  static void ChangeDisk(Disk& out, Disk& in) {
-    EXPECT_EQ(out.MountPoint(), "") << out.Label() << " was not unmounted before the prompt";
-    out.Pull();
-    in.PlugIn();
-    ASSERT_TRUE(WaitFor([&] { return !in.MountPoint().empty(); }))
-        << in.Label() << " was not mounted while the prompt waited";
-  }
-
   std::unique_ptr<WorkVolume> work;
   Bytes source;
 };

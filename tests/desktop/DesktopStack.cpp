@@ -156,4 +156,12 @@ std::vector<std::string> FilesIn(const std::string& dir) {
   return out;
 }
 
+void ChangeDisk(Disk& out, Disk& in, const std::function<void()>& idle) {
+  EXPECT_EQ(out.MountPoint(), "") << out.Label() << " was not unmounted before the prompt";
+  out.Pull();
+  in.PlugIn();
+  ASSERT_TRUE(WaitFor([&] { return !in.MountPoint().empty(); }, idle))
+      << in.Label() << " was not mounted while the prompt waited";
+}
+
 }  // namespace zarp::dtest

@@ -70,4 +70,9 @@ class WorkVolume {
 // The files in a directory, sorted, without the file system's lost+found.
 std::vector<std::string> FilesIn(const std::string& dir);
 
+// The user at the prompt for the next disk: the disk in the drive must be
+// unmounted already; it is pulled and the next plugged in, and nobody but the
+// waiting program mounts it. `idle` as for WaitFor.
+void ChangeDisk(Disk& out, Disk& in, const std::function<void()>& idle = {});
+
 }  // namespace zarp::dtest

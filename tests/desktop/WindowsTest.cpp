@@ -56,16 +56,9 @@ class DesktopWindows : public ::testing::Test {
     ASSERT_TRUE(windows_->active);
   }
 
-  // At the prompt for the next disk: the disk in the drive must be unmounted
-  // already; it is pulled and the next plugged in, and the dialog, waiting
-  // in its event loop, mounts it.
-  void ChangeDisk(Disk& out, Disk& in) {
-    EXPECT_EQ(out.MountPoint(), "") << out.Label() << " was not unmounted before the prompt";
-    out.Pull();
-    in.PlugIn();
-    EXPECT_TRUE(WaitFor([&] { return !in.MountPoint().empty(); }, [] { QTest::qWait(20); }))
-        << in.Label() << " was not mounted while the dialog waited";
-  }
+  // At the prompt for the next disk; the dialog, waiting in its event loop,
+  // mounts the next one.
+  static void ChangeDisk(Disk& out, Disk& in) { dtest::ChangeDisk(out, in, [] { QTest::qWait(20); }); }
 
   ui::TForm1& w() { return *windows_->window; }
 
