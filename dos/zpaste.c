@@ -592,12 +592,6 @@ static unsigned in_h, out_h;
 static unsigned long joined; /* bytes in the joined file */
 static int disk_full;
 
-/* Where the pieces' drive letter is named in messages. */
-static void m_piece_dir()
-{
-  m_s(srcdir);
-}
-
 /* What became of the part joined so far, said after a failure or a cancel. */
 static void put_part_away()
 {
@@ -721,7 +715,15 @@ static void read_command_line()
     dir_prefix(tgtdir, words[1]);
   }
   newname[0] = 0;
-  if (count > 2) strcpy(newname, words[2]);
+  if (count > 2) {
+    strcpy(newname, words[2]);
+    if (!valid_short(newname, 1)) {
+      m_s("The name ");
+      m_q(newname);
+      m_s(" is no valid DOS name: up to 8 characters, a dot and up to 3 more.");
+      usage_error("");
+    }
+  }
 }
 
 /* ---- The starting file --------------------------------------------------- */
@@ -925,13 +927,6 @@ static void choose_name()
 {
   int i;
   if (newname[0]) {
-    if (!valid_short(newname, 1)) {
-      m_s("The name ");
-      m_q(newname);
-      m_s(" is no valid DOS name: up to 8 characters, a dot and up to 3 more.");
-      warn();
-      fail(EL_USAGE);
-    }
     strcpy(final, newname);
     lfn_final = 0;
   } else if (lfn_tgt && valid_long(stored)) {
