@@ -94,7 +94,7 @@ class Display:
                 return
             proc.kill()
             proc.wait()
-        raise RuntimeError("no display from :290 to :299 could be started")
+        raise unittest.SkipTest("no Xvfb display from :290 to :299 could be started")
 
     def close(self):
         if self.proc:
@@ -341,7 +341,19 @@ class RoundTripTest(DosTest):
         s.floppy("a", floppy)
         cls.floppy = floppy
 
+        # A header's name with a directory part lands in the target all the same.
+        payload = pattern(6000, 6)
+        write(os.path.join(s.folder("SETE"), "REPORT.1"), windows_header(b"..\\..\\EVIL.TXT", 6000, 2) + payload[:3000])
+        write(os.path.join(s.c, "SETE", "REPORT.2"), payload[3000:])
+        cls.sources["e"] = payload
+        s.folder("OUTE", "DEEP")
+        # A name in small letters, typed in small letters: DOS keeps it in capitals.
+        cut(source("n", "notes.txt", 70000, 7), s.folder("SETN"), 30, dos=True)
+        s.folder("OUTN")
+
         cls.cases = {
+            "path-in-name": Case("ZPASTE C:\\SETE\\REPORT.1 C:\\OUTE\\DEEP"),
+            "small-letters": Case("zpaste c:\\setn\\notes.1 c:\\outn"),
             "windows": Case("ZPASTE C:\\SETW\\REPORT.1 C:\\OUTW"),
             "dos": Case("ZPASTE C:\\SETD\\LONGFILE.1 C:\\OUTD\\"),
             "many-windows": Case("ZPASTE C:\\SETMW\\MANY.1 C:\\OUTM NEWNAME.W"),
@@ -385,6 +397,17 @@ class RoundTripTest(DosTest):
         self.assert_case(case, EL_DONE, '"QUARTER.TXT" was pasted.')
         self.assertEqual(os.listdir(os.path.join(self.session.c, "OUTL")), ["QUARTER.TXT"])
         self.assertEqual(read(os.path.join(self.session.c, "OUTL", "QUARTER.TXT")), self.sources["l"])
+
+    def test_the_name_in_the_header_is_taken_as_a_bare_name(self):
+        self.assert_case(self.cases["path-in-name"], EL_DONE, '"EVIL.TXT" was pasted.')
+        self.assertEqual(read(os.path.join(self.session.c, "OUTE", "DEEP", "EVIL.TXT")), self.sources["e"])
+        self.assertEqual(os.listdir(os.path.join(self.session.c, "OUTE")), ["DEEP"])
+        self.assertFalse(os.path.exists(os.path.join(self.session.c, "EVIL.TXT")))
+
+    def test_small_letters_join_under_the_name_dos_keeps(self):
+        self.assert_case(self.cases["small-letters"], EL_DONE, '"NOTES.TXT" was pasted.')
+        self.assertEqual(os.listdir(os.path.join(self.session.c, "OUTN")), ["NOTES.TXT"])
+        self.assertEqual(read(os.path.join(self.session.c, "OUTN", "NOTES.TXT")), self.sources["n"])
 
     def test_the_current_directory_is_the_default_target(self):
         self.assert_case(self.cases["relative"], EL_DONE, "Joining in REPORT.$$$ until", '"REPORT.TXT" was pasted.')
@@ -606,7 +629,15 @@ class FailureTest(DosTest):
         write(piece2, read(piece2)[:-1])
         piece3 = os.path.join(s.c, "LONGLAST", "REPORT.3")
         write(piece3, read(piece3) + b"x")
+        # A prompt whose keys come from a file: a blank tries again, the end cancels.
+        floppy = os.path.join(cls.root, "floppy")
+        cut(os.path.join(cls.root, "src", "REPORT.TXT"), floppy, 100)
+        os.remove(os.path.join(floppy, "REPORT.2"))
+        s.floppy("a", floppy)
+        write(os.path.join(s.c, "ZT", "KEYS.TXT"), b" ")
+        s.folder("OUTEOF")
         cls.cases = {
+            "end-of-input": Case("ZPASTE A:\\REPORT.1 C:\\OUTEOF < C:\\ZT\\KEYS.TXT"),
             "missing": Case("ZPASTE C:\\MISSING\\REPORT.1 C:\\OUTMIS"),
             "short": Case("ZPASTE C:\\SHORT\\REPORT.1 C:\\OUTSHO"),
             "long-last": Case("ZPASTE C:\\LONGLAST\\REPORT.1 C:\\OUTLON"),
@@ -627,6 +658,14 @@ class FailureTest(DosTest):
         self.assertNotIn("Please insert", case.screen)
         self.assert_no_completion(case)
         self.assert_partial("OUTMIS", 100000)
+
+    def test_the_end_of_input_at_a_prompt_cancels(self):
+        case = self.cases["end-of-input"]
+        prompt = 'Please insert disk with "REPORT.2" in drive A: and press a key (Esc cancels).'
+        self.assertEqual(case.screen.count(prompt), 2, case.screen)
+        self.assert_case(case, EL_CANCELLED, "Cancelled.", "The part joined so far, 100000 bytes, is left as "
+                         "C:\\OUTEOF\\REPORT.$$$")
+        self.assertEqual(read(os.path.join(self.session.c, "OUTEOF", "REPORT.$$$")), self.data[:100000])
 
     def test_pieces_of_the_wrong_size_are_damaged(self):
         case = self.cases["short"]
@@ -796,7 +835,12 @@ class CancelTest(KeyTest):
     """Esc at the prompt cancels with errorlevel 3 and leaves what was joined
     under the partial's name; the user's file of the name stays."""
 
-    def test_escape_at_the_prompt_cancels(self):
+    def test_escape_or_ctrl_c_at_the_prompt_cancels(self):
+        for key in ("Escape", "ctrl+c"):
+            with self.subTest(key):
+                self.cancel_with(key)
+
+    def cancel_with(self, key):
         s = Session(tempfile.mkdtemp(dir=self.root))
         data = pattern(250000, 14)
         write(os.path.join(s.root, "src", "REPORT.TXT"), data)
@@ -810,7 +854,7 @@ class CancelTest(KeyTest):
 
         def on_prompt(screen):
             prompts.append(last_line(screen))
-            return "Escape"
+            return key
 
         case = Case("ZPASTE A:\\REPORT.1 C:\\OUT")
         s.run([case], on_prompt, self.display)
@@ -844,7 +888,14 @@ def main():
         print("SKIPPED: " + "; ".join(reasons))
         return SKIP
     program = unittest.main(argv=[sys.argv[0], *names], exit=False, verbosity=2)
-    return 0 if program.result.wasSuccessful() else 1
+    result = program.result
+    if not result.wasSuccessful():
+        return 1
+    if result.skipped and result.testsRun <= len(result.skipped):
+        # Nothing ran: said as a skip, never as a pass.
+        print("SKIPPED: " + "; ".join(sorted({reason for _, reason in result.skipped})))
+        return SKIP
+    return 0
 
 
 if __name__ == "__main__":
