@@ -1206,7 +1206,9 @@ static void m_percent(unsigned p)
 static void progress(unsigned n, unsigned long done, unsigned long size)
 {
   if (!out_console && done < size) return;
-  m_s("\rReading disk ");
+  /* On the screen each figure replaces the last; a file gets the line once. */
+  if (out_console) m_c('\r');
+  m_s("Reading disk ");
   m_u((unsigned long)n);
   m_s(" of ");
   m_u((unsigned long)pieces);

@@ -76,25 +76,37 @@ def missing_tools(*tools):
 
 
 class Display:
-    """An Xvfb server on the first free display from :290 to :299."""
+    """An Xvfb server on the first free display from :290 to :299. It does
+    not reset when its last client leaves, so that the next DOSBox of the
+    same test never meets it while it resets."""
 
     def __init__(self):
         self.proc = None
         for n in range(290, 300):
             if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 continue
-            proc = subprocess.Popen(["Xvfb", f":{n}", "-nolisten", "tcp", "-screen", "0", "800x600x24"],
+            proc = subprocess.Popen(["Xvfb", f":{n}", "-nolisten", "tcp", "-noreset", "-screen", "0", "800x600x24"],
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
+            # The display is ours once the server is up and its lock file
+            # names our server: two tests may start one on the same number.
             deadline = time.time() + 10
-            while time.time() < deadline and proc.poll() is None and not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            while time.time() < deadline and proc.poll() is None:
+                if os.path.exists(f"/tmp/.X11-unix/X{n}") and self._locked_by(n) == proc.pid:
+                    self.proc, self.name = proc, f":{n}"
+                    return
                 time.sleep(0.05)
-            if proc.poll() is None and os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                self.proc, self.name = proc, f":{n}"
-                return
             proc.kill()
             proc.wait()
         raise unittest.SkipTest("no Xvfb display from :290 to :299 could be started")
+
+    @staticmethod
+    def _locked_by(n):
+        try:
+            with open(f"/tmp/.X{n}-lock") as f:
+                return int(f.read().strip())
+        except (OSError, ValueError):
+            return None
 
     def close(self):
         if self.proc:
@@ -222,7 +234,10 @@ class Session:
             if os.path.exists(screen):
                 case.screen = read(screen).decode("cp437")
         if errors:
-            raise AssertionError("; ".join(errors) + "\n" + "\n".join(c.screen for c in cases))
+            with open(os.path.join(self.root, "dosbox.log"), errors="replace") as f:
+                said = f.read()[-2000:]
+            raise AssertionError("; ".join(errors) + "\nDOSBox said:\n" + said + "\n" +
+                                 "\n".join(c.screen for c in cases))
 
     @staticmethod
     def _answer_prompts(server, proc, env, on_prompt, errors):
@@ -350,6 +365,7 @@ class RoundTripTest(DosTest):
         # A name in small letters, typed in small letters: DOS keeps it in capitals.
         cut(source("n", "notes.txt", 70000, 7), s.folder("SETN"), 30, dos=True)
         s.folder("OUTN")
+        s.folder("OUTR")
 
         cls.cases = {
             "path-in-name": Case("ZPASTE C:\\SETE\\REPORT.1 C:\\OUTE\\DEEP"),
@@ -361,6 +377,9 @@ class RoundTripTest(DosTest):
             "new-name": Case("ZPASTE C:\\SETL\\REPORT.1 C:\\OUTL quarter.txt"),
             # The current directory is the default target, and a relative start-file is taken from it.
             "relative": Case("ZPASTE REPORT.1", cwd="C:\\SETW"),
+            # The course of the join into a file, the failure on the screen.
+            "redirected": Case("ZPASTE C:\\SETW\\REPORT.1 C:\\OUTR > C:\\ZT\\LOG.TXT"),
+            "redirected-failure": Case("ZPASTE C:\\SETW\\NOSUCH.1 C:\\OUTR > C:\\ZT\\LOG2.TXT"),
             "floppy": Case("ZPASTE A:\\DATA.1 A:\\BACK"),
         }
         s.run(list(cls.cases.values()))
@@ -408,6 +427,20 @@ class RoundTripTest(DosTest):
         self.assert_case(self.cases["small-letters"], EL_DONE, '"NOTES.TXT" was pasted.')
         self.assertEqual(os.listdir(os.path.join(self.session.c, "OUTN")), ["NOTES.TXT"])
         self.assertEqual(read(os.path.join(self.session.c, "OUTN", "NOTES.TXT")), self.sources["n"])
+
+    def test_redirected_output_has_a_line_per_piece_and_no_failure(self):
+        self.assert_case(self.cases["redirected"], EL_DONE)
+        self.assertEqual(read(os.path.join(self.session.tools, "LOG.TXT")).decode().split("\r\n"), [
+            "The file was cut in 3 single files.",
+            'Joining in C:\\OUTR\\REPORT.$$$ until "REPORT.TXT" is whole.',
+            "Reading disk 1 of 3 ... disk 100%  file  40%",
+            "Reading disk 2 of 3 ... disk 100%  file  80%",
+            "Reading disk 3 of 3 ... disk 100%  file 100%",
+            '"REPORT.TXT" was pasted.', ""])
+        self.assertEqual(read(os.path.join(self.session.c, "OUTR", "REPORT.TXT")), self.sources["w"])
+        case = self.cases["redirected-failure"]
+        self.assert_case(case, EL_FAILED, 'The file "NOSUCH.1" could not be opened.')
+        self.assertEqual(read(os.path.join(self.session.tools, "LOG2.TXT")), b"")
 
     def test_the_current_directory_is_the_default_target(self):
         self.assert_case(self.cases["relative"], EL_DONE, "Joining in REPORT.$$$ until", '"REPORT.TXT" was pasted.')
