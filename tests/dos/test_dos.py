@@ -118,8 +118,8 @@ class Display:
 class Case:
     """One ZPASTE command of a session, run from directory `cwd`."""
 
-    def __init__(self, command, cwd="C:\\"):
-        self.command, self.cwd = command, cwd
+    def __init__(self, command, cwd="C:\\", before=()):
+        self.command, self.cwd, self.before = command, cwd, list(before)
         self.errorlevel = None
         self.screen = ""
 
@@ -171,6 +171,7 @@ class Session:
             lines.append("KEYWATCH")
         for i, case in enumerate(cases):
             drive = case.cwd[:2]
+            lines += case.before
             lines += ["CLS", drive, f"CD {case.cwd}", case.command, f"CALL C:\\ZT\\EL.BAT C:\\ZT\\E{i}.TXT",
                       f"SCRDUMP C:\\ZT\\S{i}.TXT", "C:", "CD \\"]
         with open(os.path.join(self.tools, "RUN.BAT"), "w", newline="") as f:
@@ -610,7 +611,8 @@ class UsageTest(DosTest):
     def setUpClass(cls):
         super().setUpClass()
         s = cls.session
-        write(os.path.join(cls.root, "src", "REPORT.TXT"), pattern(25000, 9))
+        cls.data = pattern(25000, 9)
+        write(os.path.join(cls.root, "src", "REPORT.TXT"), cls.data)
         cut(os.path.join(cls.root, "src", "REPORT.TXT"), s.folder("SET"), 10)
         s.folder("OUT")
         cls.cases = {
@@ -621,6 +623,9 @@ class UsageTest(DosTest):
             "switch": Case("ZPASTE /X C:\\SET\\REPORT.1"),
             "bad-name": Case("ZPASTE C:\\SET\\REPORT.1 C:\\OUT TOOLONGNAME.TXT"),
             "device-name": Case("ZPASTE C:\\SET\\REPORT.1 C:\\OUT NUL"),
+            # DOS 3.0 lacks what ZPASTE needs (the critical-error handler's Fail); 3.30 has it.
+            "dos-3.0": Case("ZPASTE C:\\SET\\REPORT.1 C:\\OUT", before=["VER SET 3 0"]),
+            "dos-3.30": Case("ZPASTE C:\\SET\\REPORT.1 C:\\OUT", before=["VER SET 3 30"]),
         }
         s.run(list(cls.cases.values()))
 
@@ -630,7 +635,11 @@ class UsageTest(DosTest):
                 self.assert_case(self.cases[key], EL_DONE, "ZPASTE start-file [target-dir [NEWNAME.EXT]]",
                                  "Errorlevel: 0 complete and sound, 1 failed or refused",
                                  "2 usage error, 3 cancelled.")
-        self.assertEqual(os.listdir(os.path.join(self.session.c, "OUT")), [])
+
+    def test_dos_3_1_or_later(self):
+        self.assert_case(self.cases["dos-3.0"], EL_FAILED, "ZPASTE needs DOS 3.1 or later.")
+        self.assert_case(self.cases["dos-3.30"], EL_DONE, '"REPORT.TXT" was pasted.')
+        self.assertEqual(read(os.path.join(self.session.c, "OUT", "REPORT.TXT")), self.data)
 
     def test_usage_errors(self):
         for key, text in [("none", "The start-file is missing."), ("four", "Too many parameters."),
@@ -640,7 +649,7 @@ class UsageTest(DosTest):
                           ("device-name", 'The name "NUL" is no valid DOS name')]:
             with self.subTest(key):
                 self.assert_case(self.cases[key], EL_USAGE, text)
-        self.assertEqual(os.listdir(os.path.join(self.session.c, "OUT")), [])
+                self.assertNotIn("Joining", self.cases[key].screen)
 
 
 class FailureTest(DosTest):
@@ -795,9 +804,14 @@ class KeyTest(DosTest):
 
     def swap(self, disk):
         for name in os.listdir(self.drive):
-            os.remove(os.path.join(self.drive, name))
+            path = os.path.join(self.drive, name)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
         for name in os.listdir(disk):
-            shutil.copy(os.path.join(disk, name), os.path.join(self.drive, name))
+            path = os.path.join(disk, name)
+            if os.path.isdir(path):
+                shutil.copytree(path, os.path.join(self.drive, name))
+            else:
+                shutil.copy(path, os.path.join(self.drive, name))
 
     def join(self, size, dos, disks, answers):
         """Cuts a file into pieces, lays them out on `disks` (lists of piece
@@ -813,8 +827,12 @@ class KeyTest(DosTest):
             folder = os.path.join(s.root, f"disk{i}")
             os.makedirs(folder)
             for n in numbers:
-                source = os.path.join(pieces, f"REPORT.{n}") if isinstance(n, int) else n
-                shutil.copy(source, os.path.join(folder, f"REPORT.{n}" if isinstance(n, int) else "REPORT.3"))
+                if isinstance(n, int):
+                    shutil.copy(os.path.join(pieces, f"REPORT.{n}"), os.path.join(folder, f"REPORT.{n}"))
+                elif n == "directory":
+                    os.makedirs(os.path.join(folder, "REPORT.3"))
+                else:
+                    shutil.copy(n, os.path.join(folder, "REPORT.3"))
             folders.append(folder)
         self.drive = os.path.join(s.root, "drive")
         s.floppy("a", self.drive)
@@ -846,13 +864,15 @@ class DiskByDiskTest(KeyTest):
     def test_windows_set_disk_by_disk_with_wrong_disks_between(self):
         other = os.path.join(self.root, "other.3")
         write(other, pattern(1234, 99))
-        # Disk 0 holds pieces 1 and 2; disk 1 is empty; disk 2 holds a piece 3 of another set.
-        s, case, data, seen = self.join(350000, False, [[1, 2], [], [other], [3], [4]],
-                                        [(3, 1, "space"), (3, 2, "Return"), (3, 3, "F1"), (4, 4, "x")])
+        # Disk 0 holds pieces 1 and 2; disk 1 is empty; disk 2 holds a piece 3
+        # of another set, disk 3 a directory of that name.
+        s, case, data, seen = self.join(350000, False, [[1, 2], [], [other], ["directory"], [3], [4]],
+                                        [(3, 1, "space"), (3, 2, "Return"), (3, 3, "F1"), (3, 4, "Tab"),
+                                         (4, 5, "x")])
         self.assert_case(case, EL_DONE, "The file was cut in 4 single files.",
                          "Reading disk 2 of 4 ... disk 100% file 57%",
                          'The file "REPORT.3" holds 1234 bytes, but a piece of this set holds 100000 bytes.',
-                         "Reading disk 4 of 4 ... disk 100% file 100%", '"REPORT.TXT" was pasted.')
+                         'The file "REPORT.3" could not be opened.', "Reading disk 4 of 4 ... disk 100% file 100%", '"REPORT.TXT" was pasted.')
         # No prompt between the two pieces of the first disk.
         self.assertIn("Reading disk 2 of 4 ... disk 100%", seen[0])
         self.assertEqual(read(os.path.join(s.c, "OUT", "REPORT.TXT")), data)
