@@ -65,8 +65,9 @@ class MainWindowTest : public QObject {
     row("PasteButton", "down", "false", "false", "true");
     row("CutButton", "enabled", "true", "true", "true");
     row("PasteButton", "enabled", "true", "true", "true");
-    for (const char* c : {"SourceDriveLabel", "SourceDriveBox", "SourceDirectoryLabel", "SourceDirectoryList", "SourceFileLabel", "SourceFileList", "TargetDriveLabel",
-                          "TargetDriveBox", "TargetDirectoryLabel", "TargetDirectoryList", "NewFolderLabel", "NewFolderEdit"}) {
+    for (const char* c : {"SourceDriveLabel", "SourceDriveBox", "SourceDirectoryLabel", "SourceDirectoryList",
+                          "SourceFileLabel", "SourceFileList", "TargetDriveLabel", "TargetDriveBox",
+                          "TargetDirectoryLabel", "TargetDirectoryList", "NewFolderLabel", "NewFolderEdit"}) {
       row(c, "enabled", "false", "true", "true");
     }
     // The edit is empty, so Create stays disabled in every mode.
@@ -80,8 +81,8 @@ class MainWindowTest : public QObject {
     row("OtherSizeEdit", "enabled", "false", "false", "false");
     row("OtherSizeUnitLabel", "enabled", "false", "false", "false");
     row("OkButton", "enabled", "false", "true", "true");
-    for (const char* c : {"ExitButton", "SelectedFileCaption", "TargetPathCaption", "SelectedFileLabel", "TargetPathLabel", "SourceGroup", "TargetGroup",
-                          "FormatGroup", "MenuBar"}) {
+    for (const char* c : {"ExitButton", "SelectedFileCaption", "TargetPathCaption", "SelectedFileLabel",
+                          "TargetPathLabel", "SourceGroup", "TargetGroup", "FormatGroup", "MenuBar"}) {
       row(c, "enabled", "true", "true", "true");
     }
     row("SelectedFileLabel", "caption", "<None>", "<None>", "<None>");
@@ -391,7 +392,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.HelpAction->shortcut(), QKeySequence(Qt::Key_F1));
     QVERIFY(w.HelpSeparator->isSeparator());
     QCOMPARE(w.AboutAction->text(), QString("&About"));
-    for (QObject* o : std::initializer_list<QObject*>{w.FileMenu, w.ExitAction, w.HelpMenu, w.HelpAction, w.HelpSeparator, w.AboutAction}) {
+    for (QObject* o : std::initializer_list<QObject*>{w.FileMenu, w.ExitAction, w.HelpMenu, w.HelpAction,
+                                                      w.HelpSeparator, w.AboutAction}) {
       QVERIFY(!o->objectName().isEmpty());
     }
     // The menus are windows of their own, in the face and size of this one.
