@@ -28,7 +28,8 @@ bash "$root/tests/package/check.sh" "$deb"
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/tools/build.sh" asan
-(cd "$root" && ctest --preset asan -j "$jobs")
+# The screenshots render pictures for review, not behaviour: left out here.
+(cd "$root" && ctest --preset asan -j "$jobs" -LE screenshots)
 
 echo "== Fuzzing the starting-file reader and the paste preparation"
 bash "$root/tools/build.sh" fuzz
