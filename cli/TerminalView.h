@@ -21,7 +21,8 @@ struct Choices {
 };
 
 // Where the view reads and writes: status lines and prompts go out, messages
-// and the progress line go to err. The view turns a Ctrl-C, once the
+// and the progress line go to err. Status lines and messages name files and
+// drives that others may have named: they are written through Printable. The view turns a Ctrl-C, once the
 // platform's interrupt handler is installed, into "C&ancel" at the next block
 // or prompt.
 struct Terminal {

@@ -135,6 +135,10 @@ class Platform {
 // name cut there splits no character.
 std::size_t WholeCharacterBytes(const std::string& name, std::size_t limit);
 
+// Whether this system gives file names in UTF-8 (Linux; Windows where the
+// system's code page is set to it); otherwise in a code page of its own.
+bool NamesInUtf8();
+
 // The platform the job logic and the windows use. Defaults to the machine's.
 Platform& CurrentPlatform();
 
