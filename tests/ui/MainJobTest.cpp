@@ -218,6 +218,95 @@ class MainJobTest : public QObject {
     QCOMPARE(w.EditAndere->selectedText(), selectedText);
     QVERIFY(!zarp::ui::Form2->isVisible());
   }
+
+  // Names that someone else chose are shown as plain text wherever the
+  // windows show them: in the labels, the drive box, the progress dialog and
+  // the message boxes, never read as markup.
+  void namesFromOutsideAreShownAsTheyAre_data() {
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<bool>("storable");  // whether a paste makes a file of that name
+    QTest::newRow("ESC") << QString("\x1b[31m") << false;
+    QTest::newRow("BEL") << QString("\a") << false;
+    QTest::newRow("CR") << QString("\rSPOOF") << false;
+    QTest::newRow("U+009B") << QString(QChar(0x9b)) << true;
+    QTest::newRow("markup") << QString("<b>B&amp;<u>") << true;  // a name holds no "/"
+  }
+
+  void namesFromOutsideAreShownAsTheyAre() {
+    QFETCH(QString, odd);
+    QFETCH(bool, storable);
+    const QString source = "R" + odd + ".TXT";
+    const QString other = "N" + odd + ".2";
+    const QString folder = "D" + odd;
+    MainFixture f([&](zarp::test::TestVolumes& v) {
+      JobVolumes(v);
+      v.WriteFile("C:\\WORK\\" + source.toStdString(), Pattern(kSourceSize, 7));
+      v.WriteFile("C:\\WORK\\" + other.toStdString(), Pattern(100, 7));
+      v.MakeDir("C:\\WORK\\" + folder.toStdString());
+      v.Drive('A').label = "L" + odd.toStdString();
+    });
+    zarp::ui::TForm1& w = f.w();
+    zarp::ui::TForm2& d = *zarp::ui::Form2;
+    const auto plain = [](const QLabel* l) { return l->textFormat() == Qt::PlainText; };
+
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QCOMPARE(w.DriveComboBox2->itemText(w.DriveComboBox2->findData(QVariant(int('a')))), "a: [L" + odd + "]");
+    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, folder));
+    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QCOMPARE(w.Label8->text(), "C:\\WORK\\" + folder);
+    QVERIFY(plain(w.Label8));
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, source));
+    QCOMPARE(w.LabSelDat->text(), source);
+    QVERIFY(plain(w.LabSelDat));
+
+    // Cut onto A:; the dialog keeps its completion text after it has closed.
+    QTest::mouseClick(w.RadioButton720, Qt::LeftButton);
+    ChooseDrive(w.DriveComboBox2, 'a');
+    {
+      ModalRobot robot(true);
+      QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+      QVERIFY(robot.closed);
+      QVERIFY(robot.boxes.empty());
+    }
+    QCOMPARE(d.LabelText->text(), "\"" + source + "\" was cut.");
+    QVERIFY(plain(d.LabelText));
+
+    // A file that is no starting file is named in the warning.
+    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    ChooseDrive(w.DriveComboBox1, 'c');
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, other));
+    {
+      ModalRobot robot;
+      QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+      QCOMPARE(robot.boxes.size(), size_t{1});
+      QCOMPARE(robot.boxes[0].text, "The file \"" + other + "\" is no ZARP-starting-file.");
+      QCOMPARE(robot.boxes[0].format, Qt::PlainText);
+    }
+
+    // The paste back names the stored name, or refuses one with a control
+    // character, naming the starting file.
+    ChooseDrive(w.DriveComboBox1, 'a');
+    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "R" + odd + ".1"));
+    ChooseDrive(w.DriveComboBox2, 'c');
+    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, "OUT"));
+    {
+      ModalRobot robot(true);
+      QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+      if (storable) {
+        QVERIFY(robot.closed);
+        QVERIFY(robot.boxes.empty());
+      } else {
+        QCOMPARE(robot.boxes.size(), size_t{1});
+        QCOMPARE(robot.boxes[0].text, "The file \"R" + odd + ".1\" is no ZARP-starting-file.");
+        QCOMPARE(robot.boxes[0].format, Qt::PlainText);
+      }
+    }
+    if (storable) {
+      QCOMPARE(d.LabelText->text(), "\"" + source + "\" was pasted.");
+      QVERIFY(plain(d.LabelText));
+      QVERIFY(f.vols.ReadFile("C:\\WORK\\OUT\\" + source.toStdString()) == Pattern(kSourceSize, 7));
+    }
+  }
 };
 
 QTEST_MAIN(MainJobTest)
