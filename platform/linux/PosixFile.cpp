@@ -303,10 +303,10 @@ int CreateDescriptor(const std::string& native, const std::string& path, std::ui
     }
     // The name keeps the permissions its file had, as far as a new file
     // would have them (the spare has them, the umask applied): a private
-    // file never lands under a name others may read.
+    // file never lands under a name others may read. Its owner may write it.
     struct stat spareStat {};
     const mode_t asNew = ::fstat(fd, &spareStat) == 0 ? spareStat.st_mode & 0777 : made & ~0077;
-    [[maybe_unused]] const int kept = ::fchmod(fd, st.st_mode & asNew);
+    [[maybe_unused]] const int kept = ::fchmod(fd, (st.st_mode & asNew) | (asNew & S_IWUSR));
     if (::rename(spare.c_str(), native.c_str()) != 0) {
       const int e = errno;
       ::unlink(spare.c_str());

@@ -303,11 +303,14 @@ TEST_F(Files, CreateTakesThePermissionsItIsGiven) {
       {0600, 022, 0666, 0600},  // a replaced file gets no more than a new one
       {0644, 022, 0600, 0600},  // and keeps what it had less
       {0640, 077, 0644, 0600},
+      {0644, 022, 0444, 0644},  // a read-only file replaced (as root) is the owner's to write again
   };
   vols.MakeDir("C:\\DIR");
   const std::string native = vols.Native("C:\\DIR\\F");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << "given " << c.given << ", umask " << c.umask << ", old " << c.old);
+    // Only root may open a read-only file for writing, as a replacement does.
+    if ((c.old & S_IWUSR) == 0 && c.old != 0 && ::geteuid() != 0) continue;
     ::unlink(native.c_str());
     if (c.old != 0) {
       vols.WriteFile("C:\\DIR\\F", Bytes("old"));
