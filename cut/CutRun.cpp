@@ -134,12 +134,15 @@ void CreateDirectories(const std::vector<NewDirectory>& dirs) {
 }
 
 // Creates piece `disk` and leaves it open in TargetFile, positioned behind
-// the header for piece 1. False when the step must end here.
+// the header for piece 1. False when the step must end here. A piece may be
+// read by whom the source may be read by: the pieces of a private file are
+// private too.
 bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   platform::Platform& p = platform::CurrentPlatform();
   if (disk != 1) {
     try {
-      s.TargetFile = p.Open(PiecePath(s.TargetDir, s.BaseName, disk), platform::OpenMode::Create);
+      s.TargetFile =
+          p.Open(PiecePath(s.TargetDir, s.BaseName, disk), platform::OpenMode::Create, s.SourceFile->PermissionBits());
     } catch (const IoError& e) {
       CreationFailed(s, v, e.Code(), disk);
       return false;
@@ -151,7 +154,7 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   if (!windows) ShortenForDos(s);
   const std::string path = PiecePath(s.TargetDir, s.BaseName, 1);
   try {
-    s.ProbeFile = p.Open(path, platform::OpenMode::Create);
+    s.ProbeFile = p.Open(path, platform::OpenMode::Create, s.SourceFile->PermissionBits());
   } catch (const IoError& e) {
     CreationFailed(s, v, e.Code(), 1);
     return false;

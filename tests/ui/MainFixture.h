@@ -121,6 +121,7 @@ class ModalRobot : public QObject {
     QString title;
     QString text;
     QMessageBox::Icon icon;
+    Qt::TextFormat format;
   };
 
   explicit ModalRobot(bool walkDialog = false) : walk_(walkDialog) {
@@ -140,7 +141,7 @@ class ModalRobot : public QObject {
   void Tick() {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      boxes.push_back({box->windowTitle(), box->text(), box->icon()});
+      boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->textFormat()});
       QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
       if (b) b->click();
       return;

@@ -218,6 +218,95 @@ class MainJobTest : public QObject {
     QCOMPARE(w.OtherSizeEdit->selectedText(), selectedText);
     QVERIFY(!zarp::ui::TheProgressDialog->isVisible());
   }
+
+  // Names that someone else chose are shown as plain text wherever the
+  // windows show them: in the labels, the drive box, the progress dialog and
+  // the message boxes, never read as markup.
+  void namesFromOutsideAreShownAsTheyAre_data() {
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<bool>("storable");  // whether a paste makes a file of that name
+    QTest::newRow("ESC") << QString("\x1b[31m") << false;
+    QTest::newRow("BEL") << QString("\a") << false;
+    QTest::newRow("CR") << QString("\rSPOOF") << false;
+    QTest::newRow("U+009B") << QString(QChar(0x9b)) << true;
+    QTest::newRow("markup") << QString("<b>B&amp;<u>") << true;  // a name holds no "/"
+  }
+
+  void namesFromOutsideAreShownAsTheyAre() {
+    QFETCH(QString, odd);
+    QFETCH(bool, storable);
+    const QString source = "R" + odd + ".TXT";
+    const QString other = "N" + odd + ".2";
+    const QString folder = "D" + odd;
+    MainFixture f([&](zarp::test::TestVolumes& v) {
+      JobVolumes(v);
+      v.WriteFile("C:\\WORK\\" + source.toStdString(), Pattern(kSourceSize, 7));
+      v.WriteFile("C:\\WORK\\" + other.toStdString(), Pattern(100, 7));
+      v.MakeDir("C:\\WORK\\" + folder.toStdString());
+      v.Drive('A').label = "L" + odd.toStdString();
+    });
+    zarp::ui::MainWindow& w = f.w();
+    zarp::ui::ProgressDialog& d = *zarp::ui::TheProgressDialog;
+    const auto plain = [](const QLabel* l) { return l->textFormat() == Qt::PlainText; };
+
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QCOMPARE(w.TargetDriveBox->itemText(w.TargetDriveBox->findData(QVariant(int('a')))), "a: [L" + odd + "]");
+    QVERIFY(zarp::test::OpenFolder(w.TargetDirectoryList, folder));
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QCOMPARE(w.TargetPathLabel->text(), "C:\\WORK\\" + folder);
+    QVERIFY(plain(w.TargetPathLabel));
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, source));
+    QCOMPARE(w.SelectedFileLabel->text(), source);
+    QVERIFY(plain(w.SelectedFileLabel));
+
+    // Cut onto A:; the dialog keeps its completion text after it has closed.
+    QTest::mouseClick(w.Size720Button, Qt::LeftButton);
+    ChooseDrive(w.TargetDriveBox, 'a');
+    {
+      ModalRobot robot(true);
+      QTest::mouseClick(w.OkButton, Qt::LeftButton);
+      QVERIFY(robot.closed);
+      QVERIFY(robot.boxes.empty());
+    }
+    QCOMPARE(d.StatusLabel->text(), "\"" + source + "\" was cut.");
+    QVERIFY(plain(d.StatusLabel));
+
+    // A file that is no starting file is named in the warning.
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    ChooseDrive(w.SourceDriveBox, 'c');
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, other));
+    {
+      ModalRobot robot;
+      QTest::mouseClick(w.OkButton, Qt::LeftButton);
+      QCOMPARE(robot.boxes.size(), size_t{1});
+      QCOMPARE(robot.boxes[0].text, "The file \"" + other + "\" is no ZARP-starting-file.");
+      QCOMPARE(robot.boxes[0].format, Qt::PlainText);
+    }
+
+    // The paste back names the stored name, or refuses one with a control
+    // character, naming the starting file.
+    ChooseDrive(w.SourceDriveBox, 'a');
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, "R" + odd + ".1"));
+    ChooseDrive(w.TargetDriveBox, 'c');
+    QVERIFY(zarp::test::OpenFolder(w.TargetDirectoryList, "OUT"));
+    {
+      ModalRobot robot(true);
+      QTest::mouseClick(w.OkButton, Qt::LeftButton);
+      if (storable) {
+        QVERIFY(robot.closed);
+        QVERIFY(robot.boxes.empty());
+      } else {
+        QCOMPARE(robot.boxes.size(), size_t{1});
+        QCOMPARE(robot.boxes[0].text, "The file \"R" + odd + ".1\" is no ZARP-starting-file.");
+        QCOMPARE(robot.boxes[0].format, Qt::PlainText);
+      }
+    }
+    if (storable) {
+      QCOMPARE(d.StatusLabel->text(), "\"" + source + "\" was pasted.");
+      QVERIFY(plain(d.StatusLabel));
+      QVERIFY(f.vols.ReadFile("C:\\WORK\\OUT\\" + source.toStdString()) == Pattern(kSourceSize, 7));
+    }
+  }
 };
 
 QTEST_MAIN(MainJobTest)
