@@ -155,6 +155,11 @@ Arguments ParseArguments(const std::vector<std::string>& argv) {
     throw UsageError("'" + cmd + "' needs " + (a.command == Command::Cut ? "SOURCE" : "STARTFILE") + " and TARGETDIR");
   }
   if (a.operands.size() > 2) throw UsageError("too many arguments for '" + cmd + "'");
+  // An empty path would be taken as the directory the program was started in.
+  const char* const names[2] = {a.command == Command::Cut ? "SOURCE" : "STARTFILE", "TARGETDIR"};
+  for (size_t i = 0; i < 2; ++i) {
+    if (a.operands[i].empty()) throw UsageError("'" + cmd + "' got an empty " + names[i]);
+  }
   return a;
 }
 

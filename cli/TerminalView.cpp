@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "cli/Printable.h"
 #include "flow/ReadyClick.h"
 #include "platform/DrivePath.h"
 #include "platform/RemovableMedia.h"
@@ -81,7 +82,7 @@ int TerminalView::ShowDialogModal() {
   shown_ = true;
   completed_ = false;
   result_ = 0;
-  // As the dialog's FormShow does.
+  // As the dialog's OnShow does.
   readyEnabled_ = true;
   for (;;) {
     // A complete job counts as complete even when a Ctrl-C came during its
@@ -118,7 +119,7 @@ void TerminalView::Click() {
   messageInClick_ = false;
   warnedInClick_ = false;
   try {
-    ButtonFertigClick(state_, *this);
+    ReadyClick(state_, *this);
   } catch (const std::exception& e) {
     ReportUncaught(e.what());
     result_ = 2;
@@ -208,7 +209,7 @@ void TerminalView::ShowError(const std::string& text) {
 bool TerminalView::AskRetry(const std::string& text) {
   ClearProgress();
   messageInClick_ = true;
-  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + "Warning: " + text + " [y/n] ");
+  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + "Warning: " + Printable(text) + " [y/n] ");
   if (noPrompt_) {
     // Trying again without anybody to make room would ask the same forever.
     WriteAll(term_.err, "n\n");
@@ -240,12 +241,12 @@ void TerminalView::Message(const char* prefix, const std::string& text) {
   ClearProgress();
   messageInClick_ = true;
   // The warning beep of every message box.
-  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + prefix + text + "\n");
+  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + prefix + Printable(text) + "\n");
 }
 
 void TerminalView::PrintStatus(const std::string& line) {
   ClearProgress();
-  WriteAll(term_.out, line + "\n");
+  WriteAll(term_.out, Printable(line) + "\n");
 }
 
 void TerminalView::DrawProgress() {

@@ -21,9 +21,10 @@ struct Choices {
 };
 
 // Where the view reads and writes: status lines and prompts go out, messages
-// and the progress line go to err. The view turns a Ctrl-C, once the
-// platform's interrupt handler is installed, into "C&ancel" at the next block
-// or prompt.
+// and the progress line go to err. Status lines and messages name files and
+// volumes that others may have named, so they are written through Printable.
+// The view turns a Ctrl-C, once the platform's interrupt handler is
+// installed, into "C&ancel" at the next block or prompt.
 struct Terminal {
   int in = 0;
   int out = 1;

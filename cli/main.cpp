@@ -1,6 +1,5 @@
 // zarp32-cli: cut and paste on a terminal, through the same OK click and
 // Ready clicks as the windows.
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +11,9 @@
 
 #include "ZarpVersion.h"
 #include "cli/Arguments.h"
+#include "cli/DriveTable.h"
 #include "cli/Operands.h"
+#include "cli/Printable.h"
 #include "cli/TerminalView.h"
 #include "flow/OkClick.h"
 #include "job/JobState.h"
@@ -30,55 +31,27 @@ constexpr int kDone = 0;
 constexpr int kFailed = 1;
 constexpr int kUsageError = 2;
 
+// Every text of these messages may hold a name from outside: an operand, or a
+// path in a system error.
 void PrintError(const std::string& text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "Error: %s\n", text.c_str());
-}
-
-const char* KindName(platform::DriveKind k) {
-  switch (k) {
-    case platform::DriveKind::Floppy:
-      return "floppy";
-    case platform::DriveKind::Removable:
-      return "removable";
-    case platform::DriveKind::Fixed:
-      return "fixed";
-    case platform::DriveKind::Remote:
-      return "remote";
-    case platform::DriveKind::CdRom:
-      return "cdrom";
-    case platform::DriveKind::RamDisk:
-      return "ramdisk";
-  }
-  return "unknown";
+  std::fprintf(stderr, "Error: %s\n", Printable(text).c_str());
 }
 
 int ListDrives() {
-  const std::vector<platform::DriveInfo> drives = platform::CurrentPlatform().Drives();
-  std::vector<std::vector<std::string>> rows = {{"Drive", "Mount point", "Kind", "Ready"}};
-  for (const platform::DriveInfo& d : drives) {
-    // Named as the drive box names it.
-    rows.push_back({platform::DriveCaption(d.letter, d.name), d.nativeRoot.empty() ? "-" : d.nativeRoot,
-                    KindName(d.kind), d.ready ? "yes" : "no"});
-  }
-  std::vector<size_t> width(rows[0].size(), 0);
-  for (const auto& r : rows) {
-    for (size_t i = 0; i < r.size(); ++i) width[i] = std::max(width[i], r[i].size());
-  }
-  for (const auto& r : rows) {
-    std::string line;
-    for (size_t i = 0; i < r.size(); ++i) {
-      line += r[i];
-      if (i + 1 < r.size()) line += std::string(width[i] - r[i].size() + 2, ' ');
-    }
-    std::printf("%s\n", line.c_str());
-  }
+  std::fputs(DriveTable(platform::CurrentPlatform().Drives()).c_str(), stdout);
   return kDone;
 }
 
 // What the commands that only print give: their output is their whole
-// result, so output that did not arrive (a full disk) is a failure.
-int Printed(int status) {
+// result, so output that did not arrive (a full disk, or a standard output
+// the program was started without, which the start-up put on the null
+// device) is a failure.
+int Printed(int status, bool outputMissing) {
+  if (outputMissing) {
+    std::fprintf(stderr, "zarp32-cli: could not write the output: the standard output is closed\n");
+    return kFailed;
+  }
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
   std::fprintf(stderr, "zarp32-cli: could not write the output: %s\n", std::strerror(errno));
   return kFailed;
@@ -131,7 +104,7 @@ int RunJob(const Arguments& a) {
 
   TerminalView view(*state, std::move(c), a.noPrompt);
   try {
-    ButtonOKClick(*state, view);
+    OkClick(*state, view);
   } catch (const std::exception& e) {
     view.ReportUncaught(e.what());
     return kFailed;
@@ -139,23 +112,24 @@ int RunJob(const Arguments& a) {
   return view.ExitStatus();
 }
 
-int Main(const std::vector<std::string>& argv) {
+int Main(const std::vector<std::string>& argv, const platform::MissingStreams& missing) {
   Arguments a;
   try {
     a = ParseArguments(argv);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "zarp32-cli: %s\n%sTry 'zarp32-cli --help' for more information.\n", e.what(), kUsage);
+    std::fprintf(stderr, "zarp32-cli: %s\n%sTry 'zarp32-cli --help' for more information.\n",
+                 Printable(e.what()).c_str(), kUsage);
     return kUsageError;
   }
   switch (a.command) {
     case Command::Help:
       std::printf("%s\n%s", kUsage, kHelp);
-      return Printed(kDone);
+      return Printed(kDone, missing.output);
     case Command::Version:
       std::printf("zarp32-cli %s\n", kVersion);
-      return Printed(kDone);
+      return Printed(kDone, missing.output);
     case Command::Drives:
-      return Printed(ListDrives());
+      return Printed(ListDrives(), missing.output);
     case Command::Cut:
     case Command::Paste:
       break;
@@ -172,9 +146,9 @@ int Main(const std::vector<std::string>& argv) {
 }  // namespace zarp::cli
 
 int main(int argc, char** argv) {
-  zarp::platform::OpenMissingStandardStreams();
+  const zarp::platform::MissingStreams missing = zarp::platform::OpenMissingStandardStreams();
   try {
-    const int status = zarp::cli::Main(std::vector<std::string>(argv, argv + argc));
+    const int status = zarp::cli::Main(std::vector<std::string>(argv, argv + argc), missing);
     std::fflush(stdout);
     return status;
   } catch (const std::exception& e) {

@@ -134,12 +134,15 @@ void CreateDirectories(const std::vector<NewDirectory>& dirs) {
 }
 
 // Creates piece `disk` and leaves it open in TargetFile, positioned behind
-// the header for piece 1. False when the step must end here.
+// the header for piece 1. False when the step must end here. A piece may be
+// read by whom the source may be read by: the pieces of a private file are
+// private too.
 bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   platform::Platform& p = platform::CurrentPlatform();
   if (disk != 1) {
     try {
-      s.TargetFile = p.Open(PiecePath(s.TargetDir, s.BaseName, disk), platform::OpenMode::Create);
+      s.TargetFile =
+          p.Open(PiecePath(s.TargetDir, s.BaseName, disk), platform::OpenMode::Create, s.SourceFile->PermissionBits());
     } catch (const IoError& e) {
       CreationFailed(s, v, e.Code(), disk);
       return false;
@@ -151,7 +154,7 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   if (!windows) ShortenForDos(s);
   const std::string path = PiecePath(s.TargetDir, s.BaseName, 1);
   try {
-    s.ProbeFile = p.Open(path, platform::OpenMode::Create);
+    s.ProbeFile = p.Open(path, platform::OpenMode::Create, s.SourceFile->PermissionBits());
   } catch (const IoError& e) {
     CreationFailed(s, v, e.Code(), 1);
     return false;
@@ -314,12 +317,12 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     if (!SourceAsAtOk(s, v)) return;
     v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
-    v.FocusButton(DialogButton::Schliessen);
+    v.FocusButton(DialogButton::Close);
   } else {
     ReleaseFullDisk(s, stays);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
-    v.FocusButton(DialogButton::Fertig);
+    v.FocusButton(DialogButton::Ready);
   }
 }
 
@@ -351,7 +354,7 @@ void CutStep(JobState& s, StepView& v) {
   }
 
   v.SetReadyEnabled(false);
-  v.FocusButton(DialogButton::Abbrechen);
+  v.FocusButton(DialogButton::Cancel);
   v.SetStatusText("Writing Disk " + N(disk) + " of " + N(s.PieceCount) + " ...");
 
   try {

@@ -1,6 +1,7 @@
 #include "paste/PastePreparation.h"
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 
 #include "disk/DriveSpace.h"
@@ -83,9 +84,10 @@ std::string CreateFailure(const JobState& s, int code) {
   }
 }
 
-// Reads the starting file's header into the state. False after a refusal,
-// whose message has been shown; ProbeFile is closed either way.
-bool ReadStartingFile(JobState& s, StepView& v) {
+// Reads the starting file's header into the state, and who may read and
+// write it into `permissions`. False after a refusal, whose message has been
+// shown; ProbeFile is closed either way.
+bool ReadStartingFile(JobState& s, StepView& v, std::uint32_t& permissions) {
   const std::string name = platform::NameOf(s.SourcePath);
   try {
     s.ProbeFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);
@@ -97,6 +99,7 @@ bool ReadStartingFile(JobState& s, StepView& v) {
   HeaderProblem problem = HeaderProblem::None;
   try {
     problem = ReadHeader(*s.ProbeFile, h);
+    permissions = s.ProbeFile->PermissionBits();
     Close(s.ProbeFile);
   } catch (const IoError&) {
     CloseQuietly(s.ProbeFile);
@@ -128,7 +131,8 @@ bool PasteBranch(JobState& s, StepView& v) {
     v.ShowWarning(NoStartingFile(platform::NameOf(s.SourcePath)));
     return false;
   }
-  if (!ReadStartingFile(s, v)) return false;
+  std::uint32_t permissions = platform::kNewFilePermissions;
+  if (!ReadStartingFile(s, v, permissions)) return false;
 
   s.SourcePath = StripRootBackslash(v.SourceDirectory());
   if (WouldReplacePiece(s)) {
@@ -152,9 +156,10 @@ bool PasteBranch(JobState& s, StepView& v) {
   v.SetReadyCaption("&Proceed");
   v.SetStatusText("The file was cut in " + std::to_string(s.PieceCount) + " single files.");
 
+  // The joined file may be read by whom its pieces may be read by.
   try {
     s.TargetFile = platform::CurrentPlatform().Open(platform::JoinDrivePath(s.TargetDir, s.StoredName),
-                                                    platform::OpenMode::Create);
+                                                    platform::OpenMode::Create, permissions);
   } catch (const IoError& e) {
     v.ShowWarning(CreateFailure(s, e.Code()));
     v.SetFileProgressEnabled(true);

@@ -15,6 +15,10 @@ enum class OpenMode {
                // that name is replaced, and its other names keep their bytes
 };
 
+// Who may read and write a file, as permission bits ("rw-r-----" is 0640).
+// The mode of a new file that comes from no other.
+inline constexpr std::uint32_t kNewFilePermissions = 0666;
+
 // Whether a file opened so is written.
 constexpr bool Writes(OpenMode mode) { return mode == OpenMode::Write || mode == OpenMode::Create; }
 
@@ -67,6 +71,10 @@ class File {
   // waiting, so that a later Flush finds less to do. Flush reports what fails.
   virtual void BeginFlush() noexcept = 0;
   virtual FileIdentity Identity() = 0;
+  // Who may read and write the file, for the files made from it: its
+  // permission bits where the system keeps them; elsewhere 0666, or 0444 for
+  // a file that is read-only.
+  virtual std::uint32_t PermissionBits() = 0;
   // Closes the handle; any further call throws. Destroying an unclosed file
   // closes it silently.
   virtual void Close() = 0;

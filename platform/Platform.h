@@ -54,7 +54,14 @@ class Platform {
   virtual ~Platform() = default;
 
   // Files. Every open lets other opens read the file but not write it.
-  virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode) = 0;
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode) { return Open(path, mode, kNewFilePermissions); }
+  // The same; a file that OpenMode::Create makes takes the read and write
+  // bits of `permissions` (File::PermissionBits of the file whose bytes it is
+  // to hold), less those of the umask, and its owner may always write it.
+  // A file of the name that it replaces keeps its own bits as far as a new
+  // file would have them. Where the system keeps no such bits, they are not
+  // looked at.
+  virtual std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::uint32_t permissions) = 0;
   // Opens the file for reading and closes it again at once: 0, or the code
   // the open failed with. Nothing is thrown, since a probe expects failures.
   virtual int ProbeOpen(const std::string& path) = 0;
@@ -127,6 +134,10 @@ class Platform {
 // the encoding this system gives file names in (UTF-8 on Linux), so that a
 // name cut there splits no character.
 std::size_t WholeCharacterBytes(const std::string& name, std::size_t limit);
+
+// Whether this system gives file names in UTF-8 (Linux; Windows where the
+// system's code page is set to it); otherwise in a code page of its own.
+bool NamesInUtf8();
 
 // The platform the job logic and the windows use. Defaults to the machine's.
 Platform& CurrentPlatform();

@@ -6,11 +6,19 @@
 
 namespace zarp::platform {
 
+// Which standard streams the process was started without.
+struct MissingStreams {
+  bool input = false;
+  bool output = false;
+  bool error = false;
+};
+
 // A standard stream that the process was started without (its descriptor
 // closed) is opened on the null device, so that no file the job opens takes
 // that descriptor: closed input then reads as ended, and no line meant for
 // the terminal lands in a piece. To be called before anything is opened.
-void OpenMissingStandardStreams();
+// Gives the streams that were missing: what was written to them went nowhere.
+MissingStreams OpenMissingStandardStreams();
 
 // From now on Ctrl-C only records the request and wakes a wait in ReadInput;
 // the caller asks InterruptRequested at its next block or prompt.

@@ -7,4 +7,6 @@ std::size_t WholeCharacterBytes(const std::string& name, std::size_t limit) {
   return WholeCharacters(name, limit, Utf8CharacterAt);
 }
 
+bool NamesInUtf8() { return true; }
+
 }  // namespace zarp::platform

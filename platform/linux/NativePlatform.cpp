@@ -91,12 +91,12 @@ bool NativePlatform::NativeExists(const std::string& nativePath) {
   return std::filesystem::exists(AbsoluteNative(nativePath), ec);
 }
 
-std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
+std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode, std::uint32_t permissions) {
   const VolumeResolver::Resolved r = resolver_.Resolve(path);
   if (Writes(mode) && r.readOnly) {
     ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   }
-  return OpenPosixFile(r.native, path, mode, shares_);
+  return OpenPosixFile(r.native, path, mode, permissions, shares_);
 }
 
 int NativePlatform::ProbeOpen(const std::string& path) {

@@ -23,7 +23,8 @@ class NativePlatform : public Platform {
   explicit NativePlatform(VolumeTable& volumes);
   ~NativePlatform() override;
 
-  std::unique_ptr<File> Open(const std::string& path, OpenMode mode) override;
+  using Platform::Open;
+  std::unique_ptr<File> Open(const std::string& path, OpenMode mode, std::uint32_t permissions) override;
   int ProbeOpen(const std::string& path) override;
   std::unique_ptr<KernelBuffer> MakeKernelBuffer(int32_t capacity) override;
   bool DirectoryExists(const std::string& path) override;

@@ -125,6 +125,13 @@ class PosixFile : public File {
     return IdentityFromStat(st);
   }
 
+  std::uint32_t PermissionBits() override {
+    Open();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Permissions of", path_);
+    return static_cast<std::uint32_t>(st.st_mode & 07777);
+  }
+
   void Close() override {
     Open();
     const int fd = std::exchange(fd_, -1);
@@ -262,11 +269,17 @@ std::string DirectoryOf(const std::string& native) {
 // place is not followed, so a created file always lands in the directory
 // named, whatever an untrusted name in a starting file asks for.
 // The descriptor blocks: what it names was made here, and is no FIFO.
-int CreateDescriptor(const std::string& native, const std::string& path, const std::shared_ptr<ShareTable>& shares) {
+// A new file may be read by whom `permissions` lets read, so that the pieces
+// of a private file stay private; it is never executable, and its owner may
+// always write it, as the starting file is written again after its header
+// and a later job replaces it. The umask takes its share as for any file.
+int CreateDescriptor(const std::string& native, const std::string& path, std::uint32_t permissions,
+                     const std::shared_ptr<ShareTable>& shares) {
+  const mode_t made = static_cast<mode_t>(permissions & 0666) | S_IWUSR;
   for (int attempt = 0;; ++attempt) {
     // A fresh name, the usual case for every piece, takes a single call. A
     // name in use, a link among them, is not followed by an exclusive create.
-    const int fresh = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fresh = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
     if (fresh >= 0) return fresh;
     if (errno != EEXIST) ThrowErrno(errno, "Create", path);
     const int old = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -282,14 +295,18 @@ int CreateDescriptor(const std::string& native, const std::string& path, const s
     static std::atomic<unsigned> serial{0};
     const std::string spare =
         DirectoryOf(native) + "/.zarp32-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".new";
-    const int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
     if (fd < 0) {
       const int e = errno;
       ::close(old);
       ThrowErrno(e, "Create", path);
     }
-    // The name keeps the permissions its file had.
-    [[maybe_unused]] const int kept = ::fchmod(fd, st.st_mode & 0777);
+    // The name keeps the permissions its file had, as far as a new file
+    // would have them (the spare has them, the umask applied): a private
+    // file never lands under a name others may read. Its owner may write it.
+    struct stat spareStat {};
+    const mode_t asNew = ::fstat(fd, &spareStat) == 0 ? spareStat.st_mode & 0777 : made & ~0077;
+    [[maybe_unused]] const int kept = ::fchmod(fd, (st.st_mode & asNew) | (asNew & S_IWUSR));
     if (::rename(spare.c_str(), native.c_str()) != 0) {
       const int e = errno;
       ::unlink(spare.c_str());
@@ -310,11 +327,11 @@ FileIdentity IdentityFromStat(const struct stat& st) {
 }
 
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
-                                    const std::shared_ptr<ShareTable>& shares) {
+                                    std::uint32_t permissions, const std::shared_ptr<ShareTable>& shares) {
   const bool writer = Writes(mode);
   int fd = -1;
   if (mode == OpenMode::Create) {
-    fd = CreateDescriptor(native, path, shares);
+    fd = CreateDescriptor(native, path, permissions, shares);
   } else {
     // A file found by its name is read only as the plain file of that name.
     const int flags = (writer ? O_WRONLY : O_RDONLY) | (mode == OpenMode::ReadNoLink ? O_NOFOLLOW : 0);

@@ -31,8 +31,9 @@ struct ShareTable {
 FileIdentity IdentityFromStat(const struct stat& st);
 
 // Opens the native file `native` for the drive path `path`, which the handle
-// keeps and every error names. Throws IoError.
+// keeps and every error names; a file that OpenMode::Create makes gets the
+// permissions that Platform::Open gives it for `permissions`. Throws IoError.
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
-                                    const std::shared_ptr<ShareTable>& shares);
+                                    std::uint32_t permissions, const std::shared_ptr<ShareTable>& shares);
 
 }  // namespace zarp::platform

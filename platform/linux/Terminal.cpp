@@ -27,9 +27,12 @@ extern "C" void OnInterrupt(int) {
 
 }  // namespace
 
-void OpenMissingStandardStreams() {
+MissingStreams OpenMissingStandardStreams() {
+  MissingStreams missing;
+  bool* const was[3] = {&missing.input, &missing.output, &missing.error};
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    *was[fd] = true;
     // The lowest free descriptor is this one, since those below it are open.
     const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (opened >= 0 && opened != fd) {
@@ -37,6 +40,7 @@ void OpenMissingStandardStreams() {
       ::close(opened);
     }
   }
+  return missing;
 }
 
 void InstallInterruptHandler() {

@@ -15,4 +15,6 @@ std::size_t WholeCharacterBytes(const std::string& name, std::size_t limit) {
   });
 }
 
+bool NamesInUtf8() { return GetACP() == CP_UTF8; }
+
 }  // namespace zarp::platform

@@ -274,7 +274,10 @@ bool NativePlatform::NativeExists(const std::string& nativePath) {
   return GetFileAttributesA(AbsoluteNative(nativePath).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode) {
+// A new file gets what its directory gives every file: the system keeps no
+// permission bits, and a read-only file could not be written again as the
+// starting file is.
+std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode, std::uint32_t /*permissions*/) {
   const DriveMapping::Resolved r = mapping_.Resolve(path);
   const bool writer = Writes(mode);
   if (writer && r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");

@@ -142,12 +142,15 @@ InputResult ReadPipe(HANDLE h, std::string& input) {
 
 }  // namespace
 
-void OpenMissingStandardStreams() {
+MissingStreams OpenMissingStandardStreams() {
+  MissingStreams missing;
+  bool* const was[3] = {&missing.input, &missing.output, &missing.error};
   const DWORD which[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int fd = 0; fd <= 2; ++fd) {
     // -2 is the C library's word for a stream the process has none of.
     const intptr_t h = _get_osfhandle(fd);
     if (h != -1 && h != -2) continue;
+    *was[fd] = true;
     HANDLE nul = CreateFileA("NUL", fd == 0 ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                              OPEN_EXISTING, 0, nullptr);
     if (nul == INVALID_HANDLE_VALUE) continue;
@@ -162,6 +165,7 @@ void OpenMissingStandardStreams() {
     }
     SetStdHandle(which[fd], reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
   }
+  return missing;
 }
 
 void InstallInterruptHandler() {

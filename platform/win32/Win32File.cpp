@@ -115,6 +115,13 @@ class Win32File : public File {
     return id;
   }
 
+  std::uint32_t PermissionBits() override {
+    Open();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h_, &info)) ThrowLastError("Permissions of", path_);
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  }
+
   void Close() override {
     Open();
     // The handle is gone after CloseHandle whatever it returns.

@@ -8,8 +8,10 @@ Usage: test_cli.py PROGRAM [unittest arguments, e.g. a test class name]
 import os
 import pty
 import random
+import re
 import select
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -466,6 +468,16 @@ class ClosedStreamTest(CliTest):
                     "Please insert a disk in drive C: .\nPress Enter for Ready or Ctrl-C to Cancel: \n"))
                 self.assertEqual(os.listdir(self.out), [])
 
+    def test_a_job_without_output_still_runs(self):
+        # Its status lines go nowhere; the pieces are whole, and none of them
+        # took the place of the missing output.
+        data = pattern(3 * 360000)
+        src = self.source("R.TXT", data)
+        result = self.run_closed(">&-", "cut", src, self.out, "--preset", "360", "--no-prompt")
+        self.assert_exit(result, EXIT_DONE)
+        self.assertEqual(result.stderr, b"")
+        self.assert_set(data, "R", 360000, WINDOWS_HEADER + len("R.TXT"))
+
 
 class UsageTest(CliTest):
     """A command line that does not fit ends with 2 and says why."""
@@ -485,6 +497,12 @@ class UsageTest(CliTest):
         (["paste", "a.1", "b", "--dos"], "option '--dos' belongs to 'cut'"),
         (["paste", "a.1", "b", "--size", "5"], "option '--size' belongs to 'cut'"),
         (["drives", "C:"], "'drives' takes no arguments"),
+        # An empty operand is never the working directory, nor the root.
+        (["cut", "a", ""], "'cut' got an empty TARGETDIR"),
+        (["cut", "", "b"], "'cut' got an empty SOURCE"),
+        (["paste", "a.1", ""], "'paste' got an empty TARGETDIR"),
+        (["paste", "", "b"], "'paste' got an empty STARTFILE"),
+        (["cut", "", ""], "'cut' got an empty SOURCE"),
     ]
 
     def test_usage_errors(self):
@@ -519,6 +537,32 @@ class UsageTest(CliTest):
                 self.assertEqual(result.returncode, EXIT_FAILED, result.stderr)
                 self.assertIn(b"could not write the output", result.stderr)
 
+    def test_empty_operands_write_nothing_anywhere(self):
+        data = pattern(800000)
+        self.source("R.TXT", data)
+        self.assert_exit(self.run_cli("cut", os.path.join(self.dir, "R.TXT"), self.out, "--preset", "360",
+                                      "--no-prompt"), EXIT_DONE)
+        start = os.path.join(self.out, "R.1")
+        before = {d: sorted(os.listdir(d)) for d in (self.dir, self.out, self.back)}
+        for args in (["cut", "R.TXT", ""], ["cut", "", "back"], ["paste", start, ""], ["paste", "", "back"]):
+            with self.subTest(args=args):
+                result = subprocess.run([PROGRAM, *args, "--no-prompt"], cwd=self.dir, capture_output=True,
+                                        stdin=subprocess.DEVNULL, timeout=60)
+                self.assert_exit(result, EXIT_USAGE)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual({d: sorted(os.listdir(d)) for d in (self.dir, self.out, self.back)}, before)
+
+    def test_closed_output_is_a_failure(self):
+        # The start-up puts a closed standard output on the null device; what
+        # these commands print would go nowhere.
+        for args in (["--help"], ["--version"], ["drives"]):
+            with self.subTest(args=args):
+                result = subprocess.run(["sh", "-c", 'exec "$0" "$@" >&-', PROGRAM, *args],
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                self.assertEqual(result.returncode, EXIT_FAILED, result.stderr)
+                self.assertEqual(result.stderr,
+                                 b"zarp32-cli: could not write the output: the standard output is closed\n")
+
     def test_options_after_double_dash_are_operands(self):
         data = pattern(800000)
         self.source("--dos", data)
@@ -549,6 +593,41 @@ class DrivesTest(CliTest):
         for cells in rows.values():
             if cells[3] == "yes":
                 self.assertRegex(cells[0], r"^[A-Z]: \[.+\]$")
+
+
+class StartupTest(CliTest):
+    """The mount-table library is loaded when drives are first listed and the
+    desktop-bus library when a disk is released or mounted, not at start-up."""
+
+    LIBMOUNT, LIBSYSTEMD = "libmount.so", "libsystemd.so"
+
+    def loaded(self, *args):
+        """The shared objects the loader initialised during the run."""
+        env = dict(os.environ, LD_DEBUG="libs")
+        result = subprocess.run([PROGRAM, *args], stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
+                                env=env)
+        self.assert_exit(result, EXIT_DONE)
+        return [line.split("calling init:")[1].strip() for line in result.stderr.decode(errors="replace").splitlines()
+                if "calling init:" in line]
+
+    def test_libraries_by_command(self):
+        source = self.source("a.bin", pattern(5000))
+        # (command, loaded, not loaded); a job's dialog watches the desktop's
+        # disks while it is open, so a cut may load either.
+        cases = [
+            (["--version"], [], [self.LIBMOUNT, self.LIBSYSTEMD]),
+            (["--help"], [], [self.LIBMOUNT, self.LIBSYSTEMD]),
+            (["drives"], [self.LIBMOUNT], [self.LIBSYSTEMD]),
+            (["cut", source, self.out, "--size", "2", "--no-prompt"], [self.LIBMOUNT], []),
+        ]
+        for args, wanted, unwanted in cases:
+            with self.subTest(args=args[0]):
+                loaded = " ".join(os.path.basename(p) for p in self.loaded(*args))
+                for lib in wanted:
+                    self.assertIn(lib, loaded)
+                for lib in unwanted:
+                    self.assertNotIn(lib, loaded)
+        self.assertEqual(pieces_of(self.out, "a"), [1, 2, 3])
 
 
 class ProgressTest(CliTest):
@@ -582,6 +661,209 @@ class ProgressTest(CliTest):
         self.assertTrue(out.decode().endswith('"bar.bin" was cut.\n'))
 
 
+# Names someone else chose, as raw bytes, and as the companion shows them.
+STRANGE_NAMES = [
+    ("ESC", b"\x1b[31m", b"\\e[31m"),
+    ("BEL", b"\x07", b"\\a"),
+    ("CR", b"\rSPOOF", b"\\rSPOOF"),
+    ("U+009B", "\u009b".encode(), b"\\x9b"),
+    ("invalid UTF-8", b"\xff\xfe", b"\\xff\\xfe"),
+]
+
+
+class NamesTest(CliTest):
+    """Names from outside (of sources, starting files, stored names and
+    operands) reach the terminal escaped, in the program's own wording; the
+    files keep their names as they are."""
+
+    def assert_printable(self, result):
+        for stream in (result.stdout, result.stderr):
+            text = stream.decode("utf-8")  # strict: no byte that begins no character
+            for ch in text:
+                self.assertFalse((ord(ch) < 0x20 and ch != "\n") or 0x7f <= ord(ch) <= 0x9f,
+                                 f"{ch!r} in {text!r}")
+
+    def test_source_and_starting_file_names(self):
+        data = pattern(2 * 360000 + 1)
+        for what, raw, shown in STRANGE_NAMES:
+            with self.subTest(what):
+                self.fresh_directories(what)
+                name = b"R" + raw + b".TXT"
+                src = os.path.join(self.dir.encode(), name)
+                with open(src, "wb") as f:
+                    f.write(data)
+                cut = self.run_cli("cut", src, self.out, "--preset", "360", "--no-prompt")
+                self.assert_exit(cut, EXIT_DONE)
+                self.assert_printable(cut)
+                self.assertTrue(cut.stdout.endswith(b'"R' + shown + b'.TXT" was cut.\n'), cut.stdout)
+                self.assertEqual(sorted(os.listdir(self.out.encode())), [b"R" + raw + b".%d" % k for k in (1, 2, 3)])
+
+                paste = self.run_cli("paste", os.path.join(self.out.encode(), b"R" + raw + b".1"), self.back,
+                                     "--no-prompt")
+                self.assert_printable(paste)
+                if raw[0] < 0x20:
+                    # A stored name with a control character is no name to make a file of.
+                    self.assert_exit(paste, EXIT_FAILED)
+                    self.assertEqual(paste.stderr,
+                                     b'Warning: The file "R' + shown + b'.1" is no ZARP-starting-file.\n')
+                    self.assertEqual(os.listdir(self.back), [])
+                else:
+                    self.assert_exit(paste, EXIT_DONE)
+                    self.assertTrue(paste.stdout.endswith(b'"R' + shown + b'.TXT" was pasted.\n'), paste.stdout)
+                    self.assertEqual(read(os.path.join(self.back.encode(), name)), data)
+
+                # Refusals that name the file.
+                other = os.path.join(self.dir.encode(), b"N" + raw + b".2")
+                with open(other, "wb") as f:
+                    f.write(data)
+                missing = os.path.join(self.dir.encode(), b"M" + raw)
+                for args, message in [
+                    (["paste", other, self.back], b'Warning: The file "N' + shown + b'.2" is no ZARP-starting-file.'),
+                    (["cut", missing, self.out], b'Warning: The file "M' + shown + b'" could not be opened.'),
+                ]:
+                    result = self.run_cli(*args, "--no-prompt")
+                    self.assert_exit(result, EXIT_FAILED)
+                    self.assert_printable(result)
+                    self.assertEqual(result.stderr, message + b"\n")
+
+    def starting_file(self, stored, payload):
+        """A Windows header that stores `stored`, in self.out as S.1."""
+        header = b"Zarp32" + len(payload).to_bytes(4, "little") + bytes([2, len(stored)]) + stored
+        half = len(payload) // 2
+        with open(os.path.join(self.out, "S.1"), "wb") as f:
+            f.write(header + payload[:half])
+        with open(os.path.join(self.out, "S.2"), "wb") as f:
+            f.write(payload[half:])
+        return os.path.join(self.out, "S.1")
+
+    def test_stored_names(self):
+        data = pattern(5000)
+        for what, raw, shown in STRANGE_NAMES:
+            with self.subTest(what):
+                self.fresh_directories(what)
+                stored = b"J" + raw + b".BIN"
+                result = self.run_cli("paste", self.starting_file(stored, data), self.back, "--no-prompt")
+                self.assert_printable(result)
+                if raw[0] < 0x20:
+                    self.assert_exit(result, EXIT_FAILED)
+                    self.assertEqual(result.stderr, b'Warning: The file "S.1" is no ZARP-starting-file.\n')
+                    self.assertEqual(os.listdir(self.back), [])
+                    continue
+                self.assert_exit(result, EXIT_DONE)
+                self.assertTrue(result.stdout.endswith(b'"J' + shown + b'.BIN" was pasted.\n'), result.stdout)
+                self.assertEqual(read(os.path.join(self.back.encode(), stored)), data)
+                # A joined file that cannot be made is named in the message too.
+                os.remove(os.path.join(self.back.encode(), stored))
+                os.mkdir(os.path.join(self.back.encode(), stored))
+                result = self.run_cli("paste", os.path.join(self.out, "S.1"), self.back, "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assert_printable(result)
+                self.assertEqual(result.stderr, b'Warning: The file "J' + shown + b'.BIN" could not be created.\n')
+
+    def test_operands_in_the_companions_own_messages(self):
+        src = self.source("R.TXT", pattern(800000))
+        for what, raw, shown in STRANGE_NAMES:
+            with self.subTest(what):
+                nowhere = os.path.join(self.dir.encode(), b"T" + raw)
+                result = self.run_cli("cut", src, nowhere, "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assert_printable(result)
+                self.assertEqual(result.stderr, b'Error: The target directory "' + self.dir.encode() + b"/T" + shown +
+                                 b'" does not exist.\n')
+                result = self.run_cli(b"x" + raw)
+                self.assert_exit(result, EXIT_USAGE)
+                self.assert_printable(result)
+                self.assertTrue(result.stderr.startswith(b"zarp32-cli: unknown command 'x" + shown + b"'\n"))
+
+
+class MountNamesTest(CliTest):
+    """A mount point's name in the drive list is escaped too. The volumes are
+    mounted in a mount namespace of the test's own, under a fresh /mnt, so
+    that no other program sees them."""
+
+    def test_mount_point_names_in_the_drive_list(self):
+        if os.geteuid() != 0 or subprocess.run(["unshare", "-m", "true"], capture_output=True).returncode != 0:
+            self.skipTest("needs root and a mount namespace of its own (unshare -m)")
+        script = ('mount -t tmpfs z27 /mnt || exit 99; for d in "$@"; do mkdir "/mnt/$d" && '
+                  'mount -t tmpfs z27 "/mnt/$d" || exit 99; done; exec "$0" drives')
+        names = [b"z-" + raw for _, raw, _ in STRANGE_NAMES]
+        result = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script, PROGRAM, *names],
+                                capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        self.assertNotEqual(result.returncode, 99, result.stderr)
+        self.assert_exit(result, EXIT_DONE)
+        NamesTest.assert_printable(self, result)
+        lines = result.stdout.split(b"\n")
+        for what, _, shown in STRANGE_NAMES:
+            with self.subTest(what):
+                # Named by its mount point's folder, since a tmpfs has no label.
+                row = [line for line in lines if b"/mnt/z-" + shown + b" " in line]
+                self.assertEqual(len(row), 1, result.stdout)
+                self.assertRegex(row[0], rb"^[D-Z]: \[z-" + re.escape(shown) + rb"\] +/mnt/z-")
+
+
+class PermissionsTest(CliTest):
+    """The pieces and the joined file may be read by whom the source may be
+    read by, never by more than the umask lets a new file be read by, and
+    they are never executable."""
+
+    @staticmethod
+    def expected(mode, umask):
+        # The owner may always write them: the starting file is written again
+        # after its header, and a later job replaces the pieces.
+        return ((mode & 0o666) | 0o200) & ~umask
+
+    def mode_of(self, path):
+        return stat.S_IMODE(os.stat(path).st_mode)
+
+    def run_masked(self, umask, *args):
+        return subprocess.run([PROGRAM, *args, "--no-prompt"], stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=60, preexec_fn=lambda: os.umask(umask))
+
+    def test_modes_under_umasks(self):
+        data = pattern(2 * 360000 + 1)
+        cases = [(mode, umask) for mode in (0o600, 0o640) for umask in (0o022, 0o077)]
+        # Neither execute bits nor a read-only source carry over.
+        cases += [(0o755, 0o022), (0o444, 0o022), (0o4640, 0o002)]
+        for i, (mode, umask) in enumerate(cases):
+            with self.subTest(mode=oct(mode), umask=oct(umask)):
+                self.fresh_directories(str(i))
+                src = self.source(f"P{i}.TXT", data)
+                os.chmod(src, mode)
+                self.assert_exit(self.run_masked(umask, "cut", src, self.out, "--preset", "360"), EXIT_DONE)
+                want = self.expected(mode, umask)
+                for k in (1, 2, 3):
+                    self.assertEqual(oct(self.mode_of(os.path.join(self.out, f"P{i}.{k}"))), oct(want), f"piece {k}")
+                # The paste takes the starting file's bits.
+                start = os.path.join(self.out, f"P{i}.1")
+                self.assert_exit(self.run_masked(umask, "paste", start, self.back), EXIT_DONE)
+                joined = os.path.join(self.back, f"P{i}.TXT")
+                self.assertEqual(read(joined), data)
+                self.assertEqual(oct(self.mode_of(joined)), oct(self.expected(want, umask)))
+
+    def test_a_replaced_file_gets_no_more_than_a_new_one(self):
+        data = pattern(2 * 360000 + 1)
+        src = self.source("P.TXT", data)
+        os.chmod(src, 0o600)
+        for name in ("P.1", "P.2"):
+            with open(os.path.join(self.out, name), "wb") as f:
+                f.write(b"old")
+            os.chmod(os.path.join(self.out, name), 0o666)
+        os.chmod(self.source("back/P.TXT", b"old"), 0o644)
+        self.assert_exit(self.run_masked(0o022, "cut", src, self.out, "--preset", "360"), EXIT_DONE)
+        for k in (1, 2, 3):
+            self.assertEqual(oct(self.mode_of(os.path.join(self.out, f"P.{k}"))), oct(0o600), f"piece {k}")
+        self.assert_exit(self.run_masked(0o022, "paste", os.path.join(self.out, "P.1"), self.back), EXIT_DONE)
+        self.assertEqual(oct(self.mode_of(os.path.join(self.back, "P.TXT"))), oct(0o600))
+        self.assertEqual(read(os.path.join(self.back, "P.TXT")), data)
+
+
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    program = unittest.main(exit=False)
+    result = program.result
+    # A group whose every test was skipped says so to ctest.
+    if result.wasSuccessful() and result.testsRun > 0 and len(result.skipped) == result.testsRun:
+        for test, reason in result.skipped:
+            print(f"SKIPPED {test.id()}: {reason}")
+        sys.exit(77)
+    sys.exit(0 if result.wasSuccessful() else 1)

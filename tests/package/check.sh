@@ -47,12 +47,15 @@ changelog_version="$(zcat "$usr/share/doc/zarp32/changelog.gz" | sed -n '1s/^zar
   fail "the changelog's last entry is version '$changelog_version', the package $version"
 
 echo "-- dependencies"
-# Every library a program loads belongs to a package the control file names.
+# Every library a program loads belongs to a package the control file names:
+# those the loader maps at start-up and those the program opens when first
+# needed, which it names by the loader's name for them ("libmount.so.1").
 depends="$(dpkg-deb -f "$deb" Depends)"
 depended="$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")"
 cache="$(ldconfig -p)"
 for program in "$usr/bin/zarp32" "$usr/bin/zarp32-cli"; do
-  for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+  opened="$(strings -a "$program" | grep -xE 'lib[[:alnum:]_+-]+\.so\.[0-9]+' | sort -u || true)"
+  for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }') $opened; do
     path="$(awk -v l="$lib" '$1 == l && !seen { print $NF; seen = 1 }' <<<"$cache")"
     owner=""
     # dpkg knows a file by the path its package gave, with or without /usr.

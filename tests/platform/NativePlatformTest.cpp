@@ -281,6 +281,58 @@ TEST_F(Files, CreateGivesTheNameANewFile) {
   EXPECT_EQ(names, std::vector<std::string>{"F"});
 }
 
+// A created file may be read by whom the file it comes from may be read by,
+// less the umask; never executable, always writable by its owner. A file it
+// replaces keeps its own bits only as far as a new file would have them.
+TEST_F(Files, CreateTakesThePermissionsItIsGiven) {
+  struct Case {
+    std::uint32_t given;
+    mode_t umask;
+    mode_t old;  // of a file the name held before; 0 for none
+    mode_t made;
+  };
+  const std::vector<Case> cases = {
+      {0600, 022, 0, 0600},
+      {0640, 022, 0, 0640},
+      {0600, 077, 0, 0600},
+      {0640, 077, 0, 0600},
+      {0755, 022, 0, 0644},   // no execute bits
+      {0444, 022, 0, 0644},   // the owner may write it again
+      {06640, 0, 0, 0640},    // no set-id bits
+      {kNewFilePermissions, 022, 0, 0644},
+      {0600, 022, 0666, 0600},  // a replaced file gets no more than a new one
+      {0644, 022, 0600, 0600},  // and keeps what it had less
+      {0640, 077, 0644, 0600},
+      {0644, 022, 0444, 0644},  // a read-only file replaced (as root) is the owner's to write again
+  };
+  vols.MakeDir("C:\\DIR");
+  const std::string native = vols.Native("C:\\DIR\\F");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << "given " << c.given << ", umask " << c.umask << ", old " << c.old);
+    // Only root may open a read-only file for writing, as a replacement does.
+    if ((c.old & S_IWUSR) == 0 && c.old != 0 && ::geteuid() != 0) continue;
+    ::unlink(native.c_str());
+    if (c.old != 0) {
+      vols.WriteFile("C:\\DIR\\F", Bytes("old"));
+      ASSERT_EQ(::chmod(native.c_str(), c.old), 0);
+    }
+    const mode_t before = ::umask(c.umask);
+    std::unique_ptr<File> f;
+    const int code = CodeOf([&] { f = vols.platform->Open("C:\\DIR\\F", OpenMode::Create, c.given); });
+    ::umask(before);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(f->PermissionBits(), c.made);
+    f->Close();
+    struct stat st {};
+    ASSERT_EQ(::stat(native.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.made);
+  }
+  // An open file tells its bits, for the files made from it.
+  ASSERT_EQ(::chmod(native.c_str(), 04751), 0);
+  auto reader = vols.platform->Open("C:\\DIR\\F", OpenMode::Read);
+  EXPECT_EQ(reader->PermissionBits(), 04751u);
+}
+
 // A directory whose entries can be added but not replaced (append-only): the
 // new file cannot take the name over, and the old one stays whole.
 TEST_F(Files, AReplacementThatCannotTakeTheNameOverLeavesTheOldFile) {

@@ -94,6 +94,7 @@ class FaultyFile : public File {
   void BeginFlush() noexcept override { inner_->BeginFlush(); }
 
   platform::FileIdentity Identity() override { return inner_->Identity(); }
+  std::uint32_t PermissionBits() override { return inner_->PermissionBits(); }
 
   void Close() override {
     if (closed_) return inner_->Close();
@@ -190,9 +191,9 @@ int FaultInjector::Triggered() const {
 
 FaultyPlatform::FaultyPlatform(platform::Platform& inner, FaultInjector& faults) : inner_(inner), faults_(faults) {}
 
-std::unique_ptr<File> FaultyPlatform::Open(const std::string& path, OpenMode mode) {
+std::unique_ptr<File> FaultyPlatform::Open(const std::string& path, OpenMode mode, std::uint32_t permissions) {
   Check(faults_, OpFor(mode), path);
-  return std::make_unique<FaultyFile>(inner_.Open(path, mode), faults_);
+  return std::make_unique<FaultyFile>(inner_.Open(path, mode, permissions), faults_);
 }
 
 int FaultyPlatform::ProbeOpen(const std::string& path) {

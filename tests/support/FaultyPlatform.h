@@ -66,7 +66,9 @@ class FaultyPlatform : public platform::Platform {
  public:
   FaultyPlatform(platform::Platform& inner, FaultInjector& faults);
 
-  std::unique_ptr<platform::File> Open(const std::string& path, platform::OpenMode mode) override;
+  using platform::Platform::Open;
+  std::unique_ptr<platform::File> Open(const std::string& path, platform::OpenMode mode,
+                                       std::uint32_t permissions) override;
   // OpenRead faults apply: the probe gives their code.
   int ProbeOpen(const std::string& path) override;
   std::unique_ptr<platform::KernelBuffer> MakeKernelBuffer(int32_t capacity) override;
