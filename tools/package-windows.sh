@@ -3,7 +3,8 @@
 # against the Qt that tools/build-windows-qt.sh leaves, into one folder and a
 # zip of it: zarp32.exe and zarp32-cli.exe, the help file, the Qt DLLs and
 # plugins they load and the compiler's run-time DLLs, found by following what
-# each file imports.
+# each file imports; and in its folder dos the joiner for DOS, ZPASTE.COM,
+# with its text.
 #   package-windows.sh [BUILD_DIR [OUT_DIR]]
 # (build-windows-qt/ and BUILD_DIR/package unless given); prints the zip's path.
 set -euo pipefail
@@ -28,6 +29,16 @@ cp "$build/app/zarp32.exe" "$build/cli/zarp32-cli.exe" "$root/app/Zarp32.hlp" "$
 # The layouts' font: its strikes as outline fonts, which the program loads from
 # its own folder.
 cp "$build"/app/zarp32-form-*.ttf "$dir/"
+# The joiner for the DOS machine at the other end of the floppies, built with
+# bcc, which the build only skips where it is missing: the zip never does.
+mkdir -p "$dir/dos"
+for f in ZPASTE.COM ZPASTE.TXT; do
+  if [ ! -f "$build/dos/$f" ]; then
+    echo "package-windows.sh: $build/dos/$f was not built; tools/setup.sh windows-build installs bcc" >&2
+    exit 1
+  fi
+  cp "$build/dos/$f" "$dir/dos/"
+done
 # The platform plugin puts the windows on the screen. No style plugin: the
 # program draws Qt's own Fusion style, built into Qt Widgets, which it has on
 # Linux too.

@@ -9,16 +9,22 @@ set -euo pipefail
 # python3-fonttools makes the Windows build's font files; it needs scipy or
 # munkres, and naming the small one keeps apt from fetching scipy and numpy.
 fonttools=(python3-munkres python3-fonttools)
+# bcc builds the DOS joiner ZPASTE.COM; elks-libc, which holds its DOS headers
+# and library, is only recommended by bcc. Its tests run it in DOSBox, press
+# keys there on an Xvfb display with xdotool and make floppy images with mtools.
+dos=(bcc bin86 elks-libc dosbox xvfb xdotool mtools)
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
               libmount-dev libsystemd-dev fonts-wine "${fonttools[@]}" e2fsprogs util-linux clang clang-format
               dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
-              udisks2 udev dbus-daemon) ;;
+              udisks2 udev dbus-daemon "${dos[@]}") ;;
   windows-build)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}") ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}"
+              bcc bin86 elks-libc) ;;
   windows)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}" wine wine64) ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}"
+              bcc bin86 elks-libc wine wine64) ;;
   windows-qt)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
   bench)

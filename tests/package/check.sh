@@ -18,9 +18,11 @@ fail() {
 words() { tr -s ' \n' '\n\n' | sed '/^$/d' | sort -u; }
 
 echo "-- lintian"
-# Info tags are shown but pass. The one seen on Debian 12:
+# Info tags are shown but pass. Those seen on Debian 12:
 # hardening-no-fortify-functions for usr/bin/zarp32, whose own code calls no
-# C library function that could be fortified (Qt does that work).
+# C library function that could be fortified (Qt does that work), and
+# package-contains-documentation-outside-usr-share-doc for ZPASTE.TXT, which
+# lies beside ZPASTE.COM so that both go onto the floppy together.
 lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
 
 dpkg-deb -x "$deb" "$tmp/root"
@@ -31,9 +33,15 @@ echo "-- files"
 for f in bin/zarp32 bin/zarp32-cli share/zarp32/Zarp32.hlp share/applications/zarp32.desktop \
          share/icons/hicolor/scalable/apps/zarp32.svg share/man/man1/zarp32.1.gz \
          share/man/man1/zarp32-cli.1.gz share/bash-completion/completions/zarp32-cli \
-         share/doc/zarp32/copyright share/doc/zarp32/changelog.gz; do
+         share/doc/zarp32/copyright share/doc/zarp32/changelog.gz \
+         share/zarp32/dos/ZPASTE.COM share/zarp32/dos/ZPASTE.TXT; do
   [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
+# The text for DOS has DOS's line ends, every one of them.
+dostext="$usr/share/zarp32/dos/ZPASTE.TXT"
+if [ -f "$dostext" ] && { [ "$(grep -c $'\r$' "$dostext")" != "$(wc -l <"$dostext")" ] || [ ! -s "$dostext" ]; }; then
+  fail "/usr/share/zarp32/dos/ZPASTE.TXT has lines without CR LF"
+fi
 changelog_version="$(zcat "$usr/share/doc/zarp32/changelog.gz" | sed -n '1s/^zarp32 (\([^)]*\)).*/\1/p')"
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's last entry is version '$changelog_version', the package $version"
