@@ -5,12 +5,15 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+
+#include "ui/ScreenCentre.h"
 
 namespace zarp::app {
 
@@ -107,6 +110,19 @@ void HelpViewer::Build() {
   window_->setAttribute(Qt::WA_QuitOnClose, false);
   window_->resize(620, 520);
   follower_ = new ModalFollower(window_.get());
+  // Each time it opens: over the main window, and no larger than the screen
+  // it opens on leaves room for, frame and all.
+  new ui::OpenPlacement(
+      *window_,
+      [this](QWidget& w) {
+        const QWidget* over = owner_ && owner_->isVisible() ? owner_.data() : nullptr;
+        const QScreen* screen = ui::ScreenOf(over);
+        if (screen == nullptr) return;
+        const QMargins frame = ui::ExpectedFrame(w);
+        w.resize(w.size().boundedTo(screen->availableGeometry().size().shrunkBy(frame)));
+        ui::CentreOver(w, over ? over->frameGeometry() : screen->geometry(), *screen);
+      },
+      ui::OpenPlacement::When::EveryShowing);
 
   auto* layout = new QVBoxLayout(window_.get());
   auto* buttons = new QHBoxLayout;

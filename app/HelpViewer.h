@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "ui/Application.h"
 
 class QPushButton;
 class QTextBrowser;
-class QWidget;
 
 namespace zarp::app {
 
@@ -33,6 +34,10 @@ class HelpViewer : public ui::HelpEngine {
   // data, HELP_QUIT closes the window; other commands are ignored.
   void Command(unsigned command, unsigned long data, const std::string& helpFile) override;
 
+  // The window the help opens centred over (the main window); none centres
+  // it on the screen under the mouse pointer.
+  void SetOwner(QWidget* owner) { owner_ = owner; }
+
   // The viewer's window and its text; null until a command first opens it.
   QWidget* Window() const;
   QTextBrowser* Browser() const;
@@ -50,6 +55,7 @@ class HelpViewer : public ui::HelpEngine {
   QPushButton* back_ = nullptr;
   QPushButton* close_ = nullptr;
   ModalFollower* follower_ = nullptr;
+  QPointer<QWidget> owner_;
 };
 
 }  // namespace zarp::app

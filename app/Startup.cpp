@@ -53,6 +53,7 @@ std::unique_ptr<Program> Startup() {
   ui::TheMainWindow = new ui::MainWindow;
   ui::TheProgressDialog = new ui::ProgressDialog;
   ui::TheAboutBox = new ui::AboutBox;
+  program->help->SetOwner(ui::TheMainWindow);
   return program;
 }
 

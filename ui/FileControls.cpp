@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "job/Messages.h"
 #include "platform/DrivePath.h"
@@ -25,7 +27,23 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
 constexpr int kIndent = 8;
 
+// Often enough that a list follows a disk within a few seconds, and cheap:
+// the table of drives is read again only when the system reports a change.
+constexpr int kDriveLookMs = 1000;
+
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The volume under `letter` as a look at `drives` finds it: its mount point
+// and name, empty for a drive without a disk; nothing for a letter not there.
+std::optional<std::string> VolumeAt(const std::vector<platform::DriveInfo>& drives, char letter) {
+  for (const platform::DriveInfo& d : drives) {
+    if (Lower(d.letter) != Lower(letter)) continue;
+    return d.ready ? d.nativeRoot + '\n' + d.name : std::string();
+  }
+  return std::nullopt;
+}
 
 // The platform's messages are for the log of a developer; the user reads
 // these.
@@ -114,27 +132,63 @@ QString MinimizePath(const QString& path, const QLabel& label, int width) {
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   const std::string cwd = platform::CurrentPlatform().CurrentDirectory();
   if (const char letter = platform::DriveLetter(cwd)) drive_ = Lower(letter);
-  ReadDrives();
+  const std::vector<platform::DriveInfo> drives = platform::CurrentPlatform().Drives();
+  volume_ = VolumeAt(drives, drive_).value_or(std::string());
+  Fill(drives);
   connect(this, &QComboBox::activated, this, &DriveComboBox::Chosen);
 }
 
-void DriveComboBox::ReadDrives() {
-  const QSignalBlocker block(this);
-  clear();
-  bool shown = false;
-  for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
+void DriveComboBox::ReadDrives() { Fill(platform::CurrentPlatform().Drives()); }
+
+void DriveComboBox::Fill(const std::vector<platform::DriveInfo>& drives) {
+  struct Item {
+    QString text;
+    platform::DriveKind kind;
+    char letter;
+  };
+  std::vector<Item> items;
+  for (const platform::DriveInfo& d : drives) {
     const char letter = Lower(d.letter);
     // Named, so that two sticks without labels can be told apart.
-    const QString text = QString::fromStdString(platform::DriveCaption(letter, d.name));
-    addItem(DriveIcon(d.kind), text, QVariant(int(letter)));
-    shown = shown || letter == drive_;
+    items.push_back({QString::fromStdString(platform::DriveCaption(letter, d.name)), d.kind, letter});
   }
   // A drive that has gone from the table stays shown while it is chosen.
-  if (!shown) {
-    addItem(DriveIcon(platform::DriveKind::Fixed), QString::fromStdString(platform::DriveText(drive_)),
-            QVariant(int(drive_)));
+  if (!VolumeAt(drives, drive_)) {
+    items.push_back({QString::fromStdString(platform::DriveText(drive_)), platform::DriveKind::Fixed, drive_});
+  }
+  QStringList seen;
+  for (const Item& i : items) seen << QString::number(int(i.kind)) + i.text;
+  if (seen != items_ || count() != int(items.size())) {
+    const QSignalBlocker block(this);
+    clear();
+    for (const Item& i : items) addItem(DriveIcon(i.kind), i.text, QVariant(int(i.letter)));
+    items_ = seen;
   }
   ShowDrive();
+}
+
+void DriveComboBox::Follow(const std::vector<platform::DriveInfo>& drives) {
+  const std::optional<std::string> volume = VolumeAt(drives, drive_);
+  if (!volume) {
+    // The letter is gone: the system drive takes its place, or else the
+    // first drive with a disk.
+    std::vector<char> others{'c'};
+    for (const platform::DriveInfo& d : drives) {
+      if (d.ready) others.push_back(Lower(d.letter));
+    }
+    for (const char other : others) {
+      if (VolumeAt(drives, other) && MoveTo(other, false)) break;
+    }
+    Fill(drives);
+    return;
+  }
+  Fill(drives);
+  if (*volume == volume_) return;
+  volume_ = *volume;
+  if (!dirList_) return;
+  // A disk back in the drive shows where the drive was, or its root.
+  if (volume->empty() || !MoveTo(drive_, false)) dirList_->ShowNoDisk(drive_);
+  volume_ = *volume;
 }
 
 void DriveComboBox::ShowDrive() {
@@ -153,7 +207,9 @@ void DriveComboBox::Chosen(int index) {
   if (letter == drive_ || !SetDrive(letter)) ShowDrive();
 }
 
-bool DriveComboBox::SetDrive(char letter) {
+bool DriveComboBox::SetDrive(char letter) { return MoveTo(letter, true); }
+
+bool DriveComboBox::MoveTo(char letter, bool report) {
   letter = Lower(letter);
   if (dirList_) {
     platform::Platform& p = platform::CurrentPlatform();
@@ -172,14 +228,16 @@ bool DriveComboBox::SetDrive(char letter) {
         }
       }
       if (!moved) {
-        if (errors_) errors_(ReadFailure(e, remembered));
+        if (errors_ && report) errors_(ReadFailure(e, remembered));
         ShowDrive();
         return false;
       }
     }
   }
   drive_ = letter;
-  if (findData(QVariant(int(drive_))) < 0) ReadDrives();
+  const std::vector<platform::DriveInfo> drives = platform::CurrentPlatform().Drives();
+  volume_ = VolumeAt(drives, drive_).value_or(std::string());
+  if (findData(QVariant(int(drive_))) < 0) Fill(drives);
   ShowDrive();
   emit DriveChanged();
   return true;
@@ -206,6 +264,15 @@ void DirectoryListBox::Fill(const std::string& path) {
   for (const platform::DirEntry& e : platform::CurrentPlatform().ListDirectory(path)) {
     if (e.isDirectory) folders.push_back(e.name);
   }
+  Show(path, std::move(folders));
+}
+
+void DirectoryListBox::ShowNoDisk(char letter) {
+  Show(platform::DriveRoot(Upper(letter)), {});
+  Changed();
+}
+
+void DirectoryListBox::Show(const std::string& path, std::vector<std::string> folders) {
   std::sort(folders.begin(), folders.end(), LessNoCase);
 
   const QIcon open = QIcon::fromTheme("folder-open", style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -358,6 +425,18 @@ std::string FileListBox::FileName() const {
   const QList<QListWidgetItem*> sel = selectedItems();
   if (sel.isEmpty()) return {};
   return platform::JoinDrivePath(directory_, sel.front()->data(kPathRole).toByteArray().toStdString());
+}
+
+// --- The look at the drives -------------------------------------------------
+
+void WatchDrives(QObject* owner, std::initializer_list<DriveComboBox*> boxes) {
+  auto* timer = new QTimer(owner);
+  QObject::connect(timer, &QTimer::timeout, owner, [list = std::vector<DriveComboBox*>(boxes)] {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    const std::vector<platform::DriveInfo> drives = platform::CurrentPlatform().Drives();
+    for (DriveComboBox* box : list) box->Follow(drives);
+  });
+  timer->start(kDriveLookMs);
 }
 
 }  // namespace zarp::ui

@@ -8,7 +8,11 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "platform/Platform.h"
 
 class QLabel;
 
@@ -40,6 +44,13 @@ class DriveComboBox : public QComboBox {
   void SetErrorSink(ErrorSink sink) { errors_ = std::move(sink); }
   // Reads the drives again, keeping the drive shown.
   void ReadDrives();
+  // Follows the table of drives as a look at it found it (`drives`, as
+  // Platform::Drives gives it): the letters are shown anew; when the volume
+  // under the chosen letter has left, the directory list shows the drive as
+  // one without a disk, and a letter that is gone altogether gives way to
+  // another drive; when a disk is back, the lists show its contents. No error
+  // is reported, since the user asked for nothing.
+  void Follow(const std::vector<platform::DriveInfo>& drives);
 
   void showPopup() override;
 
@@ -49,8 +60,16 @@ class DriveComboBox : public QComboBox {
  private:
   void Chosen(int index);
   void ShowDrive();
+  void Fill(const std::vector<platform::DriveInfo>& drives);
+  // SetDrive, with a failure reported only when `report` is set.
+  bool MoveTo(char letter, bool report);
 
   char drive_ = 'c';
+  // What the items show, to tell whether a look found anything new.
+  QStringList items_;
+  // The volume under the chosen letter when the lists last read it: mount
+  // point and name; empty for a drive without a disk.
+  std::string volume_;
   DirectoryListBox* dirList_ = nullptr;
   ErrorSink errors_;
 };
@@ -70,6 +89,11 @@ class DirectoryListBox : public QListWidget {
   // the current directory is left alone, as nothing moved.
   void Update();
 
+  // Shows the root of `letter` as a drive without a disk shows it: the root
+  // alone, no folders, and no files in the file list; the root becomes the
+  // list's directory. Reports a change.
+  void ShowNoDisk(char letter);
+
   // Links the file list and lists this directory in it.
   void SetFileList(FileListBox* list);
   // The label that shows the directory, shortened to the list's width.
@@ -88,6 +112,8 @@ class DirectoryListBox : public QListWidget {
   // Lists `path` into the rows; throws platform::IoError and then leaves
   // the rows as they were.
   void Fill(const std::string& path);
+  // The rows of `path` holding `folders`.
+  void Show(const std::string& path, std::vector<std::string> folders);
   void Changed();
   void OpenRow(int row);
 
@@ -123,5 +149,10 @@ class FileListBox : public QListWidget {
   std::string directory_;
   bool filling_ = false;
 };
+
+// Looks at the drives every so often while `owner` lives and has each box
+// follow them; not while a modal window or a popup is up, since a running job
+// and the window's handlers read the boxes and lists meanwhile.
+void WatchDrives(QObject* owner, std::initializer_list<DriveComboBox*> boxes);
 
 }  // namespace zarp::ui

@@ -33,6 +33,7 @@
 #include "ui/Fonts.h"
 #include "ui/ProgressDialog.h"
 #include "ui/QtMessages.h"
+#include "ui/ScreenCentre.h"
 
 namespace zarp::ui {
 
@@ -207,7 +208,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   BuildControls();
   Connect();
   setFixedSize(kClientWidth, kClientHeight + MenuBar->sizeHint().height());
-  move(256, 122);
+  OpenAt(*this, QPoint(256, 122));
 }
 
 MainWindow::~MainWindow() {
@@ -319,10 +320,13 @@ void MainWindow::BuildControls() {
   TargetDirectoryList->SetDirLabel(TargetPathLabel);
 
   // Tab order: SourceGroup, TargetGroup, SizeGroup, OK, Exit, then the formats.
+  // The "&Other:" edit is the last of its group: Tab never lands on it, and
+  // Tab from it goes on to OK.
   const std::initializer_list<QWidget*> tabs = {
-      SourceDriveBox,     SourceDirectoryList, SourceFileList,  TargetDriveBox,     TargetDirectoryList, NewFolderEdit,
-      CreateFolderButton, Size1440Button,      OtherSizeButton, Size360Button,      Size720Button,       Size1200Button,
-      OkButton,           ExitButton,          DosFormatButton, WindowsFormatButton};
+      SourceDriveBox,  SourceDirectoryList, SourceFileList, TargetDriveBox,  TargetDirectoryList,
+      NewFolderEdit,   CreateFolderButton,  Size1440Button, OtherSizeButton, Size360Button,
+      Size720Button,   Size1200Button,      OtherSizeEdit,  OkButton,        ExitButton,
+      DosFormatButton, WindowsFormatButton};
   QWidget* previous = nullptr;
   for (QWidget* w : tabs) {
     if (previous) setTabOrder(previous, w);
@@ -353,6 +357,8 @@ void MainWindow::Connect() {
   const ErrorSink sink = [this](const std::string& text) { UncaughtErrorBox(this, QString::fromStdString(text)); };
   for (DriveComboBox* d : {SourceDriveBox, TargetDriveBox}) d->SetErrorSink(sink);
   for (DirectoryListBox* d : {SourceDirectoryList, TargetDirectoryList}) d->SetErrorSink(sink);
+  // Disks come and go while the window is open; the lists follow them.
+  WatchDrives(this, {SourceDriveBox, TargetDriveBox});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

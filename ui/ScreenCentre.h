@@ -1,8 +1,13 @@
-// Dialogs that open centred on the screen, frame and title bar included.
+// Where the windows open: on the screen that holds the window they belong to,
+// at their own place, and never reaching off that screen.
 #pragma once
 
 #include <QDialog>
 #include <QMargins>
+#include <QObject>
+#include <functional>
+
+class QScreen;
 
 namespace zarp::ui {
 
@@ -12,26 +17,62 @@ namespace zarp::ui {
 // window has been framed yet.
 QMargins ExpectedFrame(const QWidget& window);
 
+// The screen a window of the program opens on: the one that holds the middle
+// of `owner` when one is given and shown, else the one under the mouse
+// pointer, else the primary screen. Null only without any screen.
+QScreen* ScreenOf(const QWidget* owner);
+
+// `frame` moved as little as possible so that it lies inside `area`. One
+// larger than the area keeps its top left corner at the area's, so that its
+// title bar can still be reached.
+QRect MovedInside(const QRect& frame, const QRect& area);
+
+// Places `window` so that its frame has its top left corner at `topLeft`,
+// counted from the top left corner of `screen`, moved in where it would reach
+// off the screen's available area.
+void PlaceOnScreen(QWidget& window, const QPoint& topLeft, const QScreen& screen);
+
+// Places `window` so that its frame is centred on `over`, moved in where it
+// would reach off the available area of `screen`.
+void CentreOver(QWidget& window, const QRect& over, const QScreen& screen);
+
 // Places `window` so that its frame, as ExpectedFrame gives it, is centred on
-// its screen.
+// the screen of the window it belongs to: its parent's, else the active
+// window's, else the screen under the mouse pointer.
 void CentreOnScreen(QWidget& window);
 
+// Runs `place` on a window as it opens, before it appears: at its first
+// showing only, or at every one. A first showing cannot know its own frame
+// yet: should the frame turn out other than expected, `place` runs again the
+// moment it is known.
+class OpenPlacement : public QObject {
+ public:
+  enum class When { FirstShowing, EveryShowing };
+
+  OpenPlacement(QWidget& window, std::function<void(QWidget&)> place, When when);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget& window_;
+  std::function<void(QWidget&)> place_;
+  When when_;
+  bool placed_ = false;
+  bool waitingForFrame_ = false;
+};
+
+// Opens `window` with its frame at `topLeft` of the screen under the mouse
+// pointer, moved in where it would reach off that screen (PlaceOnScreen), at
+// its first showing; later showings leave it where the user has put it.
+void OpenAt(QWidget& window, const QPoint& topLeft);
+
 // A dialog centred on its screen each time it is shown, before it appears.
-// A first showing cannot know its own frame yet: should the frame turn out
-// other than expected, the dialog is centred again the moment it is known.
 class CentredDialog : public QDialog {
   Q_OBJECT
 
  public:
-  using QDialog::QDialog;
-
-  void setVisible(bool visible) override;
-
- protected:
-  bool event(QEvent* event) override;
-
- private:
-  bool waitingForFrame_ = false;
+  explicit CentredDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 };
 
 }  // namespace zarp::ui

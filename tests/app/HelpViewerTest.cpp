@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -166,6 +167,48 @@ class HelpViewerTest : public QObject {
     viewer.Command(HELP_FINDER, 0, kShipped);
     QVERIFY(viewer.Window()->isVisible());
     QVERIFY(ShowsAtTop(viewer.Browser(), "contents"));
+  }
+
+  // The help opens centred over the main window each time it opens, and no
+  // larger than its screen leaves room for, frame and all; a command while it
+  // is open leaves it where the user put it. ctest runs this on a screen the
+  // help fits (app.Help) and on one it does not (app.Help2x, where
+  // ZARP_EXPECT_CAPPED is set).
+  void opensCentredOverTheMainWindow() {
+    QWidget owner;
+    owner.resize(200, 100);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    owner.move(area.center() + QPoint(40, 30) - QPoint(100, 50));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    app::HelpViewer viewer;
+    viewer.SetOwner(&owner);
+    for (int opening = 0; opening < 2; ++opening) {
+      viewer.Command(HELP_FINDER, 0, kShipped);
+      QWidget* window = viewer.Window();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QTest::qWait(20);
+      const QRect frame = window->frameGeometry();
+      const QString where = QString("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+      QVERIFY2(area.contains(frame), qPrintable(where));
+      const bool capped = window->size() != QSize(620, 520);
+      QCOMPARE(capped, qEnvironmentVariableIsSet("ZARP_EXPECT_CAPPED"));
+      if (capped) {
+        QVERIFY(frame.width() == area.width() || frame.height() == area.height());
+      } else {
+        QVERIFY2((frame.center() - owner.frameGeometry().center()).manhattanLength() <= 2, qPrintable(where));
+      }
+      // Moved by the user, it stays for the next command while it is open.
+      window->move(frame.topLeft() + QPoint(-7, -5));
+      QTest::qWait(20);
+      const QPoint moved = window->pos();
+      viewer.Command(HELP_CONTEXT, 2, kShipped);
+      QTest::qWait(20);
+      QCOMPARE(window->pos(), moved);
+      viewer.Command(HELP_QUIT, 0, kShipped);
+      QVERIFY(window->isHidden());
+      owner.move(owner.pos() - QPoint(60, 40));  // it opens over the owner again wherever that is now
+    }
   }
 
   void everyLinkOfTheHelpFileLeadsToAnAnchor() {

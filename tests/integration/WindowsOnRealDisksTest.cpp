@@ -126,6 +126,45 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
   EXPECT_TRUE(ReadNative(workDir + "/OUT/REPORT.TXT") == source) << "the joined file differs from the source";
 }
 
+// A disk pulled from the drive under the chosen letter: within 3 s both sides
+// show the letter as a drive without a disk, the root alone and no files; the
+// next disk put in shows its own contents; and nothing the lists read holds
+// a disk, so each can be pulled again.
+TEST_F(WindowsOnRealDisks, TheListsFollowADiskThatIsPulledAndTheNextOneInserted) {
+  MakeDisksAndSource();
+  Insert(disks[1]);
+  WriteNative(drive + "/TWO.TXT", Bytes{2});
+  Pull();
+  Insert(disks[0]);
+  std::filesystem::create_directory(drive + "/DATA");
+  WriteNative(drive + "/ONE.TXT", Bytes{1});
+  const char x = LetterOf(drive);
+  ASSERT_NE(x, 0);
+  const QString root = QString::fromStdString(platform::DriveRoot(static_cast<char>(std::tolower(x))));
+  MakeWindows();
+  if (HasFatalFailure()) return;
+  QTest::mouseClick(w().CutButton, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().SourceDriveBox, x));
+  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
+  EXPECT_EQ(test::Rows(w().SourceDirectoryList), QStringList({root, "DATA", "lost+found"}));
+  EXPECT_EQ(test::Rows(w().SourceFileList), QStringList{"ONE.TXT"});
+  test::ModalRobot robot;
+
+  Pull();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return test::Rows(w().SourceDirectoryList) == QStringList{root}; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return test::Rows(w().TargetDirectoryList) == QStringList{root}; }, 3000));
+  EXPECT_TRUE(test::Rows(w().SourceFileList).isEmpty());
+  EXPECT_EQ(w().SourceDriveBox->currentText(), root.left(2));
+  EXPECT_EQ(w().TargetDirectory(), platform::DriveRoot(x));
+
+  Insert(disks[1]);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return test::Rows(w().SourceFileList) == QStringList{"TWO.TXT"}; }, 3000));
+  EXPECT_EQ(w().SourceDriveBox->Drive(), std::tolower(x));
+  EXPECT_EQ(test::Rows(w().SourceDirectoryList), QStringList({root, "lost+found"}));
+  EXPECT_TRUE(robot.boxes.empty());
+  Pull();
+}
+
 // A small file system mounted where it gets no letter is shown inside its
 // drive; the windows measure it as itself, not as that drive's root.
 TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {

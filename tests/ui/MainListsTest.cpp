@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtMath>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/ui/MainFixture.h"
 #include "ui/Fonts.h"
@@ -244,6 +245,115 @@ class MainListsTest : public QObject {
     QVERIFY(!box->itemIcon(1).isNull());
     QCOMPARE(box->Drive(), 'c');
     QCOMPARE(box->currentText(), QString("c: [DISK_C]"));
+  }
+
+  // The volume under the chosen letter leaves: within 3 s both sides show the
+  // letter as a drive without a disk shows it, the root alone and no files;
+  // when a disk is back they show its contents, without a word to the user.
+  void listsFollowAVolumeThatLeavesAndComesBack_data() {
+    QTest::addColumn<bool>("sameDisk");
+    QTest::newRow("the same disk back: where the lists were") << true;
+    QTest::newRow("another disk: its root") << false;
+  }
+
+  void listsFollowAVolumeThatLeavesAndComesBack() {
+    QFETCH(bool, sameDisk);
+    MainFixture f([](zarp::test::TestVolumes& v) {
+      v.AddDrive('A').ready = false;  // a drive that never had a disk, to compare with
+      v.AddDrive('D').kind = zarp::platform::DriveKind::Removable;
+      v.MakeDir("D:\\DATA");
+      v.WriteFile("D:\\DATA\\deep.txt", zarp::test::Pattern(4));
+    });
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    ChooseDrive(w.SourceDriveBox, 'd');
+    QVERIFY(zarp::test::OpenFolder(w.SourceDirectoryList, "DATA"));
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, "deep.txt"));
+    ChooseDrive(w.TargetDriveBox, 'd');
+    QCOMPARE(w.TargetDirectory(), std::string("D:\\DATA"));
+    const QString noDisk = w.SourceDriveBox->itemText(w.SourceDriveBox->findData(QVariant(int('a'))));
+    QCOMPARE(noDisk, QString("a:"));
+    ModalRobot robot;
+
+    f.vols.Drive('D').ready = false;
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(w.SourceDirectoryList), QStringList{"d:\\"}, 3000);
+    for (zarp::ui::DriveComboBox* box : {w.SourceDriveBox, w.TargetDriveBox}) {
+      QCOMPARE(box->Drive(), 'd');
+      QCOMPARE(box->currentText(), QString("d:"));
+    }
+    QCOMPARE(w.SourceDirectory(), std::string("D:\\"));
+    QCOMPARE(Rows(w.SourceFileList), QStringList());
+    QCOMPARE(w.SelectedFile(), std::string());
+    QCOMPARE(w.SelectedFileLabel->text(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(w.TargetDirectoryList), QStringList{"d:\\"}, 3000);
+    QCOMPARE(w.TargetDirectory(), std::string("D:\\"));
+    QCOMPARE(w.TargetPathLabel->text(), QString("D:\\"));
+    // Nothing else moves while the drive stays empty.
+    QTest::qWait(1200);
+    QCOMPARE(Rows(w.SourceDirectoryList), QStringList{"d:\\"});
+
+    if (!sameDisk) {
+      const std::string other = f.vols.Root('Z');
+      std::filesystem::create_directories(other + "/OLD");
+      std::ofstream(other + "/notes.txt") << "x";
+      f.vols.Drive('D').mountPoint = other;
+      f.vols.Drive('D').label = "OTHER";
+    }
+    f.vols.Drive('D').ready = true;
+    const QStringList rows = sameDisk ? QStringList{"d:\\", "DATA"} : QStringList{"d:\\", "OLD"};
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(w.SourceDirectoryList), rows, 3000);
+    QCOMPARE(Rows(w.SourceFileList), sameDisk ? QStringList{"deep.txt"} : QStringList{"notes.txt"});
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(w.TargetDirectoryList), rows, 3000);
+    QCOMPARE(w.SourceDriveBox->currentText(), sameDisk ? QString("d: [DISK_D]") : QString("d: [OTHER]"));
+    QCOMPARE(w.SourceDirectory(), sameDisk ? std::string("D:\\DATA") : std::string("D:\\"));
+    QVERIFY(robot.boxes.empty());
+  }
+
+  // A letter that leaves the table altogether is dropped from the boxes; the
+  // system drive takes its place, at its own directory. A letter that was not
+  // chosen just goes from the list.
+  void aLetterThatIsGoneGivesWayToTheSystemDrive() {
+    MainFixture f([](zarp::test::TestVolumes& v) {
+      v.AddDrive('D');
+      v.AddDrive('E');
+    });
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    ChooseDrive(w.SourceDriveBox, 'd');
+    QCOMPARE(w.SourceDirectory(), std::string("D:\\"));
+    ModalRobot robot;
+    f.vols.table.Remove('D');
+    f.vols.table.Remove('E');
+    QTRY_COMPARE_WITH_TIMEOUT(w.SourceDriveBox->Drive(), 'c', 3000);
+    QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
+    QCOMPARE(Rows(w.SourceFileList), (QStringList{"alpha.txt", "Beta.dat"}));
+    QCOMPARE(w.SourceDriveBox->currentText(), QString("c: [DISK_C]"));
+    for (zarp::ui::DriveComboBox* box : {w.SourceDriveBox, w.TargetDriveBox}) {
+      QCOMPARE(box->count(), 1);
+      QCOMPARE(box->findData(QVariant(int('d'))), -1);
+    }
+    QVERIFY(robot.boxes.empty());
+  }
+
+  // While a modal window is up (the progress dialog reads the boxes during
+  // a job) the boxes and lists stay as they are; they follow once it closes.
+  void nothingFollowsWhileAModalWindowIsUp() {
+    MainFixture f([](zarp::test::TestVolumes& v) { v.AddDrive('D'); });
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    ChooseDrive(w.TargetDriveBox, 'd');
+    QDialog modal(&w);
+    QStringList during;
+    QTimer::singleShot(0, &modal, [&] {
+      f.vols.table.Remove('D');
+      QTest::qWait(2500);
+      during << QString(QChar(w.TargetDriveBox->Drive())) << QString::fromStdString(w.TargetDirectory());
+      modal.accept();
+    });
+    modal.exec();
+    QCOMPARE(during, (QStringList{"d", "D:\\"}));
+    QTRY_COMPARE_WITH_TIMEOUT(w.TargetDriveBox->Drive(), 'c', 3000);
+    QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK"));
   }
 
   void label8IsShortenedAfterAMoveAndFullAfterASwitch() {

@@ -495,6 +495,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.DosFormatButton));
   }
 
+  // After "&Other:" and a size typed, one Tab goes on to OK and the next to
+  // Exit; Shift+Tab from OK never lands on the edit either.
+  void tabFromTheOtherSizeEditGoesToOk() {
+    MainFixture f;
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QTest::mouseClick(w.OtherSizeButton, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.OtherSizeEdit));
+    QTest::keyClicks(w.OtherSizeEdit, "500");
+    QTest::keyClick(w.OtherSizeEdit, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.OkButton));
+    QTest::keyClick(w.OkButton, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ExitButton));
+    QTest::keyClick(w.ExitButton, Qt::Key_Backtab);
+    QTest::keyClick(w.OkButton, Qt::Key_Backtab);
+    QVERIFY(QApplication::focusWidget() != w.OtherSizeEdit);
+    QCOMPARE(QApplication::focusWidget()->parentWidget(), static_cast<QWidget*>(w.SizeGroup));
+    QCOMPARE(w.OtherSizeEdit->text(), QString("500"));
+  }
+
   // A name is shown as it is, never read as markup.
   void labelsShowNamesAsTheyAre() {
     const QString name = "<b>x.txt";
