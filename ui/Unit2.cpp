@@ -247,4 +247,6 @@ void TForm2::ShowError(const std::string& text) { ErrorBox(this, QString::fromSt
 
 bool TForm2::AskRetry(const std::string& text) { return YesNoBox(this, QString::fromStdString(text)); }
 
+void TForm2::ShowInformation(const std::string& text) { InformationBox(this, QString::fromStdString(text)); }
+
 }  // namespace zarp::ui

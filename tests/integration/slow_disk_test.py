@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""The companion on a disk as slow as a floppy: an ext2 image on a loop device
+under /media (a removable drive), whose writes the kernel throttles to 60000
+bytes/s for the processes of a blkio cgroup. Needs root, losetup, mkfs.ext2
+and the cgroup's throttle; skipped with the reason printed otherwise.
+
+Usage: slow_disk_test.py PROGRAM
+"""
+
+import os
+import pty
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+RATE = 60000
+SIZE = 1500000
+PIECE = 1450000
+HEADER = 12 + len("src.bin")
+failures = []
+
+
+def check(ok, what):
+    print(("ok    " if ok else "FAIL  ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def skip(reason):
+    print("SKIP: " + reason, flush=True)
+    sys.exit(SKIP)
+
+
+def run(*cmd):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True).stdout.strip()
+
+
+class SlowDisk:
+    """The throttled volume and the cgroup that throttles it."""
+
+    def __init__(self, base):
+        self.image = os.path.join(base, "disk.img")
+        self.mount = f"/media/zarp-slow-{os.getpid()}"
+        self.dev = None
+        self.cgroup = None
+        with open(self.image, "wb") as f:
+            f.truncate(4 * 1024 * 1024)
+        run("mkfs.ext2", "-q", "-F", "-m", "0", "-L", "zslow", self.image)
+        self.dev = run("losetup", "-f", "--show", self.image)
+        os.makedirs(self.mount, exist_ok=True)
+        run("mount", self.dev, self.mount)
+        name = os.path.basename(self.dev)
+        with open(f"/sys/block/{name}/dev") as f:
+            numbers = f.read().strip()
+        v1 = "/sys/fs/cgroup/blkio"
+        if os.path.isdir(v1):
+            self.cgroup = os.path.join(v1, f"zarp-slow-{os.getpid()}")
+            os.mkdir(self.cgroup)
+            with open(os.path.join(self.cgroup, "blkio.throttle.write_bps_device"), "w") as f:
+                f.write(f"{numbers} {RATE}\n")
+        else:
+            self.cgroup = f"/sys/fs/cgroup/zarp-slow-{os.getpid()}"
+            os.mkdir(self.cgroup)
+            with open(os.path.join(self.cgroup, "io.max"), "w") as f:
+                f.write(f"{numbers} wbps={RATE}\n")
+        self.stat = f"/sys/block/{name}/stat"
+
+    def close(self):
+        if self.dev:
+            subprocess.run(["umount", self.mount], check=False)
+            subprocess.run(["losetup", "-d", self.dev], check=False)
+            try:
+                os.rmdir(self.mount)
+            except OSError:
+                pass
+        if self.cgroup:
+            try:
+                os.rmdir(self.cgroup)
+            except OSError:
+                pass
+
+    def sectors_written(self):
+        with open(self.stat) as f:
+            return int(f.read().split()[6])
+
+    def clean(self):
+        for name in os.listdir(self.mount):
+            if name != "lost+found":
+                os.remove(os.path.join(self.mount, name))
+        os.sync()
+
+    def throttled(self, cmd):
+        """cmd started inside the cgroup, as the rule only slows its members."""
+        procs = os.path.join(self.cgroup, "cgroup.procs")
+        return ["sh", "-c", f'echo $$ > {procs} && exec "$@"', "sh"] + cmd
+
+
+class Job:
+    """The companion with its progress line on a terminal, each redraw timed."""
+
+    def __init__(self, cmd):
+        master, slave = pty.openpty()
+        self.start = time.monotonic()
+        self.proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
+        os.close(slave)
+        self.master = master
+        self.updates = []  # (time, text)
+        self.text = b""
+
+    def pump(self, timeout):
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return
+        try:
+            chunk = os.read(self.master, 4096)
+        except OSError:
+            return
+        now = time.monotonic()
+        self.text += chunk
+        for part in chunk.split(b"\r"):
+            if part.startswith(b"Disk:"):
+                self.updates.append((now, part.decode(errors="replace")))
+
+    def wait(self, limit=300):
+        while self.proc.poll() is None and time.monotonic() - self.start < limit:
+            self.pump(0.05)
+        self.end = time.monotonic()
+        self.pump(0.1)
+        out = self.proc.communicate(timeout=30)[0]
+        os.close(self.master)
+        return self.proc.returncode, out.decode()
+
+    def gaps(self):
+        times = [self.start] + [t for t, _ in self.updates]
+        return max(b - a for a, b in zip(times, times[1:])) if len(times) > 1 else float("inf")
+
+
+def dd_seconds(disk, nbytes):
+    disk.clean()
+    t = time.monotonic()
+    subprocess.run(disk.throttled(["dd", "if=/dev/urandom", f"of={disk.mount}/dd", "bs=100000",
+                                   f"count={-(-nbytes // 100000)}", "conv=fsync", "status=none"]), check=True)
+    seconds = time.monotonic() - t
+    disk.clean()
+    return seconds
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    if os.geteuid() != 0:
+        skip("needs root for loop devices, mounts and cgroups")
+    for tool in ("losetup", "mkfs.ext2", "mount", "dd"):
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+    if not os.path.isdir("/sys/fs/cgroup/blkio") and not os.path.exists("/sys/fs/cgroup/cgroup.controllers"):
+        skip("no blkio cgroup to throttle a disk with")
+    base = tempfile.mkdtemp(prefix="zarp-slow-")
+    disk = None
+    try:
+        try:
+            disk = SlowDisk(base)
+        except (subprocess.CalledProcessError, OSError) as e:
+            skip(f"no throttled loop volume here: {e}")
+        source = os.path.join(base, "src.bin")
+        data = os.urandom(SIZE)
+        with open(source, "wb") as f:
+            f.write(data)
+        pieces = os.path.join(base, "pieces")
+        os.mkdir(pieces)
+        subprocess.run([program, "cut", source, pieces, "--preset", "1440", "--no-prompt"], check=True,
+                       capture_output=True)
+
+        def on_disk(name):
+            return os.path.join(disk.mount, name)
+
+        def read(path):
+            with open(path, "rb") as f:
+                return f.read()
+
+        for what, cmd, nbytes in (
+                ("cut", [program, "cut", source, disk.mount, "--preset", "1440", "--no-prompt"], SIZE + HEADER),
+                ("paste", [program, "paste", os.path.join(pieces, "src.1"), disk.mount, "--no-prompt"], SIZE)):
+            dd = dd_seconds(disk, nbytes)
+            before = disk.sectors_written()
+            job = Job(disk.throttled(cmd))
+            status, _ = job.wait()
+            total = job.end - job.start
+            print(f"{what}: {total:.2f} s, dd conv=fsync {dd:.2f} s, ratio {total / dd:.3f}; "
+                  f"{len(job.updates)} progress updates, longest gap {job.gaps():.2f} s, "
+                  f"end {job.end - job.updates[-1][0] if job.updates else -1:.2f} s after the last", flush=True)
+            check(status == 0, f"{what}: exit status 0")
+            check(job.gaps() <= 3.0, f"{what}: progress updates at most 3 s apart")
+            check(bool(job.updates) and job.end - job.updates[-1][0] <= 3.0,
+                  f"{what}: the job ends at most 3 s after the last update")
+            check(total <= 1.15 * dd, f"{what}: at most 1.15 times dd conv=fsync")
+            check((disk.sectors_written() - before) * 512 >= nbytes, f"{what}: the device took the bytes")
+            if what == "cut":
+                check(read(on_disk("src.1"))[HEADER:] + read(on_disk("src.2")) == data, "cut: the pieces hold the file")
+            else:
+                check(read(on_disk("src.bin")) == data, "paste: the joined file is the file")
+            disk.clean()
+
+        # Halfway through piece 1: Ctrl-C, SIGTERM and SIGHUP finish it and
+        # end cancelled; SIGKILL leaves it under its temporary name only.
+        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
+            disk.clean()
+            job = Job(disk.throttled([program, "cut", source, disk.mount, "--preset", "1440", "--no-prompt"]))
+            while time.monotonic() - job.start < 12 and job.proc.poll() is None:
+                job.pump(0.05)
+            job.proc.send_signal(sig)
+            status, _ = job.wait()
+            names = sorted(os.listdir(disk.mount))
+            finals = [n for n in names if n in ("src.1", "src.2")]
+            if sig == signal.SIGKILL:
+                check(finals == [], f"{sig.name}: no piece under its name ({names})")
+                continue
+            done = [t for t, text in job.updates if text.startswith("Disk: 100 %")]
+            check(status == 130, f"{sig.name}: the cancelled status (got {status})")
+            check(finals == ["src.1"] and read(on_disk("src.1"))[HEADER:] == data[:PIECE],
+                  f"{sig.name}: piece 1 whole, no piece 2 ({names})")
+            check(bool(done) and job.end - done[0] <= 3.0,
+                  f"{sig.name}: ended within 3 s of piece 1 on the disk "
+                  f"({job.end - done[0] if done else -1:.2f} s)")
+    finally:
+        if disk:
+            disk.close()
+        shutil.rmtree(base, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
