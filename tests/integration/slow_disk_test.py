@@ -150,6 +150,96 @@ def dd_seconds(disk, nbytes):
     return seconds
 
 
+# Waits of the event loop, which hold nothing up.
+EVENT_WAITS = {"poll", "ppoll", "select", "pselect6", "epoll_wait", "epoll_pwait"}
+
+
+def longest_call(trace, tid):
+    """The longest system call of thread `tid` in an strace -f -T log, waits of
+    the event loop aside: (seconds, name)."""
+    longest = (0.0, "")
+    for line in open(trace, errors="replace"):
+        head, _, rest = line.partition(" ")
+        if head != str(tid) or not rest.rstrip().endswith(">") or "<" not in rest:
+            continue
+        try:
+            seconds = float(rest[rest.rindex("<") + 1:rest.rstrip().rindex(">")])
+        except ValueError:
+            continue
+        name = rest.split("(", 1)[0].strip()
+        if name.startswith("<..."):
+            name = name[4:].split()[0]
+        if name not in EVENT_WAITS and seconds > longest[0]:
+            longest = (seconds, name)
+    return longest
+
+
+def windows_pass(disk, base, pieces, data):
+    """The same jobs through the windows on a display with a window manager:
+    the GUI thread's longest call under strace, the longest wait for an answer
+    to the window manager's ping, the disk bar's pace and Cancel in piece 1."""
+    harness = os.environ.get("ZARP_SLOW_WINDOWS")
+    pinger = os.environ.get("ZARP_PING_WINDOWS")
+    missing = [t for t in ("Xvfb", "openbox", "strace") if not shutil.which(t)]
+    if not harness or not pinger or missing:
+        print("SKIP the windows: " + (", ".join(missing) + " not installed" if missing else
+                                      "the windows' programs were not built"), flush=True)
+        return
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    display = ":" + os.read(read_end, 64).decode().strip()
+    os.close(read_end)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stderr=subprocess.DEVNULL)
+    time.sleep(1.0)
+    try:
+        for mode, cwd in (("cut", base), ("paste", pieces), ("cancel", base)):
+            disk.clean()
+            trace = os.path.join(base, f"trace-{mode}")
+            cmd = disk.throttled(["strace", "-f", "-T", "-qq", "-o", trace, harness, mode, "12"])
+            job = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            child = None
+            for _ in range(500):
+                try:
+                    with open(f"/proc/{job.pid}/task/{job.pid}/children") as f:
+                        ids = f.read().split()
+                    if ids:
+                        child = int(ids[0])
+                        break
+                except OSError:
+                    pass
+                time.sleep(0.01)
+            ping = subprocess.Popen([pinger, str(child)], env=env, stdout=subprocess.PIPE, text=True) if child else None
+            out, err = job.communicate(timeout=300)
+            pinged = ping.communicate(timeout=30)[0].strip() if ping else "no ping"
+            figures = dict(line.split(" ", 1) for line in out.decode().splitlines() if " " in line)
+            seconds, name = longest_call(trace, child) if child else (float("inf"), "?")
+            start, end = float(figures.get("start", 0)), float(figures.get("end", 0))
+            print(f"windows {mode}: {end - start:.2f} s; longest GUI-thread call {seconds:.2f} s ({name}); {pinged}; "
+                  f"longest disk-bar gap {figures.get('longest_bar_gap')} s; "
+                  f"end {end - float(figures.get('last_bar', 0)):.2f} s after the last move", flush=True)
+            check(job.returncode == 0, f"windows {mode}: the program ran ({err.decode().strip()[-200:]})")
+            check(seconds <= 2.5, f"windows {mode}: no GUI-thread call longer than 2.5 s")
+            waits = [float(w) for w in pinged.split("longest wait ")[1:2] for w in [w.split()[0]]]
+            check(bool(waits) and waits[0] <= 2500, f"windows {mode}: the ping answered within 2.5 s")
+            if mode == "cancel":
+                done = float(figures.get("piece1_done", -1))
+                names = sorted(os.listdir(disk.mount))
+                check(done > 0 and end - done <= 3.0, f"windows cancel: closed within 3 s of piece 1 ({end - done:.2f} s)")
+                check([n for n in names if n.startswith("src.")] == ["src.1"], f"windows cancel: piece 1 only ({names})")
+            else:
+                check(figures.get("closed") == "1", f"windows {mode}: the job reached \"&Close\"")
+                check(float(figures.get("longest_bar_gap", 99)) <= 3.0, f"windows {mode}: the bar moves at most 3 s apart")
+                check(end - float(figures.get("last_bar", 0)) <= 3.0, f"windows {mode}: ends within 3 s of the last move")
+    finally:
+        wm.terminate()
+        xvfb.terminate()
+        wm.wait(timeout=30)
+        xvfb.wait(timeout=30)
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__)
@@ -229,6 +319,7 @@ def main():
             check(bool(done) and job.end - done[0] <= 3.0,
                   f"{sig.name}: ended within 3 s of piece 1 on the disk "
                   f"({job.end - done[0] if done else -1:.2f} s)")
+        windows_pass(disk, base, pieces, data)
     finally:
         if disk:
             disk.close()
