@@ -177,7 +177,6 @@ std::int64_t RoomFreedBy(const JobState& s, const std::string& dir, unsigned dis
 // rewriting it in place would empty it anyway.
 void MakeRoomForPiece(const JobState& s, const PieceNames& names, int32_t bytes) {
   platform::Platform& p = platform::CurrentPlatform();
-  if (!p.NameInUse(names.final)) return;
   const DriveFigures figures = QueryDriveFigures(s.TargetDir);
   if (figures.freeBytes >= RoundToClusterSize(bytes, figures.clusterBytes)) return;
   try {
@@ -197,14 +196,15 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk, bool clearLeftovers) {
   const PieceNames names = NamesOf(s, disk);
   // What stands under the piece's name must be a plain file that the piece
   // may replace: a directory or a link there is never written through.
-  if (p.NameInUse(names.final) && p.FileSearch(names.final, {}, platform::OpenMode::ReadNoLink).empty()) {
+  const bool taken = p.NameInUse(names.final);
+  if (taken && p.FileSearch(names.final, {}, platform::OpenMode::ReadNoLink).empty()) {
     CreationFailed(s, v, code::AccessDenied, disk);
     return false;
   }
   // What a job that was killed or lost its disk left of this set's pieces.
   if (clearLeftovers) RemoveLeftoverPieces(s.TargetDir, s.BaseName);
   const int32_t size = std::min(s.BytesLeft, s.PieceSize);
-  MakeRoomForPiece(s, names, disk == 1 ? SaturatingAdd(size, HeaderReserve) : size);
+  if (taken) MakeRoomForPiece(s, names, disk == 1 ? SaturatingAdd(size, HeaderReserve) : size);
 
   if (disk != 1) {
     try {
@@ -374,14 +374,13 @@ bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<
   // directory, as the piece will take its room there; one query of that
   // volume gives both figures.
   const DriveFigures figures = QueryDriveFigures(path);
-  // Every directory still to be made takes one cluster; a file the piece
-  // replaces, an old piece of the same name above all, gives its room back.
-  const std::int64_t freed = missing.empty() ? RoomFreedBy(s, path, s.CurrentDisk, figures.clusterBytes) : 0;
-  const std::int64_t available =
-      figures.freeBytes < 0
-          ? figures.freeBytes
-          : figures.freeBytes + freed - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
-  return available >= RoundToClusterSize(s.PieceSize, figures.clusterBytes);
+  const int32_t need = RoundToClusterSize(s.PieceSize, figures.clusterBytes);
+  // Every directory still to be made takes one cluster.
+  const std::int64_t available = figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
+  if (available >= need || figures.freeBytes < 0 || !missing.empty()) return available >= need;
+  // A file the piece replaces, an old piece of the same name above all,
+  // gives its room back; looked for only where it is needed.
+  return available + RoomFreedBy(s, path, s.CurrentDisk, figures.clusterBytes) >= need;
 }
 
 // A disk that cannot take the next piece is unmounted and ejected where the
