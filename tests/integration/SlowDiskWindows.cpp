@@ -4,10 +4,11 @@
 // dialog closed printed for the pass to check. Runs on the display it is
 // given, so that a window manager can ask the windows whether they answer.
 //
-// Usage: zarp32-slow-windows cut|paste|cancel SECONDS
+// Usage: zarp32-slow-windows cut|paste|cancel|term SECONDS
 //   cut    src.bin in 1,44 MB pieces onto the root of D:
 //   paste  src.1 into the root of D:
 //   cancel the cut, with "C&ancel" clicked SECONDS into it
+//   term   the cut, with SIGTERM SECONDS into it, caught as the program does
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -16,7 +17,11 @@
 #include <deque>
 #include <functional>
 
+#include <csignal>
+
+#include "platform/Terminal.h"
 #include "tests/integration/DiskRobot.h"
+#include "ui/SessionEnd.h"
 
 using namespace zarp;
 
@@ -28,6 +33,8 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   QApplication app(argc, argv);
   QApplication::setStyle(QStringLiteral("Fusion"));
+  // As the program catches the end of the session.
+  new ui::SessionEnd(&app);
   test::TheWindows windows;
   ui::TForm1& w = *windows.window;
   QElapsedTimer clock;
@@ -48,12 +55,20 @@ int main(int argc, char** argv) {
       lastBar = d->ProgressBarDisk->value();
       barMoves.push_back(now);
     }
-    if (pieceOneDone < 0 && d->LabelText->text().startsWith(QStringLiteral("Please insert the 2."))) pieceOneDone = now;
+    // The bar shows a block once it is on the disk: at 100 the piece's last.
+    if (pieceOneDone < 0 && d->ProgressBarDisk->value() == 100 &&
+        d->LabelText->text().startsWith(QStringLiteral("Writing Disk 1 "))) {
+      pieceOneDone = now;
+    }
   });
   watch.start(20);
 
   bool chosen = false;
   std::deque<std::function<void()>> script;
+  if (mode != "cut" && mode != "paste" && mode != "cancel" && mode != "term") {
+    std::fprintf(stderr, "zarp32-slow-windows: no such job \"%s\"\n", mode.c_str());
+    return 2;
+  }
   if (mode == "paste") {
     chosen = itest::ChoosePaste(w, 'd', QString(), 'c', QStringLiteral("src.1"));
     if (!chosen) {
@@ -74,6 +89,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zarp32-slow-windows: the files or drive D: are not where they were expected\n");
     return 2;
   }
+  if (mode == "term") {
+    QTimer::singleShot(static_cast<int>(std::atof(argv[2]) * 1000), [&] {
+      cancelAt = clock.nsecsElapsed() / 1e9;
+      std::raise(SIGTERM);
+    });
+  }
   if (mode == "cancel") {
     QTimer::singleShot(static_cast<int>(std::atof(argv[2]) * 1000), [&] {
       cancelAt = clock.nsecsElapsed() / 1e9;
@@ -85,7 +106,7 @@ int main(int argc, char** argv) {
     itest::DiskRobot robot(std::move(script));
     QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
     if (closedAt < 0) closedAt = clock.nsecsElapsed() / 1e9;
-    std::printf("closed %d\n", robot.closed ? 1 : 0);
+    std::printf("closed %d\nterminated %d\n", robot.closed ? 1 : 0, platform::TerminationRequested() ? 1 : 0);
     for (const QString& b : robot.boxes) std::printf("box %s\n", b.toUtf8().constData());
   }
   double gap = 0;

@@ -1,18 +1,20 @@
-// Asks the windows of one process, as a window manager does, whether they
-// still answer: a _NET_WM_PING to each of its windows every 200 ms, and how
-// long the answer took. Prints the longest wait in milliseconds when the
-// process has ended (a ping still unanswered then counts up to that moment).
+// A window manager of the smallest kind for the slow-disk pass: it maps the
+// windows that ask to be mapped, and asks each window that takes the ping
+// every 200 ms whether it still answers (_NET_WM_PING), measuring how long
+// the answer takes. When its standard input ends it prints the longest wait
+// in milliseconds; a ping sent more than a second before and not answered by
+// then counts up to that moment.
 //
-// Usage: ping_windows PID
+// Usage: ping_windows < pipe   (on the display of $DISPLAY, as its only
+// window manager)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -21,67 +23,58 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool Alive(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
+// A window that went away between two requests is no error here.
+int Ignore(Display*, XErrorEvent*) { return 0; }
 
-// The windows below `w` whose _NET_WM_PID is `pid` and that take the ping.
-void Collect(Display* d, Window w, long pid, Atom pidAtom, Atom protocols, Atom ping, std::vector<Window>& out) {
-  Atom type;
-  int format;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
-      data && n == 1 && static_cast<long>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+// The windows on the root that take the ping.
+std::vector<Window> Pingable(Display* d, Window root, Atom ping) {
+  std::vector<Window> out;
+  Window r, parent, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, root, &r, &parent, &children, &n)) return out;
+  for (unsigned i = 0; i < n; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
     Atom* list = nullptr;
     int count = 0;
-    if (XGetWMProtocols(d, w, &list, &count)) {
-      for (int i = 0; i < count; ++i) {
-        if (list[i] == ping) out.push_back(w);
+    if (XGetWMProtocols(d, children[i], &list, &count)) {
+      for (int k = 0; k < count; ++k) {
+        if (list[k] == ping) out.push_back(children[i]);
       }
       XFree(list);
     }
   }
-  if (data) XFree(data);
-  Window root, parent, *children = nullptr;
-  unsigned int nchildren = 0;
-  if (XQueryTree(d, w, &root, &parent, &children, &nchildren)) {
-    for (unsigned i = 0; i < nchildren; ++i) Collect(d, children[i], pid, pidAtom, protocols, ping, out);
-    if (children) XFree(children);
-  }
+  if (children) XFree(children);
+  return out;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ping_windows PID\n");
-    return 2;
-  }
-  const long pid = std::atol(argv[1]);
+int main() {
   Display* d = XOpenDisplay(nullptr);
   if (!d) {
     std::fprintf(stderr, "ping_windows: no display\n");
     return 2;
   }
+  XSetErrorHandler(Ignore);
   const Window root = DefaultRootWindow(d);
-  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
   const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
-  // The answers go to the root window, for whoever watches its children.
-  XSelectInput(d, root, SubstructureNotifyMask);
+  // As the window manager: map requests come here, and so do the answers.
+  XSelectInput(d, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(d, False);
   struct Sent {
     Clock::time_point at;
     Window window;
   };
   std::map<long, Sent> waiting;  // by serial
-  long serial = 1;
+  long serial = 1, answered = 0;
   double longest = 0;
-  long answered = 0;
   Clock::time_point nextPing = Clock::now();
-  while (Alive(pid)) {
+  for (;;) {
     const Clock::time_point now = Clock::now();
     if (now >= nextPing) {
-      std::vector<Window> windows;
-      Collect(d, root, pid, pidAtom, protocols, ping, windows);
+      const std::vector<Window> windows = Pingable(d, root, ping);
       // A window that has gone takes its last ping with it.
       for (auto it = waiting.begin(); it != waiting.end();) {
         bool still = false;
@@ -98,27 +91,42 @@ int main(int argc, char** argv) {
         e.xclient.data.l[1] = serial;
         e.xclient.data.l[2] = static_cast<long>(w);
         XSendEvent(d, w, False, NoEventMask, &e);
-        waiting[serial] = {now, w};
-        ++serial;
+        waiting[serial++] = {now, w};
       }
       XFlush(d);
       nextPing = now + std::chrono::milliseconds(200);
     }
-    pollfd p{ConnectionNumber(d), POLLIN, 0};
-    ::poll(&p, 1, 20);
+    pollfd p[2] = {{ConnectionNumber(d), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    ::poll(p, 2, 20);
+    if (p[1].revents != 0) {
+      char c;
+      if (::read(STDIN_FILENO, &c, 1) <= 0) break;
+    }
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
-      if (e.type != ClientMessage || static_cast<Atom>(e.xclient.data.l[0]) != ping) continue;
-      auto it = waiting.find(e.xclient.data.l[1]);
-      if (it == waiting.end()) continue;
-      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - it->second.at).count();
-      if (ms > longest) longest = ms;
-      ++answered;
-      waiting.erase(it);
+      if (e.type == MapRequest) {
+        XMapWindow(d, e.xmaprequest.window);
+      } else if (e.type == ConfigureRequest) {
+        XWindowChanges c{};
+        c.x = e.xconfigurerequest.x;
+        c.y = e.xconfigurerequest.y;
+        c.width = e.xconfigurerequest.width;
+        c.height = e.xconfigurerequest.height;
+        c.border_width = e.xconfigurerequest.border_width;
+        c.sibling = e.xconfigurerequest.above;
+        c.stack_mode = e.xconfigurerequest.detail;
+        XConfigureWindow(d, e.xconfigurerequest.window, static_cast<unsigned>(e.xconfigurerequest.value_mask), &c);
+      } else if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == ping) {
+        auto it = waiting.find(e.xclient.data.l[1]);
+        if (it == waiting.end()) continue;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - it->second.at).count();
+        if (ms > longest) longest = ms;
+        ++answered;
+        waiting.erase(it);
+      }
     }
   }
-  // Pings sent well before the end and never answered count up to it.
   const Clock::time_point end = Clock::now();
   for (const auto& [s, sent] : waiting) {
     const double ms = std::chrono::duration<double, std::milli>(end - sent.at).count();

@@ -140,6 +140,11 @@ class Job:
         return max(b - a for a, b in zip(times, times[1:])) if len(times) > 1 else float("inf")
 
 
+def read_file(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 def dd_seconds(disk, nbytes):
     disk.clean()
     t = time.monotonic()
@@ -177,10 +182,12 @@ def longest_call(trace, tid):
 def windows_pass(disk, base, pieces, data):
     """The same jobs through the windows on a display with a window manager:
     the GUI thread's longest call under strace, the longest wait for an answer
-    to the window manager's ping, the disk bar's pace and Cancel in piece 1."""
+    to the window manager's ping (a small one of the test's own, which maps
+    the windows and pings them), the disk bar's pace, and Cancel and SIGTERM
+    in piece 1."""
     harness = os.environ.get("ZARP_SLOW_WINDOWS")
     pinger = os.environ.get("ZARP_PING_WINDOWS")
-    missing = [t for t in ("Xvfb", "openbox", "strace") if not shutil.which(t)]
+    missing = [t for t in ("Xvfb", "strace") if not shutil.which(t)]
     if not harness or not pinger or missing:
         print("SKIP the windows: " + (", ".join(missing) + " not installed" if missing else
                                       "the windows' programs were not built"), flush=True)
@@ -192,12 +199,13 @@ def windows_pass(disk, base, pieces, data):
     display = ":" + os.read(read_end, 64).decode().strip()
     os.close(read_end)
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stderr=subprocess.DEVNULL)
-    time.sleep(1.0)
     try:
-        for mode, cwd in (("cut", base), ("paste", pieces), ("cancel", base)):
+        for mode, cwd in (("cut", base), ("paste", pieces), ("cancel", base), ("term", base)):
             disk.clean()
             trace = os.path.join(base, f"trace-{mode}")
+            # The window manager that pings, there before the windows.
+            ping = subprocess.Popen([pinger], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            time.sleep(0.3)
             cmd = disk.throttled(["strace", "-f", "-T", "-qq", "-o", trace, harness, mode, "12"])
             job = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
             child = None
@@ -211,9 +219,8 @@ def windows_pass(disk, base, pieces, data):
                 except OSError:
                     pass
                 time.sleep(0.01)
-            ping = subprocess.Popen([pinger, str(child)], env=env, stdout=subprocess.PIPE, text=True) if child else None
             out, err = job.communicate(timeout=300)
-            pinged = ping.communicate(timeout=30)[0].strip() if ping else "no ping"
+            pinged = ping.communicate(input="", timeout=30)[0].strip()
             figures = dict(line.split(" ", 1) for line in out.decode().splitlines() if " " in line)
             seconds, name = longest_call(trace, child) if child else (float("inf"), "?")
             start, end = float(figures.get("start", 0)), float(figures.get("end", 0))
@@ -224,19 +231,20 @@ def windows_pass(disk, base, pieces, data):
             check(seconds <= 2.5, f"windows {mode}: no GUI-thread call longer than 2.5 s")
             waits = [float(w) for w in pinged.split("longest wait ")[1:2] for w in [w.split()[0]]]
             check(bool(waits) and waits[0] <= 2500, f"windows {mode}: the ping answered within 2.5 s")
-            if mode == "cancel":
+            if mode in ("cancel", "term"):
                 done = float(figures.get("piece1_done", -1))
                 names = sorted(os.listdir(disk.mount))
-                check(done > 0 and end - done <= 3.0, f"windows cancel: closed within 3 s of piece 1 ({end - done:.2f} s)")
-                check([n for n in names if n.startswith("src.")] == ["src.1"], f"windows cancel: piece 1 only ({names})")
+                check(done > 0 and end - done <= 3.0, f"windows {mode}: closed within 3 s of piece 1 ({end - done:.2f} s)")
+                check([n for n in names if n.startswith("src.")] == ["src.1"], f"windows {mode}: piece 1 only ({names})")
+                check(read_file(os.path.join(disk.mount, "src.1"))[HEADER:] == data[:PIECE], f"windows {mode}: piece 1 whole")
+                if mode == "term":
+                    check(figures.get("terminated") == "1", "windows term: the end of the session was caught")
             else:
                 check(figures.get("closed") == "1", f"windows {mode}: the job reached \"&Close\"")
                 check(float(figures.get("longest_bar_gap", 99)) <= 3.0, f"windows {mode}: the bar moves at most 3 s apart")
                 check(end - float(figures.get("last_bar", 0)) <= 3.0, f"windows {mode}: ends within 3 s of the last move")
     finally:
-        wm.terminate()
         xvfb.terminate()
-        wm.wait(timeout=30)
         xvfb.wait(timeout=30)
 
 
