@@ -471,11 +471,13 @@ void CutStep(JobState& s, StepView& v) {
     WritePiece(s, v, disk);
   } catch (const IoError& e) {
     // An unguarded operation failed: the error goes on to the caller and the
-    // dialog stays stuck, but no handle of this step stays open. It names the
-    // piece as the user knows it, not its temporary name.
+    // dialog stays stuck, but no handle of this step stays open. The report
+    // tells of the failure, so the piece keeps what was written under its own
+    // name, which the report names too.
     CloseQuietly(s.ProbeFile);
     CloseQuietly(s.TargetFile);
     const PieceNames names = NamesOf(s, disk);
+    KeepAsWritten(s, names);
     std::string text = e.what();
     for (size_t at = text.find(names.temporary); at != std::string::npos; at = text.find(names.temporary, at)) {
       text.replace(at, names.temporary.size(), names.final);
@@ -485,6 +487,7 @@ void CutStep(JobState& s, StepView& v) {
   } catch (...) {
     CloseQuietly(s.ProbeFile);
     CloseQuietly(s.TargetFile);
+    KeepAsWritten(s, NamesOf(s, disk));
     throw;
   }
 }

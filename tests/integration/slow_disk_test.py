@@ -229,8 +229,10 @@ def windows_pass(disk, base, pieces, data):
                   f"end {end - float(figures.get('last_bar', 0)):.2f} s after the last move", flush=True)
             check(job.returncode == 0, f"windows {mode}: the program ran ({err.decode().strip()[-200:]})")
             check(seconds <= 2.5, f"windows {mode}: no GUI-thread call longer than 2.5 s")
-            waits = [float(w) for w in pinged.split("longest wait ")[1:2] for w in [w.split()[0]]]
-            check(bool(waits) and waits[0] <= 2500, f"windows {mode}: the ping answered within 2.5 s")
+            words = pinged.replace(",", "").split()
+            answered = int(words[2]) if len(words) > 5 else 0
+            longest = float(words[5]) if len(words) > 5 else float("inf")
+            check(answered > 0 and longest <= 2500, f"windows {mode}: the ping answered within 2.5 s")
             if mode in ("cancel", "term"):
                 done = float(figures.get("piece1_done", -1))
                 names = sorted(os.listdir(disk.mount))
