@@ -148,8 +148,8 @@ def read_file(path):
 def dd_seconds(disk, nbytes):
     disk.clean()
     t = time.monotonic()
-    subprocess.run(disk.throttled(["dd", "if=/dev/urandom", f"of={disk.mount}/dd", "bs=100000",
-                                   f"count={-(-nbytes // 100000)}", "conv=fsync", "status=none"]), check=True)
+    subprocess.run(disk.throttled(["dd", "if=/dev/urandom", f"of={disk.mount}/dd", "bs=100000", "iflag=count_bytes",
+                                   f"count={nbytes}", "conv=fsync", "status=none"]), check=True)
     seconds = time.monotonic() - t
     disk.clean()
     return seconds
