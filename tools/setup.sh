@@ -8,12 +8,14 @@ set -euo pipefail
 # python3-fonttools makes the Windows build's font files; it needs scipy or
 # munkres, and naming the small one keeps apt from fetching scipy and numpy.
 fonttools=(python3-munkres python3-fonttools)
+# xvfb, strace and libx11-dev: the slow-disk pass runs the windows on a display
+# of its own, times the GUI thread's calls and pings the windows through Xlib.
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
               libmount-dev libsystemd-dev fonts-wine "${fonttools[@]}" e2fsprogs util-linux clang clang-format
               dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
-              udisks2 udev dbus-daemon) ;;
+              udisks2 udev dbus-daemon xvfb strace libx11-dev) ;;
   windows-build)
     packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}") ;;
   windows)
