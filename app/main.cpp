@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "app/Startup.h"
+#include "ui/SessionEnd.h"
 
 int main(int, char** argv) {
   // The program reads no command line: Qt is given the program's name only.
@@ -11,6 +12,8 @@ int main(int, char** argv) {
   // builds would otherwise replace by the classic one of that system.
   QApplication::setStyle(QStringLiteral("Fusion"));
   std::unique_ptr<zarp::app::Program> program = zarp::app::Startup();
+  // SIGTERM, SIGHUP and the logout end a job after its piece, as "C&ancel" does.
+  new zarp::ui::SessionEnd(&application);
   zarp::app::ShowMainWindow(*program);
   const int result = application.exec();
   program.reset();

@@ -111,6 +111,7 @@ class HeadlessView : public zarp::StepView {
     messages.push_back("question: " + t);
     return false;
   }
+  void ShowInformation(const std::string& t) override { messages.push_back("note: " + t); }
 
   std::string SelectedFile() override { return selectedFile; }
   bool OtherSizeChosen() override { return false; }

@@ -232,6 +232,13 @@ bool TerminalView::AskRetry(const std::string& text) {
   }
 }
 
+void TerminalView::ShowInformation(const std::string& text) {
+  // A note is no failure: it leaves the job's outcome as it is.
+  ClearProgress();
+  messageInClick_ = true;
+  WriteAll(term_.err, "Note: " + text + "\n");
+}
+
 void TerminalView::ReportUncaught(const std::string& what) {
   failed_ = true;
   Message("Error: ", what);

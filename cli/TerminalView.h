@@ -68,6 +68,7 @@ class TerminalView : public StepView {
   void ShowWarning(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
+  void ShowInformation(const std::string& text) override;
 
   // MainWindowView
   std::string SelectedFile() override { return choices_.selectedFile; }

@@ -10,6 +10,7 @@
 #include "job/CopyLoop.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
+#include "job/TemporaryNames.h"
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
@@ -133,16 +134,82 @@ void CreateDirectories(const std::vector<NewDirectory>& dirs) {
   }
 }
 
-// Creates piece `disk` and leaves it open in TargetFile, positioned behind
-// the header for piece 1. False when the step must end here. A piece may be
-// read by whom the source may be read by: the pieces of a private file are
-// private too.
-bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
+// Piece `disk` under its final name, and under the name it is written under
+// until it is whole.
+struct PieceNames {
+  std::string final;
+  std::string temporary;
+};
+
+PieceNames NamesOf(const JobState& s, unsigned disk) {
+  return {PiecePath(s.TargetDir, s.BaseName, disk),
+          platform::JoinDrivePath(s.TargetDir, TemporaryPieceName(s.BaseName, disk))};
+}
+
+// Gives the piece written so far its final name, where the job ended on a
+// failure it has told of: the piece stays as far as it was written.
+void KeepAsWritten(const JobState& s, const PieceNames& names) {
+  RenameInto(s.TargetDir, names.temporary, names.final, true);
+}
+
+// The room a plain file under `path` takes, in whole clusters; 0 where there
+// is none.
+std::int64_t RoomTakenBy(const std::string& path, std::uint16_t clusterBytes) {
   platform::Platform& p = platform::CurrentPlatform();
+  if (p.FileSearch(path, {}, platform::OpenMode::ReadNoLink).empty()) return 0;
+  std::int64_t size = 0;
+  try {
+    FileHandle f = p.Open(path, platform::OpenMode::ReadNoLink);
+    size = f->Size();
+    Close(f);
+  } catch (const IoError&) {
+    return 0;
+  }
+  return RoundToClusterSize(static_cast<int32_t>(std::min<std::int64_t>(size, INT32_MAX)), clusterBytes);
+}
+
+std::int64_t RoomFreedBy(const JobState& s, const std::string& dir, unsigned disk, std::uint16_t clusterBytes) {
+  return RoomFreedByPiece(dir, s.BaseName, disk, clusterBytes);
+}
+
+// A file under the piece's name is replaced once the new piece is whole
+// where the disk has room for both; where it has not, it goes first, as
+// rewriting it in place would empty it anyway.
+void MakeRoomForPiece(const JobState& s, const PieceNames& names, int32_t bytes) {
+  platform::Platform& p = platform::CurrentPlatform();
+  const DriveFigures figures = QueryDriveFigures(s.TargetDir);
+  if (figures.freeBytes >= RoundToClusterSize(bytes, figures.clusterBytes)) return;
+  try {
+    p.Remove(names.final);
+  } catch (const IoError&) {
+    // Replaced by the rename, if the disk has the room by then.
+  }
+}
+
+// Creates piece `disk` under its temporary name and leaves it open in
+// TargetFile, positioned behind the header for piece 1. False when the step
+// must end here. A piece may be read by whom the source may be read by: the
+// pieces of a private file are private too.
+bool OpenPiece(JobState& s, StepView& v, unsigned disk, bool clearLeftovers) {
+  platform::Platform& p = platform::CurrentPlatform();
+  const bool windows = disk != 1 || v.WindowsHeaderChosen();
+  if (disk == 1 && !windows) ShortenForDos(s);
+  const PieceNames names = NamesOf(s, disk);
+  // What stands under the piece's name must be a plain file that the piece
+  // may replace: a directory or a link there is never written through.
+  const bool taken = p.NameInUse(names.final);
+  if (taken && p.FileSearch(names.final, {}, platform::OpenMode::ReadNoLink).empty()) {
+    CreationFailed(s, v, code::AccessDenied, disk);
+    return false;
+  }
+  // What a job that was killed or lost its disk left of this set's pieces.
+  if (clearLeftovers) RemoveLeftoverPieces(s.TargetDir, s.BaseName);
+  const int32_t size = std::min(s.BytesLeft, s.PieceSize);
+  if (taken) MakeRoomForPiece(s, names, disk == 1 ? SaturatingAdd(size, HeaderReserve) : size);
+
   if (disk != 1) {
     try {
-      s.TargetFile =
-          p.Open(PiecePath(s.TargetDir, s.BaseName, disk), platform::OpenMode::Create, s.SourceFile->PermissionBits());
+      s.TargetFile = p.Open(names.temporary, platform::OpenMode::Create, s.SourceFile->PermissionBits());
     } catch (const IoError& e) {
       CreationFailed(s, v, e.Code(), disk);
       return false;
@@ -150,11 +217,8 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
     return true;
   }
 
-  const bool windows = v.WindowsHeaderChosen();
-  if (!windows) ShortenForDos(s);
-  const std::string path = PiecePath(s.TargetDir, s.BaseName, 1);
   try {
-    s.ProbeFile = p.Open(path, platform::OpenMode::Create, s.SourceFile->PermissionBits());
+    s.ProbeFile = p.Open(names.temporary, platform::OpenMode::Create, s.SourceFile->PermissionBits());
   } catch (const IoError& e) {
     CreationFailed(s, v, e.Code(), 1);
     return false;
@@ -162,9 +226,11 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
   WriteHeader(*s.ProbeFile, s, windows);
   Close(s.ProbeFile);
   try {
-    s.TargetFile = p.Open(path, platform::OpenMode::Write);
+    s.TargetFile = p.Open(names.temporary, platform::OpenMode::Write);
   } catch (const IoError&) {
-    // The job can only be cancelled now: Ready stays disabled.
+    // The job can only be cancelled now: Ready stays disabled. The starting
+    // file stays with its header, as it was written.
+    KeepAsWritten(s, names);
     v.ShowWarning(CouldNotOpen(PieceName(s.BaseName, 1)));
     return false;
   }
@@ -175,30 +241,38 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk) {
 // Whether the medium of the target drive stays in it between prompts.
 bool StaysInTheDrive(const JobState& s) { return DriveKindOf(DriveOf(s.TargetDir, '?')) == platform::DriveKind::Fixed; }
 
-// Puts the finished piece and its directory entry on the medium and closes
-// it; a piece that is to wait for the end of the job only has its writing
-// begun. False when the job ended on a write failure.
-bool FinishPiece(JobState& s, StepView& v, bool waits) {
+// Puts the finished piece and its directory entry on the medium, closes it
+// and gives it its final name; a piece that is to wait for the end of the job
+// only has its writing begun before it is renamed. False when the job ended
+// on a write failure.
+bool FinishPiece(JobState& s, StepView& v, bool waits, const PieceNames& names) {
   if (waits) {
     try {
       s.TargetFile->BeginFlush();
-      s.Unflushed.push_back({s.CurrentDisk, s.TargetFile->Identity()});
+      Close(s.TargetFile);
+      platform::Platform& p = platform::CurrentPlatform();
+      p.Rename(names.temporary, names.final);
+      // Asked by its name: the rename has changed the file's records.
+      s.Unflushed.push_back({s.CurrentDisk, p.IdentityOf(names.final)});
     } catch (const IoError& e) {
       GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
+      KeepAsWritten(s, names);
       return false;
     }
-    Close(s.TargetFile);
     return true;
   }
   try {
     s.TargetFile->Flush();
   } catch (const IoError& e) {
     GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
+    KeepAsWritten(s, names);
     return false;
   }
   Close(s.TargetFile);
   try {
-    platform::CurrentPlatform().SyncDirectory(s.TargetDir);
+    platform::Platform& p = platform::CurrentPlatform();
+    p.Rename(names.temporary, names.final);
+    p.SyncDirectory(s.TargetDir);
   } catch (const IoError& e) {
     GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
     return false;
@@ -226,8 +300,10 @@ bool MayWait(JobState& s, bool stays) {
 
 // The volume of the pieces that waited for the end of the job goes on its
 // medium, and each of them must still be the file that was written, before
-// the job says it is done. False when the job ended on a write failure.
-bool FlushUnflushed(JobState& s, StepView& v) {
+// the job says it is done. A piece the user took away meanwhile is no failure
+// of the job: `gone` gets its number. False when the job ended on a write
+// failure.
+bool FlushUnflushed(JobState& s, StepView& v, std::vector<unsigned>& gone) {
   if (!s.UnflushedVolume) return true;
   const std::unique_ptr<platform::VolumeFlush> volume = std::move(s.UnflushedVolume);
   const std::vector<UnflushedPiece> pieces = std::move(s.Unflushed);
@@ -242,10 +318,15 @@ bool FlushUnflushed(JobState& s, StepView& v) {
   }
   platform::Platform& p = platform::CurrentPlatform();
   for (const UnflushedPiece& u : pieces) {
+    const std::string path = PiecePath(s.TargetDir, s.BaseName, u.number);
     try {
+      if (!p.NameInUse(path)) {
+        gone.push_back(u.number);
+        continue;
+      }
       // A file put in its place since holds other bytes than were written:
       // none of the named codes, so the "any other" text.
-      if (p.IdentityOf(PiecePath(s.TargetDir, s.BaseName, u.number)) != u.identity) {
+      if (p.IdentityOf(path) != u.identity) {
         GiveUp(s.TargetFile, v, PieceWriteFailure(s, ShortTransfer, u.number));
         return false;
       }
@@ -255,6 +336,17 @@ bool FlushUnflushed(JobState& s, StepView& v) {
     }
   }
   return true;
+}
+
+// The note after the completion text that names the pieces no longer there.
+std::string GoneNote(const JobState& s, const std::vector<unsigned>& gone) {
+  std::string names;
+  for (size_t i = 0; i < gone.size(); ++i) {
+    if (i != 0) names += i + 1 == gone.size() ? " and " : ", ";
+    names += "\"" + PieceName(s.BaseName, gone[i]) + "\"";
+  }
+  return (gone.size() == 1 ? "The piece " + names + " was" : "The pieces " + names + " were") + " taken out of \"" +
+         s.TargetDir + "\" after " + (gone.size() == 1 ? "it was" : "they were") + " written, before the cut was done.";
 }
 
 // The set holds the bytes the source had at OK. A source of another size now
@@ -283,9 +375,13 @@ bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<
   // directory, as the piece will take its room there; one query of that
   // volume gives both figures.
   const DriveFigures figures = QueryDriveFigures(path);
+  const int32_t need = RoundToClusterSize(s.PieceSize, figures.clusterBytes);
   // Every directory still to be made takes one cluster.
   const std::int64_t available = figures.freeBytes - static_cast<std::int64_t>(missing.size()) * figures.clusterBytes;
-  return available >= RoundToClusterSize(s.PieceSize, figures.clusterBytes);
+  if (available >= need || figures.freeBytes < 0 || !missing.empty()) return available >= need;
+  // A file the piece replaces, an old piece of the same name above all,
+  // gives its room back; looked for only where it is needed.
+  return available + RoomFreedBy(s, path, s.CurrentDisk, figures.clusterBytes) >= need;
 }
 
 // A disk that cannot take the next piece is unmounted and ejected where the
@@ -303,21 +399,30 @@ void ReleaseFullDisk(const JobState& s, bool stays) {
 void WritePiece(JobState& s, StepView& v, unsigned disk) {
   const bool stays = StaysInTheDrive(s);
   const bool waits = MayWait(s, stays);
-  if (!OpenPiece(s, v, disk)) return;
+  // A disk that is taken out may come back with anything on it; a directory
+  // that stays is looked at once.
+  if (!OpenPiece(s, v, disk, disk == 1 || !stays)) return;
+  const PieceNames names = NamesOf(s, disk);
   const int32_t size = std::min(s.BytesLeft, s.PieceSize);
   // The piece in progress keeps what was written, but its handle must not
-  // outlive a job that failed.
-  if (!CopyPiece(s, v, size, s.TargetFile, kTexts)) return;
-  if (!FinishPiece(s, v, waits)) return;
+  // outlive a job that failed. On a disk that is taken out the bars show what
+  // is on it.
+  if (!CopyPiece(s, v, size, s.TargetFile, kTexts, !stays)) {
+    KeepAsWritten(s, names);
+    return;
+  }
+  if (!FinishPiece(s, v, waits, names)) return;
   s.BytesLeft -= size;
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
 
   if (s.CurrentDisk > s.PieceCount) {
-    if (!FlushUnflushed(s, v)) return;
+    std::vector<unsigned> gone;
+    if (!FlushUnflushed(s, v, gone)) return;
     if (!SourceAsAtOk(s, v)) return;
     v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Close);
+    if (!gone.empty()) v.ShowInformation(GoneNote(s, gone));
   } else {
     ReleaseFullDisk(s, stays);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
@@ -336,6 +441,12 @@ void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
     return;
   }
   s.SpaceAnswer = v.AskRetry("There is not enough space on the target drive. Try again?") ? 1 : 2;
+}
+
+std::int64_t RoomFreedByPiece(const std::string& dir, const std::string& baseName, unsigned n,
+                              std::uint16_t clusterBytes) {
+  return RoomTakenBy(PiecePath(dir, baseName, n), clusterBytes) +
+         RoomTakenBy(platform::JoinDrivePath(dir, TemporaryPieceName(baseName, n)), clusterBytes);
 }
 
 void AskForFirstDisk(StepView& v) { v.SetStatusText(InsertDisk(Upper(v.TargetDriveLetter()))); }
@@ -359,11 +470,25 @@ void CutStep(JobState& s, StepView& v) {
 
   try {
     WritePiece(s, v, disk);
-  } catch (...) {
+  } catch (const IoError& e) {
     // An unguarded operation failed: the error goes on to the caller and the
-    // dialog stays stuck, but no handle of this step stays open.
+    // dialog stays stuck, but no handle of this step stays open. The report
+    // tells of the failure, so the piece keeps what was written under its own
+    // name, which the report names too.
     CloseQuietly(s.ProbeFile);
     CloseQuietly(s.TargetFile);
+    const PieceNames names = NamesOf(s, disk);
+    KeepAsWritten(s, names);
+    std::string text = e.what();
+    for (size_t at = text.find(names.temporary); at != std::string::npos; at = text.find(names.temporary, at)) {
+      text.replace(at, names.temporary.size(), names.final);
+      at += names.final.size();
+    }
+    throw IoError(e.Code(), text);
+  } catch (...) {
+    CloseQuietly(s.ProbeFile);
+    CloseQuietly(s.TargetFile);
+    KeepAsWritten(s, NamesOf(s, disk));
     throw;
   }
 }

@@ -1,6 +1,7 @@
 // The cut run: one piece per click of the progress dialog's Ready button.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "job/JobState.h"
@@ -16,6 +17,12 @@ void AskForFirstDisk(StepView& view);
 // later, then piece CurrentDisk. The click's common start has been made, and
 // a piece is still to come.
 void CutStep(JobState& state, StepView& view);
+
+// The room, in whole clusters of `clusterBytes`, that piece `n` of `baseName`
+// gives back at `dir` when it is written there: the files under its final
+// name and under its temporary one, which it replaces.
+std::int64_t RoomFreedByPiece(const std::string& dir, const std::string& baseName, unsigned n,
+                              std::uint16_t clusterBytes);
 
 // The space check before disks 2 and later; the answer is left in SpaceAnswer.
 void CheckTargetSpace(JobState& state, StepView& view, const std::string& path);

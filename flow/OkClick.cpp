@@ -4,7 +4,9 @@
 #include <string>
 
 #include "cut/CutPreparation.h"
+#include "cut/CutRun.h"
 #include "disk/DriveSpace.h"
+#include "job/PieceSet.h"
 #include "job/SizeProbe.h"
 #include "paste/PastePreparation.h"
 #include "platform/DrivePath.h"
@@ -13,6 +15,17 @@
 namespace zarp {
 
 namespace {
+
+// The room of the file that piece 1 of a cut of `selected` would replace at
+// `dir`, with the name as the chosen header gives it.
+std::int64_t RoomOfOldStartingFile(const std::string& selected, bool windows, const std::string& dir) {
+  const std::string name = platform::NameOf(selected);
+  const auto dot = name.rfind('.');
+  std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  if (!windows) ShortenNameParts(stem, extension);
+  return RoomFreedByPiece(dir, stem, 1, BytesPerCluster(dir));
+}
 
 // The steps common to both modes. False after a refusal, whose warning has
 // been shown, with no file open.
@@ -65,7 +78,10 @@ bool OpeningChecks(JobState& s, StepView& v) {
   const int32_t base = s.CutMode ? s.PieceSize : static_cast<int32_t>(size);
   const int32_t need = RoundToClusters(SaturatingAdd(base, HeaderReserve), at);
   const int32_t free = DriveFreeBytes(DriveNumber(std::string(1, target)), targetDir);
-  if (need > free) {
+  // An old starting file of the same name, as a second cut onto the same
+  // disk finds it, is replaced by the new one and gives its room back.
+  const std::int64_t freed = s.CutMode && free >= 0 ? RoomOfOldStartingFile(selected, v.WindowsHeaderChosen(), at) : 0;
+  if (need > free + freed) {
     v.ShowWarning("There is not enough space on the target drive.");
     return false;
   }
@@ -112,6 +128,7 @@ void RunDialog(JobState& s, StepView& v) {
     // An error that escapes the dialog must leave none of the job's files held
     // open: the paste's joined file and a piece a stuck step left open too.
     LetGoOfTheJob(s);
+    if (!s.CutMode) KeepWhatWasJoined(s);
     CloseQuietly(s.TargetFile);
     CloseQuietly(s.ProbeFile);
     throw;

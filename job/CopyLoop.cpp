@@ -20,7 +20,7 @@ void ShowProgress(const JobState& s, StepView& v, int diskPercent) {
 
 }  // namespace
 
-bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const CopyTexts& texts) {
+bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const CopyTexts& texts, bool writeOut) {
   if (size == 0) {
     // Complete as soon as it is opened.
     ShowProgress(s, v, 100);
@@ -70,6 +70,7 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
       } else {
         written = s.TargetFile->Write(buffer, got);
       }
+      if (writeOut && written == got) s.TargetFile->FlushData();
     } catch (const platform::IoError& e) {
       GiveUp(piece, v, texts.writeFailure(s, e.Code()));
       return false;

@@ -26,9 +26,13 @@ struct CopyTexts {
 // BytesDone have advanced by the block asked for, the disk bar shows D of
 // `size` and the file bar BytesDone of SourceSize, and pending messages are
 // handled. A piece without payload shows a full disk bar at once.
+// With `writeOut` every block is on the medium of TargetFile before its
+// progress is shown, so that on a slow disk the bars move with the disk and no
+// wait is longer than one block's.
 // A failed or short read or write gives the job up with the run's text,
 // closing `piece`, the handle of the piece; the result is then false, and
 // KernelCopyBuffer is gone with what it held.
-bool CopyPiece(JobState& state, StepView& view, int32_t size, FileHandle& piece, const CopyTexts& texts);
+bool CopyPiece(JobState& state, StepView& view, int32_t size, FileHandle& piece, const CopyTexts& texts,
+               bool writeOut = false);
 
 }  // namespace zarp

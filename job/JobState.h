@@ -57,6 +57,9 @@ struct JobState {
   // Set when the pieces' directory lies where such a flush is refused: each
   // piece is flushed on its own then, for the rest of the job.
   bool FlushEachPiece = false;
+  // The joined file of a paste while it is written under its temporary name;
+  // empty once it has its final name.
+  std::string TemporaryPath;
 
   int32_t PieceSize = StartPieceSize;
   std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up

@@ -42,6 +42,9 @@ class MessageView {
   virtual void ShowError(const std::string& text) = 0;
   // Yes/No; true for Yes.
   virtual bool AskRetry(const std::string& text) = 0;
+  // A note that tells of something the job found but that is no failure of
+  // it: an information box with one OK button, counted as no failure.
+  virtual void ShowInformation(const std::string& text) = 0;
 };
 
 // The choices of the main window, read at the moment of the call.
@@ -87,6 +90,7 @@ class CompositeStepView : public StepView {
   void ShowWarning(const std::string& t) override { m_.ShowWarning(t); }
   void ShowError(const std::string& t) override { m_.ShowError(t); }
   bool AskRetry(const std::string& t) override { return m_.AskRetry(t); }
+  void ShowInformation(const std::string& t) override { m_.ShowInformation(t); }
 
   std::string SelectedFile() override { return w_.SelectedFile(); }
   bool OtherSizeChosen() override { return w_.OtherSizeChosen(); }

@@ -1,16 +1,20 @@
 #include "paste/PastePreparation.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "disk/DriveSpace.h"
 #include "disk/RemovableDrive.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
+#include "job/TemporaryNames.h"
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "platform/Terminal.h"
 
 namespace zarp {
 
@@ -120,6 +124,59 @@ bool ReadStartingFile(JobState& s, StepView& v, std::uint32_t& permissions) {
   return true;
 }
 
+// The bytes the joined file will hold: the size in a Windows header; after a
+// DOS header, which gives none, as many pieces as the starting file's payload.
+std::int64_t JoinedBytes(const JobState& s, const std::string& startingFile) {
+  if (s.SourceSize != 0) return s.SourceSize;
+  std::int64_t first = 0;
+  try {
+    FileHandle f = platform::CurrentPlatform().Open(startingFile, platform::OpenMode::Read);
+    first = f->Size() - s.HeaderLength;
+    Close(f);
+  } catch (const IoError&) {
+  }
+  return std::max<std::int64_t>(first, 0) * s.PieceCount;
+}
+
+// Creates the joined file under its temporary name in TargetDir, open in
+// TargetFile; its final name is taken once it is complete. A file under the
+// final name stays until then where the disk has room for both; where it has
+// not, it goes now, as creating the joined file in its place would empty it.
+// False after the warning of a failure.
+bool CreateJoinedFile(JobState& s, StepView& v, std::uint32_t permissions) {
+  platform::Platform& p = platform::CurrentPlatform();
+  const std::string final = platform::JoinDrivePath(s.TargetDir, s.StoredName);
+  const std::string temporary = platform::JoinDrivePath(s.TargetDir, TemporaryJoinedName(s.StoredName));
+  // A directory or a link under the name is never written through.
+  if (p.NameInUse(final) && p.FileSearch(final, {}, platform::OpenMode::ReadNoLink).empty()) {
+    v.ShowWarning(CreateFailure(s, platform::code::AccessDenied));
+    return false;
+  }
+  // What a job that was killed or lost its disk left under the name goes.
+  try {
+    if (p.NameInUse(temporary)) p.Remove(temporary);
+  } catch (const IoError&) {
+  }
+  if (p.NameInUse(final)) {
+    const DriveFigures figures = QueryDriveFigures(s.TargetDir);
+    const std::int64_t need = JoinedBytes(s, PiecePath(s.SourcePath, s.BaseName, 1));
+    if (figures.freeBytes < 0 || figures.freeBytes < need) {
+      try {
+        p.Remove(final);
+      } catch (const IoError&) {
+      }
+    }
+  }
+  try {
+    s.TargetFile = p.Open(temporary, platform::OpenMode::Create, permissions);
+  } catch (const IoError& e) {
+    v.ShowWarning(CreateFailure(s, e.Code()));
+    return false;
+  }
+  s.TemporaryPath = temporary;
+  return true;
+}
+
 }  // namespace
 
 std::string NoStartingFile(const std::string& name) { return "The file \"" + name + "\" is no ZARP-starting-file."; }
@@ -157,11 +214,7 @@ bool PasteBranch(JobState& s, StepView& v) {
   v.SetStatusText("The file was cut in " + std::to_string(s.PieceCount) + " single files.");
 
   // The joined file may be read by whom its pieces may be read by.
-  try {
-    s.TargetFile = platform::CurrentPlatform().Open(platform::JoinDrivePath(s.TargetDir, s.StoredName),
-                                                    platform::OpenMode::Create, permissions);
-  } catch (const IoError& e) {
-    v.ShowWarning(CreateFailure(s, e.Code()));
+  if (!CreateJoinedFile(s, v, permissions)) {
     v.SetFileProgressEnabled(true);
     return false;
   }
@@ -169,8 +222,9 @@ bool PasteBranch(JobState& s, StepView& v) {
 }
 
 std::string CloseJoinedFile(JobState& s, StepView& v) {
-  // The run has put a finished file on the medium already; a failing close
-  // may still have lost what a cancelled job appended, so it is not silent.
+  // The run has put a finished file on the medium and under its name already;
+  // a failing close may still have lost what a cancelled job appended, so it
+  // is not silent.
   bool closed = true;
   try {
     Close(s.TargetFile);
@@ -178,7 +232,24 @@ std::string CloseJoinedFile(JobState& s, StepView& v) {
     closed = false;
   }
   v.SetFileProgressEnabled(true);
+  if (!KeepWhatWasJoined(s)) closed = false;
   return closed ? std::string() : "I could not write data in the targetfile.";
+}
+
+bool KeepWhatWasJoined(JobState& s) noexcept {
+  const std::string temporary = std::exchange(s.TemporaryPath, std::string());
+  if (temporary.empty()) return true;
+  CloseQuietly(s.TargetFile);
+  // A job the user ended, or one that failed and said so, keeps what it
+  // joined under the file's name. One that the session ended keeps it under
+  // the temporary name, where nobody takes it for the whole file and the
+  // next paste of the file removes it.
+  if (platform::TerminationRequested()) return true;
+  try {
+    return RenameInto(s.TargetDir, temporary, platform::JoinDrivePath(s.TargetDir, s.StoredName), true);
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace zarp

@@ -22,4 +22,9 @@ bool PasteBranch(JobState& state, StepView& view);
 // show after the dialog's reset, or an empty text when the close succeeded.
 std::string CloseJoinedFile(JobState& state, StepView& view);
 
+// A joined file that is not complete gets its final name, holding what was
+// appended, unless the session is ending; closed first. False when the
+// rename failed.
+bool KeepWhatWasJoined(JobState& state) noexcept;
+
 }  // namespace zarp

@@ -6,9 +6,11 @@
 #include <limits>
 #include <string>
 
+#include "disk/RemovableDrive.h"
 #include "job/CopyLoop.h"
 #include "job/Messages.h"
 #include "job/PieceSet.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 #include "platform/RemovableMedia.h"
@@ -43,15 +45,19 @@ std::string WriteFailure(const JobState& s, int c) {
 
 constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
 
-// The joined file is complete: put it and its directory entry on the medium
-// and check it against the size the Windows header gives. False when the job
-// was given up.
+// The joined file is complete: put it on the medium, check it against the
+// size the Windows header gives, and give it its final name, whose entry goes
+// on the medium too. False when the job was given up.
 bool FinishJoinedFile(JobState& s, StepView& v) {
   std::int64_t length = 0;
   try {
     s.TargetFile->Flush();
-    platform::CurrentPlatform().SyncDirectory(s.TargetDir);
     length = s.TargetFile->Size();
+    // Renamed open: the file stays the job's until its dialog has closed.
+    platform::Platform& p = platform::CurrentPlatform();
+    p.Rename(s.TemporaryPath, platform::JoinDrivePath(s.TargetDir, s.StoredName));
+    s.TemporaryPath.clear();
+    p.SyncDirectory(s.TargetDir);
   } catch (const IoError& e) {
     GiveUp(s.SourceFile, v, WriteFailure(s, e.Code()));
     return false;
@@ -86,6 +92,13 @@ void PasteStep(JobState& s, StepView& v) {
   const platform::OpenMode mode = PieceOpenMode(n);
 
   if (p.FileSearch(piece, {s.SourcePath}, mode).empty()) {
+    // Something else under a further piece's name (a link, a FIFO, a device,
+    // a directory) is never read, and it does not go away by asking again.
+    if (n != 1 && p.NameInUse(PiecePath(s.SourcePath, s.BaseName, n))) {
+      v.ShowError("The file \"" + piece + "\" is not a plain file, so it is no piece of this set.");
+      v.CancelDialog();
+      return;
+    }
     v.SetStatusText("Please insert disk with \"" + piece + "\" .");
     return;
   }
@@ -125,7 +138,9 @@ void PasteStep(JobState& s, StepView& v) {
 
   // The piece is closed on a failure so that it does not stay open behind
   // the closed dialog.
-  if (!CopyPiece(s, v, static_cast<int32_t>(payload), s.SourceFile, kTexts)) return;
+  // On a disk that is taken out the bars show what is on it.
+  const bool writeOut = DriveKindOf(DriveOf(s.TargetDir, ' ')) != platform::DriveKind::Fixed;
+  if (!CopyPiece(s, v, static_cast<int32_t>(payload), s.SourceFile, kTexts, writeOut)) return;
 
   Close(s.SourceFile);
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);

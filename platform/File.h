@@ -67,6 +67,11 @@ class File {
   virtual std::int64_t Size() = 0;
   // Puts everything written so far on the medium (fsync).
   virtual void Flush() = 0;
+  // Puts the bytes written so far on the medium and waits for them, without
+  // what Flush adds of the file's own records: called after every block
+  // where the bars are to show bytes on a slow disk, so that the flush at the
+  // end of the file finds at most its records left to write.
+  virtual void FlushData() = 0;
   // Starts putting what was written on the medium and returns without
   // waiting, so that a later Flush finds less to do. Flush reports what fails.
   virtual void BeginFlush() noexcept = 0;

@@ -78,6 +78,16 @@ class Platform {
   virtual std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) = 0;
   // Which file `path` names now, as File::Identity tells it. Throws IoError.
   virtual FileIdentity IdentityOf(const std::string& path) = 0;
+  // Gives the file `from` the name `to` in the same directory, in one step:
+  // a file under `to` is replaced, and the name holds either it or the
+  // renamed one. Throws IoError.
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  // Removes the name `path`: a link itself, never what it leads to; a
+  // directory is not removed. Throws IoError.
+  virtual void Remove(const std::string& path) = 0;
+  // Whether anything stands under the name `path`: a file, a directory, a
+  // link (also one that leads nowhere), a device.
+  virtual bool NameInUse(const std::string& path) = 0;
   // Looks for a plain file `name` where an open in `mode` (Read or
   // ReadNoLink) would find one: the bare name first (against the current
   // directory), then in each directory of the list, each taken whole (a name

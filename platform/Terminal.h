@@ -21,9 +21,26 @@ struct MissingStreams {
 MissingStreams OpenMissingStandardStreams();
 
 // From now on Ctrl-C only records the request and wakes a wait in ReadInput;
-// the caller asks InterruptRequested at its next block or prompt.
+// the caller asks InterruptRequested at its next block or prompt. The end of
+// the session does the same (SIGTERM, and SIGHUP when the terminal goes; on
+// Windows the console closed, the user logging off, the system shutting
+// down), and TerminationRequested tells it apart.
 void InstallInterruptHandler();
 bool InterruptRequested();
+
+// For the windows: from now on the end of the session (SIGTERM, SIGHUP) only
+// records the request and makes TerminationDescriptor readable, so that the
+// job can finish its piece first; Ctrl-C stays as it was.
+void InstallTerminationHandler();
+// Whether the session is ending: a signal above, or RequestTermination.
+bool TerminationRequested();
+// The signal that ended the session, or 0 (none, or the windows' logout).
+int TerminationSignal();
+// The windows' own word that the session ends (a logout).
+void RequestTermination();
+// Readable once a termination was requested by a signal; -1 where there is
+// no such descriptor.
+int TerminationDescriptor();
 
 // A write to a pipe whose reader has gone fails instead of ending the process.
 void IgnoreBrokenPipe();

@@ -13,12 +13,14 @@ fonttools=(python3-munkres python3-fonttools)
 # and library, is only recommended by bcc. Its tests run it in DOSBox, press
 # keys there on an Xvfb display with xdotool and make floppy images with mtools.
 dos=(bcc bin86 elks-libc dosbox xvfb xdotool mtools)
+# xvfb, strace and libx11-dev: the slow-disk pass runs the windows on a display
+# of its own, times the GUI thread's calls and pings the windows through Xlib.
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
               libmount-dev libsystemd-dev fonts-wine "${fonttools[@]}" e2fsprogs util-linux clang clang-format
               dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
-              udisks2 udev dbus-daemon "${dos[@]}") ;;
+              udisks2 udev dbus-daemon "${dos[@]}" strace libx11-dev) ;;
   windows-build)
     packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}"
               bcc bin86 elks-libc) ;;

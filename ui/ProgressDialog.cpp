@@ -247,4 +247,6 @@ void ProgressDialog::ShowError(const std::string& text) { ErrorBox(this, QString
 
 bool ProgressDialog::AskRetry(const std::string& text) { return YesNoBox(this, QString::fromStdString(text)); }
 
+void ProgressDialog::ShowInformation(const std::string& text) { InformationBox(this, QString::fromStdString(text)); }
+
 }  // namespace zarp::ui

@@ -52,6 +52,7 @@ class ProgressDialog : public CentredDialog, public DialogView, public MessageVi
   void ShowWarning(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
+  void ShowInformation(const std::string& text) override;
 
   // Ends the modal display with `result` (1 OK, 2 Cancel; Qt's 0 for a
   // rejection counts as 2). While a click handler runs, the result is only

@@ -50,6 +50,10 @@ void ErrorBox(QWidget* parent, const QString& text) {
   OkBox(parent, QStringLiteral("Fehler"), QMessageBox::Critical, text);
 }
 
+void InformationBox(QWidget* parent, const QString& text) {
+  OkBox(parent, QStringLiteral("Information"), QMessageBox::Information, text);
+}
+
 bool YesNoBox(QWidget* parent, const QString& text) {
   QApplication::beep();
   QMessageBox box(Owner(parent));

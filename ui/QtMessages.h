@@ -14,6 +14,8 @@ namespace zarp::ui {
 void WarningBox(QWidget* parent, const QString& text);
 // Title "Fehler", the error icon, one button "OK" for Enter and Esc.
 void ErrorBox(QWidget* parent, const QString& text);
+// Title "Information", the information icon, one button "OK" for Enter and Esc.
+void InformationBox(QWidget* parent, const QString& text);
 // Title "Warnung", the warning icon, "&Ja" (Enter) and "&Nein" (Esc); true for "&Ja".
 bool YesNoBox(QWidget* parent, const QString& text);
 // The report of an error that escaped an event handler: the error icon, the

@@ -188,6 +188,28 @@ FileIdentity NativePlatform::IdentityOf(const std::string& path) {
   return IdentityFromStat(st);
 }
 
+void NativePlatform::Rename(const std::string& from, const std::string& to) {
+  const VolumeResolver::Resolved a = resolver_.Resolve(from);
+  const VolumeResolver::Resolved b = resolver_.Resolve(to);
+  if (a.readOnly || b.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + to + "\" is write-protected");
+  if (::rename(a.native.c_str(), b.native.c_str()) != 0) ThrowErrno(errno, "Rename to", to);
+}
+
+void NativePlatform::Remove(const std::string& path) {
+  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (::unlink(r.native.c_str()) != 0) ThrowErrno(errno, "Remove", path);
+}
+
+bool NativePlatform::NameInUse(const std::string& path) {
+  try {
+    struct stat st {};
+    return ::lstat(resolver_.Resolve(path).native.c_str(), &st) == 0;
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
 std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
   auto isFile = [this, mode](const std::string& p) {
     try {

@@ -32,6 +32,9 @@ class NativePlatform : public Platform {
   void SyncDirectory(const std::string& path) override;
   std::unique_ptr<VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
   FileIdentity IdentityOf(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) override;
+  bool NameInUse(const std::string& path) override;
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) override;
   std::vector<DirEntry> ListDirectory(const std::string& path) override;
   bool SameFile(const std::string& pathA, const std::string& pathB) override;

@@ -6,23 +6,52 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 
 namespace zarp::platform {
 
 namespace {
 
 volatile sig_atomic_t interrupted = 0;
+// The signal that ends the session, or -1 for the windows' own request.
+volatile sig_atomic_t terminated = 0;
 // Written by the handler so that a wait for input wakes up; -1 until installed.
 int wakeRead = -1;
 int wakeWrite = -1;
 
-extern "C" void OnInterrupt(int) {
+extern "C" void OnInterrupt(int signal) {
   interrupted = 1;
+  if (signal != SIGINT) terminated = signal;
   if (wakeWrite >= 0) {
     const int saved = errno;
     [[maybe_unused]] const ssize_t n = ::write(wakeWrite, "x", 1);
     errno = saved;
   }
+}
+
+// The pipe through which the handler wakes a wait, made once.
+void MakeWakePipe() {
+  if (wakeRead >= 0) return;
+  int fds[2];
+  if (::pipe(fds) == 0) {
+    // OpenMissingStandardStreams has run first: the pipe never takes the
+    // place of a closed standard stream.
+    for (int fd : fds) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    wakeRead = fds[0];
+    wakeWrite = fds[1];
+  }
+}
+
+void Catch(std::initializer_list<int> signals) {
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  // No SA_RESTART: a wait for input returns, and the caller asks for the flag.
+  sa.sa_flags = 0;
+  for (int s : signals) ::sigaction(s, &sa, nullptr);
 }
 
 }  // namespace
@@ -44,26 +73,26 @@ MissingStreams OpenMissingStandardStreams() {
 }
 
 void InstallInterruptHandler() {
-  int fds[2];
-  if (::pipe(fds) == 0) {
-    // OpenMissingStandardStreams has run first: the pipe never takes the
-    // place of a closed standard stream.
-    for (int fd : fds) {
-      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-    wakeRead = fds[0];
-    wakeWrite = fds[1];
-  }
-  struct sigaction sa {};
-  sa.sa_handler = OnInterrupt;
-  sigemptyset(&sa.sa_mask);
-  // No SA_RESTART: a wait for input returns, and the caller asks for the flag.
-  sa.sa_flags = 0;
-  ::sigaction(SIGINT, &sa, nullptr);
+  MakeWakePipe();
+  Catch({SIGINT, SIGTERM, SIGHUP});
 }
 
 bool InterruptRequested() { return interrupted != 0; }
+
+void InstallTerminationHandler() {
+  MakeWakePipe();
+  Catch({SIGTERM, SIGHUP});
+}
+
+bool TerminationRequested() { return terminated != 0; }
+
+int TerminationSignal() { return terminated > 0 ? static_cast<int>(terminated) : 0; }
+
+void RequestTermination() {
+  if (terminated == 0) terminated = -1;
+}
+
+int TerminationDescriptor() { return wakeRead; }
 
 void IgnoreBrokenPipe() { ::signal(SIGPIPE, SIG_IGN); }
 

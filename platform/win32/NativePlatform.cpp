@@ -362,6 +362,38 @@ FileIdentity NativePlatform::IdentityOf(const std::string& path) {
   }
 }
 
+void NativePlatform::Rename(const std::string& from, const std::string& to) {
+  const DriveMapping::Resolved a = mapping_.Resolve(from);
+  const DriveMapping::Resolved b = mapping_.Resolve(to);
+  if (a.readOnly || b.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + to + "\" is write-protected");
+  // The new entry is on the medium when the call returns.
+  if (!MoveFileExA(a.native.c_str(), b.native.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    ThrowLastError("Rename to", to);
+  }
+  // A volume flush reaches a written file under the name it has now.
+  std::lock_guard lock(mutex_);
+  for (const std::weak_ptr<WrittenFiles>& w : flushes_) {
+    const std::shared_ptr<WrittenFiles> files = w.lock();
+    if (!files) continue;
+    std::lock_guard filesLock(files->mutex);
+    if (files->natives.erase(a.native) != 0) files->natives.insert(b.native);
+  }
+}
+
+void NativePlatform::Remove(const std::string& path) {
+  const DriveMapping::Resolved r = mapping_.Resolve(path);
+  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (!DeleteFileA(r.native.c_str())) ThrowLastError("Remove", path);
+}
+
+bool NativePlatform::NameInUse(const std::string& path) {
+  try {
+    return GetFileAttributesA(mapping_.Resolve(path).native.c_str()) != INVALID_FILE_ATTRIBUTES;
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
 std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
   auto isFile = [this, mode](const std::string& p) {
     try {

@@ -16,6 +16,9 @@ namespace zarp::platform {
 namespace {
 
 std::atomic<bool> interrupted{false};
+// The console closed, the user logging off or the system shutting down; the
+// windows' own request gives -1.
+std::atomic<int> terminated{0};
 // Set by the handler so that a wait for input wakes up; it stays set, as the
 // request does. Null until installed.
 HANDLE wake = nullptr;
@@ -25,9 +28,15 @@ HANDLE wake = nullptr;
 constexpr DWORD kInterruptGraceMs = 250;
 
 BOOL WINAPI OnControl(DWORD type) {
-  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT) return FALSE;
+  const bool ending = type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT;
+  if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && !ending) return FALSE;
   interrupted = true;
+  if (ending) terminated = static_cast<int>(type) + 1;
   if (wake) SetEvent(wake);
+  // The system ends the process as soon as the handler returns from the end
+  // of the session; waiting here gives the job the time the system grants to
+  // finish its piece and end by itself.
+  if (ending) Sleep(INFINITE);
   return TRUE;
 }
 
@@ -174,6 +183,20 @@ void InstallInterruptHandler() {
 }
 
 bool InterruptRequested() { return interrupted; }
+
+// The windows hear of the end of the session from the toolkit here.
+void InstallTerminationHandler() {}
+
+bool TerminationRequested() { return terminated != 0; }
+
+int TerminationSignal() { return 0; }
+
+void RequestTermination() {
+  int none = 0;
+  terminated.compare_exchange_strong(none, -1);
+}
+
+int TerminationDescriptor() { return -1; }
 
 // A write to a pipe whose reader has gone fails with a code here and raises
 // no signal; WriteAll drops what cannot be written.

@@ -102,6 +102,10 @@ class Win32File : public File {
     if (writer_ && !FlushFileBuffers(h_)) ThrowLastError("Flush of", path_);
   }
 
+  // The system has no call for the bytes alone; its flush of the file's
+  // buffers is what puts a block on the medium before the bars move.
+  void FlushData() override { Flush(); }
+
   // Writing back ahead of a flush has no call of its own here; the flush
   // does all of it.
   void BeginFlush() noexcept override {}
@@ -186,7 +190,9 @@ std::uint64_t RequirePlainFile(HANDLE h, const std::string& path, bool noLink) {
 // named, whatever an untrusted name in a starting file asks for.
 HANDLE CreateHandle(const std::string& native, const std::string& path, std::uint64_t& volume) {
   for (int attempt = 0;; ++attempt) {
-    HANDLE h = OpenHandle(native, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, true);
+    // A new file lets its name be given to it while it is open: a joined
+    // file takes its final name so, once it is whole.
+    HANDLE h = OpenHandle(native, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, true);
     if (h != INVALID_HANDLE_VALUE) {
       volume = RequirePlainFile(h, path, true);
       return h;

@@ -361,7 +361,9 @@ class LinkTest(CliTest):
         os.symlink(secret, os.path.join(self.out, "X.2"))
         result = self.run_cli("paste", os.path.join(self.out, "X.1"), self.back, "--no-prompt")
         self.assert_exit(result, EXIT_FAILED)
-        self.assertEqual(result.stderr.decode(), 'Error: Please insert disk with "X.2" .\n')
+        # It does not go away by asking for the disk again: the job fails and says why.
+        self.assertEqual(result.stderr.decode(),
+                         'Error: The file "X.2" is not a plain file, so it is no piece of this set.\n')
         self.assertEqual(read(os.path.join(self.back, "X.BIN")), data[:360000])
 
     def test_a_starting_file_chosen_through_a_link_is_pasted(self):
@@ -417,10 +419,80 @@ class CancelTest(CliTest):
         self.assert_set(data, "large", piece, WINDOWS_HEADER + 9, upto=len(written))
         self.assertTrue(out.decode().endswith(f"Please insert the {len(written) + 1}. disk in drive C: .\n"))
 
+    def wait_for_bytes(self, proc, path, size):
+        """Waits while `proc` runs until the file `path` holds `size` bytes."""
+        deadline = time.monotonic() + 60
+        while not os.path.exists(path) or os.path.getsize(path) < size:
+            self.assertIsNone(proc.poll(), f"ended before {path} held {size} bytes")
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.001)
+
+    def test_the_end_of_the_session_in_a_piece(self):
+        """SIGTERM and SIGHUP end the job as Ctrl-C does, after the piece; a
+        SIGKILL ends it at once. Either way no name of the set holds a piece
+        that is not whole: the piece in progress has only its temporary name."""
+        piece = 40000 * 1000
+        data = pattern(3 * piece)
+        src = self.source("large.bin", data)
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
+            with self.subTest(signal=sig.name):
+                for name in os.listdir(self.out):
+                    os.remove(os.path.join(self.out, name))
+                proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--size", "40000", "--no-prompt"],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                temporary = os.path.join(self.out, "large.~01")
+                self.wait_for_bytes(proc, temporary, piece // 4)
+                self.assertEqual(pieces_of(self.out, "large"), [], "a piece under its name before it is whole")
+                proc.send_signal(sig)
+                out, err = proc.communicate(timeout=120)
+                if sig == signal.SIGKILL:
+                    self.assertEqual(proc.returncode, -signal.SIGKILL)
+                    self.assertEqual(pieces_of(self.out, "large"), [])
+                    self.assertTrue(os.path.exists(temporary))
+                    continue
+                self.assertEqual(proc.returncode, EXIT_CANCELLED, err)
+                self.assertEqual(err.decode(), "Cancelled.\n")
+                # Piece 1 finished, whole, and no piece 2 begun.
+                self.assertEqual(pieces_of(self.out, "large"), [1])
+                self.assert_set(data, "large", piece, WINDOWS_HEADER + 9, upto=1)
+                self.assertEqual(sorted(os.listdir(self.out)), ["large.1"])
+                self.assertTrue(out.decode().endswith("Please insert the 2. disk in drive C: .\n"))
+        # The next cut of the name removes what the killed one left.
+        self.assert_exit(self.run_cli("cut", src, self.out, "--size", "40000", "--no-prompt"), EXIT_DONE)
+        self.assertEqual(sorted(os.listdir(self.out)), ["large.1", "large.2", "large.3"])
+
+    def test_the_end_of_the_session_in_a_paste(self):
+        """A paste that the session ends keeps what it joined under the joined
+        file's temporary name only; Ctrl-C keeps it under the file's name, as
+        Cancel does."""
+        piece = 40000 * 1000
+        data = pattern(2 * piece)
+        src = self.source("big.bin", data)
+        self.assert_exit(self.run_cli("cut", src, self.out, "--size", "40000", "--no-prompt"), EXIT_DONE)
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                for name in os.listdir(self.back):
+                    os.remove(os.path.join(self.back, name))
+                proc = subprocess.Popen([PROGRAM, "paste", os.path.join(self.out, "big.1"), self.back, "--no-prompt"],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                temporary = os.path.join(self.back, "big.~ZP")
+                self.wait_for_bytes(proc, temporary, piece // 4)
+                self.assertFalse(os.path.exists(os.path.join(self.back, "big.bin")))
+                proc.send_signal(sig)
+                _, err = proc.communicate(timeout=120)
+                self.assertEqual(proc.returncode, EXIT_CANCELLED, err)
+                self.assertEqual(err.decode(), "Cancelled.\n")
+                if sig == signal.SIGTERM:
+                    self.assertEqual(os.listdir(self.back), ["big.~ZP"])
+                    self.assertEqual(read(temporary), data[:piece])
+                else:
+                    self.assertEqual(os.listdir(self.back), ["big.bin"])
+                    self.assertEqual(read(os.path.join(self.back, "big.bin")), data[:piece])
+
     def test_interrupt_and_end_of_input_at_a_prompt(self):
         data = pattern(3 * 360000 + 1)
         src = self.source("cancel.bin", data)
-        for how in ("end of input", "interrupt"):
+        for how in ("end of input", "interrupt", "terminate", "hang up"):
             with self.subTest(how=how):
                 for name in os.listdir(self.out):
                     os.remove(os.path.join(self.out, name))
@@ -435,8 +507,9 @@ class CancelTest(CliTest):
                     self.assertLess(time.monotonic(), deadline)
                     time.sleep(0.01)
                 time.sleep(0.2)
-                if how == "interrupt":
-                    proc.send_signal(signal.SIGINT)
+                if how != "end of input":
+                    proc.send_signal({"interrupt": signal.SIGINT, "terminate": signal.SIGTERM,
+                                      "hang up": signal.SIGHUP}[how])
                     # Standard input stays open: the signal alone must end the wait.
                     proc.wait(timeout=60)
                     out, err = proc.communicate(timeout=60)

@@ -16,6 +16,8 @@
 #include "flow/OkClick.h"
 #include "flow/ReadyClick.h"
 #include "job/PieceSet.h"
+#include "job/TemporaryNames.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
@@ -270,7 +272,10 @@ TEST_F(CutRunTest, PiecesMoveInBlocksOfAtMostChunkSize) {
     std::map<unsigned, std::vector<int>> diskBar;
     view.onPending = [&](test::RecordingStepView& v) {
       const unsigned n = state->CurrentDisk;
-      auto size = static_cast<std::int64_t>(std::filesystem::file_size(vol.Native(PiecePath("A:", "REPORT", n))));
+      // Under its temporary name until it is whole; nothing under its own.
+      EXPECT_FALSE(PieceExists(n));
+      auto size = static_cast<std::int64_t>(
+          std::filesystem::file_size(vol.Native(platform::JoinDrivePath("A:", TemporaryPieceName("REPORT", n)))));
       if (n == 1) size -= 22;
       sizes[n].push_back(size);
       diskBar[n].push_back(v.diskPercent);
@@ -408,9 +413,9 @@ TEST_F(CutRunTest, AFixedDiskThatRefusesTheFlushAtTheEndFlushesEachPiece) {
 }
 
 // A fixed disk's pieces are flushed before the job says it is done; when
-// that fails, or a piece is no longer the file written, the job ends on a
+// that fails, or another file stands under a piece's name, the job ends on a
 // write failure that names the volume's directory or the piece, and nothing
-// says the file was cut.
+// says the file was cut. A piece that is gone is not such a file (below).
 TEST_F(CutRunTest, AFailedFlushAtTheEndOfAFixedDiskIsNoCut) {
   struct Case {
     const char* what;
@@ -424,7 +429,6 @@ TEST_F(CutRunTest, AFailedFlushAtTheEndOfAFixedDiskIsNoCut) {
        "I could not write data in the directory \"D:\" ."},
       {"the volume's flush, the disk gone", inject(Fault{FileOp::Flush, "D:", platform::code::NotReady}),
        "You have removed the disk of drive D: ."},
-      {"a piece deleted", [this] { std::filesystem::remove(vol.Native("D:\\REPORT.2")); }, piece2},
       {"a piece replaced",
        [this] {
          vol.WriteFile("D:\\REPORT.new", test::Pattern(1450000, 99));
@@ -928,6 +932,92 @@ TEST_F(CutRunTest, AFullFixedDiskStaysInForRoomToBeMade) {
   });
   EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
   EXPECT_TRUE(vol.media.Released().empty());
+}
+
+// --- Whole or not there --------------------------------------------------
+
+// What a killed job left of this set's pieces under their temporary names is
+// recognised and removed by the next cut of the same name; nothing else is.
+TEST_F(CutRunTest, LeftoverTemporaryPiecesOfTheSetAreRemovedByTheNextCut) {
+  Choose(2900000, 1450000);
+  const std::vector<std::string> leftovers = {"A:\\REPORT.~01", "A:\\REPORT.~02", "A:\\REPORT.~07", "A:\\report.~0c"};
+  const std::vector<std::string> kept = {"A:\\OTHER.~01", "A:\\REPORT.~ZZ", "A:\\REPORT.TXT.~01", "A:\\REPORT.~ZP"};
+  for (const std::string& f : leftovers) vol.WriteFile(f, test::Pattern(5000, 3));
+  for (const std::string& f : kept) vol.WriteFile(f, test::Pattern(5000, 4));
+  Run([&] { ClickToEnd(); });
+  EXPECT_TRUE(atEnd.closeEnabled);
+  EXPECT_EQ(Joined(22), source);
+  for (const std::string& f : leftovers) EXPECT_FALSE(vol.Exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_TRUE(vol.Exists(f)) << f;
+}
+
+// The space check counts the room a file of the piece's own name gives back
+// when the piece replaces it, as a second cut onto the same disk finds it, at
+// OK for piece 1 and before every further disk. Where the disk has no room
+// for both, the old file goes before the new piece is written.
+TEST_F(CutRunTest, TheRoomOfAnOldPieceOfTheSameNameCountsAsFree) {
+  // Room for one piece of 1450000 bytes and its header, not for two.
+  vol.AddDrive('A', 1000000, 512);
+  Choose(2900000, 1450000);
+  vol.WriteFile("A:\\REPORT.1", test::Pattern(1450022, 5));
+  vol.WriteFile("A:\\REPORT.2", test::Pattern(1450000, 6));
+  Run([&] {
+    ClickUntilDisk(2);
+    EXPECT_TRUE(PieceExists(1));
+    ClickToEnd();
+  });
+  EXPECT_TRUE(view.questions.empty());
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_TRUE(atEnd.closeEnabled);
+  EXPECT_EQ(Joined(22), source);
+
+  // Without the old pieces the same figures are short of room.
+  Fresh();
+  Choose(2900000, 1450000);
+  Run([&] { ClickToEnd(); });
+  EXPECT_EQ(view.warnings, std::vector<std::string>{"There is not enough space on the target drive."});
+}
+
+// On a fixed disk the pieces are checked once the volume is flushed: a piece
+// the user took away meanwhile is no failure of the job; the completion text
+// stays and a note after it names the pieces no longer there.
+TEST_F(CutRunTest, APieceTakenAwayFromAFixedDiskIsNoFailure) {
+  FreshOntoFixedDisk();
+  Run([&] {
+    ClickUntilDisk(3);
+    std::filesystem::rename(vol.Native("D:\\REPORT.1"), vol.Native("D:\\KEPT.1"));
+    std::filesystem::remove(vol.Native("D:\\REPORT.2"));
+    Click();
+  });
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_TRUE(view.warnings.empty());
+  EXPECT_EQ(view.status, "\"REPORT.TXT\" was cut.");
+  EXPECT_EQ(view.notes, std::vector<std::string>{"The pieces \"REPORT.1\" and \"REPORT.2\" were taken out of \"D:\" "
+                                                 "after they were written, before the cut was done."});
+  EXPECT_EQ(view.modalResult, 1);
+  EXPECT_TRUE(PieceExists(3) || vol.Exists("D:\\REPORT.3"));
+  ExpectNoDescriptorLeft();
+}
+
+// A piece being written is never under its final name; a failure that ends
+// the job keeps what was written under it, as the job said.
+TEST_F(CutRunTest, APieceHasItsNameOnlyWhenWholeOrWhenTheJobSaidItIsNot) {
+  Choose(2900000, 1450000);
+  bool finalSeenDuringCopy = false;
+  bool temporarySeenDuringCopy = false;
+  view.onPending = [&](test::RecordingStepView&) {
+    finalSeenDuringCopy |= PieceExists(state->CurrentDisk);
+    temporarySeenDuringCopy |= vol.Exists("A:\\REPORT.~0" + std::to_string(state->CurrentDisk));
+  };
+  vol.faults.Add(Fault{FileOp::Write, "A:\\REPORT.2", platform::code::GenFailure, 3});
+  Run([&] { ClickToEnd(); });
+  EXPECT_FALSE(finalSeenDuringCopy);
+  EXPECT_TRUE(temporarySeenDuringCopy);
+  EXPECT_EQ(Piece(1).size(), 1450022u);
+  EXPECT_EQ(Piece(2).size(), 300000u);
+  EXPECT_FALSE(vol.Exists("A:\\REPORT.~01"));
+  EXPECT_FALSE(vol.Exists("A:\\REPORT.~02"));
+  EXPECT_EQ(view.errors, std::vector<std::string>{"I could not write data in the file \"A:\\REPORT.2\" ."});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -277,20 +278,53 @@ TEST_F(PasteFixture, ATargetOnTheRemovableDriveOfThePiecesNeedsEveryPieceThere) 
 
 // --- The joined file -----------------------------------------------------
 
-TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsEmptiedAtOk) {
-  vols.WriteFile("C:\\OUT\\REPORT.TXT", Pattern(300000, 9));
-  const Bytes data = WriteTwoPieces(vols, "REPORT.TXT", Pattern(2000));
-  size_t sizeAtDialog = 99;
-  view.onModal = [&](RecordingStepView&) {
-    sizeAtDialog = vols.ReadFile("C:\\OUT\\REPORT.TXT").size();
-    while (view.readyEnabled && !view.closeEnabled) Click();
-    return 1;
+// An existing file of the stored name stays whole until the joined file is
+// complete where the disk has room for both; the joined file is made under
+// its temporary name meanwhile. Where the disk has not, the old file goes at
+// OK, as emptying it there would.
+TEST_F(PasteFixture, AnExistingFileOfTheStoredNameIsReplacedWhenTheJoinedFileIsWhole) {
+  struct Case {
+    const char* what;
+    std::optional<std::uint64_t> freeBytes;
+    size_t oldSizeAtDialog;
   };
+  // With 512-byte clusters 1536 bytes take the starting file, not the whole.
+  const Case cases[] = {{"room for both", std::nullopt, 300000}, {"room for one", 1536, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vols.WriteFile("C:\\OUT\\REPORT.TXT", Pattern(300000, 9));
+    const Bytes data = WriteTwoPieces(vols, "REPORT.TXT", Pattern(2000));
+    vols.Drive('C').freeBytes = c.freeBytes;
+    vols.Drive('C').clusterBytes = 512;
+    size_t sizeAtDialog = 99;
+    std::string joinedPath;
+    view = RecordingStepView{};
+    view.sourceLetter = 'A';
+    view.sourceDirectory = "A:\\SET";
+    view.targetDirectory = "C:\\OUT";
+    view.onModal = [&](RecordingStepView&) {
+      sizeAtDialog = vols.Exists("C:\\OUT\\REPORT.TXT") ? vols.ReadFile("C:\\OUT\\REPORT.TXT").size() : 0;
+      joinedPath = state->TargetFile->Path();
+      while (view.readyEnabled && !view.closeEnabled) {
+        Click();
+        // Never a part of the joined file under its name: the old file or none.
+        const bool old = vols.Exists("C:\\OUT\\REPORT.TXT");
+        if (!view.closeEnabled) {
+          EXPECT_EQ(old ? vols.ReadFile("C:\\OUT\\REPORT.TXT").size() : 0u, c.oldSizeAtDialog);
+        }
+      }
+      return 1;
+    };
 
-  Ok(kSelected);
+    Ok(kSelected);
 
-  EXPECT_EQ(sizeAtDialog, 0u);
-  EXPECT_EQ(vols.ReadFile("C:\\OUT\\REPORT.TXT"), data);
+    EXPECT_EQ(sizeAtDialog, c.oldSizeAtDialog);
+    EXPECT_EQ(joinedPath, "C:\\OUT\\REPORT.~ZP");
+    EXPECT_EQ(vols.ReadFile("C:\\OUT\\REPORT.TXT"), data);
+    EXPECT_FALSE(vols.Exists("C:\\OUT\\REPORT.~ZP"));
+    vols.Drive('C').freeBytes = std::nullopt;
+    vols.Drive('C').clusterBytes = std::nullopt;
+  }
 }
 
 // The stored name gets a new file: a file that is another name of the old one
@@ -300,7 +334,8 @@ TEST_F(PasteFixture, TheOtherNamesOfAReplacedFileKeepTheirBytes) {
   const Bytes piece2 = vols.ReadFile("A:\\SET\\REPORT.2");
   std::filesystem::create_hard_link(vols.Native("A:\\SET\\REPORT.2"), vols.Native("C:\\OUT\\REPORT.TXT"));
   view.onModal = [&](RecordingStepView&) {
-    EXPECT_TRUE(vols.ReadFile("C:\\OUT\\REPORT.TXT").empty());
+    // Left as it is until the joined file takes the name.
+    EXPECT_EQ(vols.ReadFile("C:\\OUT\\REPORT.TXT"), piece2);
     EXPECT_EQ(vols.ReadFile("A:\\SET\\REPORT.2"), piece2);
     while (view.readyEnabled && !view.closeEnabled) Click();
     return 1;
@@ -326,7 +361,7 @@ TEST_F(PasteFixture, ADriveRootTargetGetsOneBackslash) {
   Ok(kSelected);
 
   EXPECT_EQ(state->TargetDir, "C:");
-  EXPECT_EQ(joinedPath, "C:\\REPORT.TXT");
+  EXPECT_EQ(joinedPath, "C:\\REPORT.~ZP");
   EXPECT_EQ(vols.ReadFile("C:\\REPORT.TXT"), data);
 }
 

@@ -189,8 +189,9 @@ TEST_F(PasteRunTest, AMissingPieceIsAskedForUntilItIsThere) {
 }
 
 // A further piece is found by its name alone: what stands in its place and is
-// no plain file of that name is never read, and the piece counts as missing.
-TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
+// no plain file of that name is never read. It does not go away by asking for
+// the disk again, so the job fails and says why; what was joined stays.
+TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceFailsTheJob) {
   namespace fs = std::filesystem;
   struct Kind {
     const char* what;
@@ -204,6 +205,7 @@ TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
       // have no FIFOs; the platform's own tests cover its links there.
       {"a link to another file", [&](const std::string& n) { fs::create_symlink(secret, n); }},
       {"a link to the piece itself", [&](const std::string& n) { fs::create_symlink(n + ".away", n); }},
+      {"a link that leads nowhere", [&](const std::string& n) { fs::create_symlink(n + ".none", n); }},
       {"a pipe", [](const std::string& n) { ASSERT_EQ(::mkfifo(n.c_str(), 0600), 0); }},
 #endif
   };
@@ -214,7 +216,6 @@ TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
     const std::string second = vols.Native("A:\\SET\\REPORT.2");
     fs::rename(second, second + ".away");
     k.place(second);
-    vols.media.calls.clear();
     view = RecordingStepView{};
     view.sourceLetter = 'A';
     view.sourceDirectory = "A:\\SET";
@@ -222,26 +223,21 @@ TEST_F(PasteRunTest, ALinkOrAnythingButAPlainFileInAPiecesPlaceIsNoPiece) {
     view.onModal = [&](RecordingStepView& v) {
       Click();
       Click();
-      EXPECT_EQ(v.status, "Please insert disk with \"REPORT.2\" .");
-      EXPECT_TRUE(v.readyEnabled);
+      EXPECT_EQ(v.errors, std::vector<std::string>{"The file \"REPORT.2\" is not a plain file, so it is no piece of this set."});
+      EXPECT_TRUE(v.cancelled);
       EXPECT_EQ(state->CurrentDisk, 2);
       EXPECT_FALSE(state->SourceFile);
-      // Looked for after piece 1 as the click looks for it: no piece there,
-      // so the disk was let go of.
-      EXPECT_EQ(vols.media.Released(), std::vector<std::string>{"A:\\SET"});
-      // The plain piece is back in its place.
-      fs::remove(second);
-      fs::rename(second + ".away", second);
-      while (v.readyEnabled && !v.closeEnabled) Click();
-      return 1;
+      return 2;
     };
 
     Ok(kSelected);
 
-    EXPECT_TRUE(view.warnings.empty());
-    EXPECT_EQ(view.status, "\"REPORT.TXT\" was pasted.");
-    EXPECT_EQ(vols.ReadFile(kJoined), data);
+    EXPECT_FALSE(view.closeEnabled);
+    // The job failed and said so: piece 1 is kept under the file's name.
+    EXPECT_EQ(vols.ReadFile(kJoined), Payload(1));
     EXPECT_TRUE(NoDescriptorLeft());
+    fs::remove(second);
+    fs::rename(second + ".away", second);
   }
 }
 

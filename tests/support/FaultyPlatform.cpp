@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "job/TemporaryNames.h"
+#include "platform/DrivePath.h"
 #include "platform/IoError.h"
 
 namespace zarp::test {
@@ -20,6 +22,17 @@ bool SamePath(const std::string& a, const std::string& b) {
   return std::toupper(static_cast<unsigned char>(a[0])) ==
              std::toupper(static_cast<unsigned char>(b[0])) &&
          a.compare(1, std::string::npos, b, 1, std::string::npos) == 0;
+}
+
+// A fault aimed at a piece or a joined file also meets that file while it is
+// written under its temporary name.
+bool FaultMeets(const std::string& faultPath, const std::string& path) {
+  if (SamePath(faultPath, path)) return true;
+  const std::string dir = platform::ParentOf(faultPath);
+  for (const std::string& t : TemporaryNamesOf(platform::NameOf(faultPath))) {
+    if (SamePath(platform::JoinDrivePath(dir, t), path)) return true;
+  }
+  return false;
 }
 
 [[noreturn]] void ThrowInjected(const Fault& f, const std::string& path) {
@@ -91,6 +104,10 @@ class FaultyFile : public File {
     inner_->Flush();
   }
 
+  void FlushData() override {
+    Before(FileOp::FlushData);
+    inner_->FlushData();
+  }
   void BeginFlush() noexcept override { inner_->BeginFlush(); }
 
   platform::FileIdentity Identity() override { return inner_->Identity(); }
@@ -164,7 +181,7 @@ std::optional<Fault> FaultInjector::Hit(FileOp op, const std::string& path) { re
 std::optional<Fault> FaultInjector::Hit(FileOp op, std::initializer_list<std::string> paths) {
   std::lock_guard lock(mutex_);
   auto matches = [&](const Fault& f) {
-    return f.path.empty() || std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return SamePath(f.path, p); });
+    return f.path.empty() || std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return FaultMeets(f.path, p); });
   };
   // Every fault counts its own matching calls, so the skip of one does not
   // depend on whether another fault fired on the same call.
@@ -223,6 +240,15 @@ std::unique_ptr<platform::VolumeFlush> FaultyPlatform::PrepareVolumeFlush(const 
 }
 
 platform::FileIdentity FaultyPlatform::IdentityOf(const std::string& path) { return inner_.IdentityOf(path); }
+
+void FaultyPlatform::Rename(const std::string& from, const std::string& to) {
+  Check(faults_, FileOp::Rename, to);
+  inner_.Rename(from, to);
+}
+
+void FaultyPlatform::Remove(const std::string& path) { inner_.Remove(path); }
+
+bool FaultyPlatform::NameInUse(const std::string& path) { return inner_.NameInUse(path); }
 
 std::string FaultyPlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs,
                                        OpenMode mode) {

@@ -34,6 +34,8 @@ enum class FileOp {
   // Write faults apply to those moves as to plain reads and writes.
   KernelRead,
   KernelWrite,
+  FlushData,  // the write-out of the blocks written so far
+  Rename,     // at the new name
 };
 
 struct Fault {
@@ -78,6 +80,9 @@ class FaultyPlatform : public platform::Platform {
   // Flush faults at the directory's path apply to the volume's flush.
   std::unique_ptr<platform::VolumeFlush> PrepareVolumeFlush(const std::string& dir) override;
   platform::FileIdentity IdentityOf(const std::string& path) override;
+  void Rename(const std::string& from, const std::string& to) override;
+  void Remove(const std::string& path) override;
+  bool NameInUse(const std::string& path) override;
   std::string FileSearch(const std::string& name, const std::vector<std::string>& dirs,
                          platform::OpenMode mode) override;
   std::vector<platform::DirEntry> ListDirectory(const std::string& path) override;

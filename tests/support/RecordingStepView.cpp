@@ -89,6 +89,8 @@ bool RecordingStepView::AskRetry(const std::string& t) {
   return a;
 }
 
+void RecordingStepView::ShowInformation(const std::string& t) { Record("ShowInformation", t); notes.push_back(t); }
+
 std::string RecordingStepView::SelectedFile() { Record("SelectedFile"); return selectedFile; }
 bool RecordingStepView::OtherSizeChosen() { Record("OtherSizeChosen"); return otherChosen; }
 std::string RecordingStepView::OtherSizeText() { Record("OtherSizeText"); return otherText; }

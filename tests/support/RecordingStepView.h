@@ -47,7 +47,7 @@ class RecordingStepView : public StepView {
 
   // Every call in order, as "Name(argument)".
   std::vector<std::string> calls;
-  std::vector<std::string> warnings, errors, questions;
+  std::vector<std::string> warnings, errors, questions, notes;
 
   // Calls whose name is `name`, with their arguments.
   std::vector<std::string> Args(const std::string& name) const;
@@ -73,6 +73,7 @@ class RecordingStepView : public StepView {
   void ShowWarning(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
+  void ShowInformation(const std::string& text) override;
   // Main window
   std::string SelectedFile() override;
   bool OtherSizeChosen() override;
