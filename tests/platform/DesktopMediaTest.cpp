@@ -26,6 +26,7 @@ struct World {
   bool answers = true;       // whether it answers a call
   bool connected = true;     // whether the connection still stands
   bool unmountAnswer = true;
+  MountResult mountAnswer = MountResult::Mounted;
   int connects = 0;
   Log log;
   std::vector<std::string> news;  // file systems that appeared, for the next Process
@@ -52,10 +53,11 @@ class FakeService : public DiskService {
     if (BlockFacts* b = w_.Block(block)) b->mountPoints.clear();
     return true;
   }
-  bool Mount(const std::string& block) override {
+  MountResult Mount(const std::string& block) override {
     w_.log.push_back("Mount " + block);
+    if (w_.mountAnswer != MountResult::Mounted) return w_.mountAnswer;
     if (BlockFacts* b = w_.Block(block)) b->mountPoints = {"/media/u/" + block};
-    return true;
+    return MountResult::Mounted;
   }
   bool Eject(const std::string& drive) override {
     w_.log.push_back("Eject " + drive);
