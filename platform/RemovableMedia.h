@@ -100,6 +100,35 @@ class ScopedRemovableMedia {
   RemovableMedia* previous_;
 };
 
+// Which volume stands behind the letter a job waits on, so that the user is
+// told when the letter goes to another disk: a stick plugged in for another
+// reason must show before the job writes to it.
+class LetterWatch {
+ public:
+  // Remembers what the letter stands for now.
+  explicit LetterWatch(char letter);
+  // What the letter stands for now, when that is a ready volume other than
+  // the one it last stood for, told by its name and mount point; a disk of
+  // the same name at the same place is the same to the user. Nothing
+  // otherwise.
+  struct Holder {
+    std::string name;
+    std::string mountPoint;
+  };
+  std::optional<Holder> Changed();
+  char Letter() const { return letter_; }
+
+ private:
+  std::optional<Holder> Look() const;
+
+  char letter_;
+  std::optional<Holder> last_;
+};
+
+// The line that tells which disk the letter now is: "Drive D: is now STICK,
+// mounted at /media/u/STICK."
+std::string LetterNowText(char letter, const LetterWatch::Holder& holder);
+
 // Waits for the disks of one job: BeginWaiting on making, EndWaiting on
 // leaving, also when an error leaves the scope.
 class MediaWait {

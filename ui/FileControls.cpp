@@ -127,6 +127,8 @@ void DriveComboBox::ReadDrives() {
     // Named, so that two sticks without labels can be told apart.
     const QString text = QString::fromStdString(platform::DriveCaption(letter, d.name));
     addItem(DriveIcon(d.kind), text, QVariant(int(letter)));
+    // Where the volume is, for a user who wonders which disk a letter is.
+    if (!d.nativeRoot.empty()) setItemData(count() - 1, QString::fromStdString(d.nativeRoot), Qt::ToolTipRole);
     shown = shown || letter == drive_;
   }
   // A drive that has gone from the table stays shown while it is chosen.

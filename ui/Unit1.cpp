@@ -468,6 +468,8 @@ void TForm1::CreateTargetDirectory() {
 void TForm1::ButtonOKClick() {
   if (!Form2) return;
   Form2->SetMainWindowView(this);
+  // The drive boxes show which disk the job's letter now is while the dialog waits.
+  connect(Form2, &TForm2::JobDriveChanged, this, &TForm1::ReadDrivesAgain, Qt::UniqueConnection);
   CompositeStepView view(*Form2, *Form2, *this);
   JobState& job = Application::Instance().Job();
   const bool finished = Guarded(this, [&] { zarp::ButtonOKClick(job, view); });
@@ -478,6 +480,11 @@ void TForm1::ButtonOKClick() {
     CloseQuietly(job.SourceFile);
     CloseQuietly(job.TargetFile);
   }
+}
+
+void TForm1::ReadDrivesAgain() {
+  DriveComboBox1->ReadDrives();
+  DriveComboBox2->ReadDrives();
 }
 
 void TForm1::Beenden1Click() { close(); }

@@ -128,6 +128,8 @@ class TForm1 : public QMainWindow, public MainWindowView {
   // The body of ButtonAnlegenClick before the edit is cleared.
   void CreateTargetDirectory();
   void SizeChosen(int32_t pieceSize, bool other);
+  // Both drive boxes read the drives again, keeping the drives shown.
+  void ReadDrivesAgain();
 
   QButtonGroup* modeGroup_;
   QButtonGroup* sizeGroup_;
