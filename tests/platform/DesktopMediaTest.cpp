@@ -296,6 +296,48 @@ TEST_F(DesktopMediaTest, ADiskThatArrivesWhileTheJobWaitsIsMountedAfterAMoment) 
   EXPECT_EQ(awaited, (std::vector<char>{'a', 0}));
 }
 
+// A disk the policy keeps out would leave the user waiting in vain: it is
+// told once in the status line, however often it comes again; any other
+// failure to mount is not the user's to mend and says nothing.
+TEST_F(DesktopMediaTest, ADiskTheServiceMayNotMountIsToldOnce) {
+  world.inventory.blocks = {Arriving("kept"), Arriving("broken")};
+  media().BeginWaiting('d');
+  world.mountAnswer = MountResult::NotAuthorised;
+  world.news = {"kept"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(world.log, (Log{"Watch", "Mount kept"}));
+  EXPECT_EQ(media().TakeNotices(), (Log{"Drive D: has a disk that cannot be mounted: not authorised."}));
+  EXPECT_TRUE(media().TakeNotices().empty()) << "each notice is given once";
+
+  world.news = {"kept"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(world.log, (Log{"Watch", "Mount kept", "Mount kept"}));
+  EXPECT_TRUE(media().TakeNotices().empty()) << "the same disk again";
+
+  world.mountAnswer = MountResult::Failed;
+  world.news = {"broken"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(world.log.back(), "Mount broken");
+  EXPECT_TRUE(media().TakeNotices().empty());
+  media().EndWaiting();
+
+  // The next job tells it again.
+  world.mountAnswer = MountResult::NotAuthorised;
+  media().BeginWaiting('E');
+  world.news = {"kept"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(media().TakeNotices(), (Log{"Drive E: has a disk that cannot be mounted: not authorised."}));
+  media().EndWaiting();
+}
+
 TEST_F(DesktopMediaTest, ALostConnectionIsDroppedAndTriedAgainForTheNextJob) {
   world.inventory.blocks = {Arriving("new")};
   media().BeginWaiting('A');
