@@ -386,8 +386,8 @@ const MountVolumeTable::Mounted* MountVolumeTable::TakerOfAwaitedLetter(const st
   for (const Mounted* m : arrived) {
     if (removable(m) && !HoldsAnyPiece(m->volume.mountPoint, next)) blank.push_back(m);
   }
-  // The drive's own next disk first, at the last one's mount point or from
-  // its device; then the first disk to arrive.
+  // The drive's own next disk first, at the last one's mount point; then the
+  // first disk to arrive.
   const auto last = lastHeld_.find(x);
   if (last != lastHeld_.end()) {
     for (const Mounted* m : blank) {
