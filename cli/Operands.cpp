@@ -1,11 +1,42 @@
 #include "cli/Operands.h"
 
+#include <cctype>
+
+#include "platform/DrivePath.h"
+#include "platform/IoError.h"
 #include "platform/Platform.h"
 
 namespace zarp::cli {
 
 std::optional<std::string> DrivePathOfOperand(const std::string& native, bool keepName) {
   return platform::CurrentPlatform().FromNativeFollowingLinks(native, keepName);
+}
+
+bool LetteredOperand(const std::string& operand) { return platform::DriveLetter(operand) != 0; }
+
+std::string LetteredDrivePath(const std::string& operand) {
+  const platform::DrivePath dp = platform::ParseDrivePath(operand);
+  std::string out = platform::DriveRoot(dp.letter);
+  for (const std::string& part : dp.parts) out = platform::JoinDrivePath(out, part);
+  return out;
+}
+
+bool DriveExists(char letter) {
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
+    if (d.letter == upper) return true;
+  }
+  return false;
+}
+
+bool OperandExists(const std::string& operand) {
+  platform::Platform& p = platform::CurrentPlatform();
+  if (!LetteredOperand(operand)) return p.NativeExists(operand);
+  try {
+    return p.NativeExists(p.ToNative(LetteredDrivePath(operand)));
+  } catch (const platform::IoError&) {
+    return false;
+  }
 }
 
 }  // namespace zarp::cli

@@ -1,7 +1,10 @@
 #include "cli/TerminalView.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <vector>
 
 #include "cli/Printable.h"
 #include "flow/ReadyClick.h"
@@ -37,6 +40,9 @@ char LetterOf(const std::string& path) {
   const char letter = platform::DriveLetter(path);
   return letter != 0 ? letter : 'C';
 }
+
+// How often a disk prompt looks at the drives without other news.
+constexpr int kLookMs = 250;
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(" \t\r");
@@ -140,9 +146,17 @@ void TerminalView::Click() {
 
 bool TerminalView::WaitForReady() {
   ClearProgress();
-  WriteAll(term_.out, "Press Enter for " + Shown(readyCaption_) + " or Ctrl-C to " + Shown("C&ancel") + ": ");
+  const std::string prompt = "Press Enter for " + Shown(readyCaption_) + " or Ctrl-C to " + Shown("C&ancel") + ": ";
+  WriteAll(term_.out, prompt);
+  // The drive whose disks the user changes: the cut's target, the paste's source.
+  platform::LetterWatch watch(platform::DriveLetter(state_.CutMode ? state_.TargetDir : state_.SourcePath));
   std::string line;
-  const Answer a = ReadLine(line);
+  const Answer a = ReadLine(line, [&] {
+    // Told on lines of their own, the prompt written again below them.
+    std::vector<std::string> lines = platform::CurrentRemovableMedia().TakeNotices();
+    if (const auto now = watch.Changed()) lines.push_back(platform::LetterNowText(watch.Letter(), *now));
+    for (const std::string& l : lines) WriteAll(term_.out, "\n" + l + "\n" + prompt);
+  });
   // Input that does not come from a terminal is not echoed.
   if (a != Answer::Line || !ttyIn_) WriteAll(term_.out, "\n");
   if (a == Answer::Line) return true;
@@ -150,7 +164,7 @@ bool TerminalView::WaitForReady() {
   return false;
 }
 
-TerminalView::Answer TerminalView::ReadLine(std::string& line) {
+TerminalView::Answer TerminalView::ReadLine(std::string& line, const std::function<void()>& whileWaiting) {
   for (;;) {
     const size_t nl = input_.find('\n');
     if (nl != std::string::npos) {
@@ -162,8 +176,12 @@ TerminalView::Answer TerminalView::ReadLine(std::string& line) {
     // While a prompt waits, a disk put into the drive is made ready under
     // its letter, as the windows do while their dialog waits.
     platform::RemovableMedia& media = platform::CurrentRemovableMedia();
-    const platform::InputResult got = platform::ReadInput(term_.in, input_, {media.Descriptor(), media.TimeoutMs()});
+    int timeout = media.TimeoutMs();
+    // A disk prompt looks at the drives now and then, as the windows do.
+    if (whileWaiting) timeout = timeout < 0 ? kLookMs : std::min(timeout, kLookMs);
+    const platform::InputResult got = platform::ReadInput(term_.in, input_, {media.Descriptor(), timeout});
     media.Poll();
+    if (whileWaiting) whileWaiting();
     switch (got) {
       case platform::InputResult::Read:
       case platform::InputResult::Again:

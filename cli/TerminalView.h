@@ -3,6 +3,7 @@
 // pressed with Enter.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "job/JobState.h"
@@ -88,7 +89,8 @@ class TerminalView : public StepView {
 
   void Click();
   bool WaitForReady();
-  Answer ReadLine(std::string& line);
+  // Reads one line of input; `whileWaiting` runs after each wake of the wait.
+  Answer ReadLine(std::string& line, const std::function<void()>& whileWaiting = {});
   void UserCancel();
   void Message(const char* prefix, const std::string& text);
   void PrintStatus(const std::string& line);

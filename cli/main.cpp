@@ -57,9 +57,19 @@ int Printed(int status, bool outputMissing) {
   return kFailed;
 }
 
-std::optional<std::string> DrivePathOf(const std::string& native, bool keepName) {
-  std::optional<std::string> p = DrivePathOfOperand(native, keepName);
-  if (!p) PrintError("\"" + native + "\" is on no drive: it cannot be written with a drive letter.");
+// An operand with a drive letter is taken on that drive as it is written; a
+// native one is found on the drive that holds it.
+std::optional<std::string> DrivePathOf(const std::string& operand, bool keepName) {
+  if (LetteredOperand(operand)) {
+    const std::string path = LetteredDrivePath(operand);
+    if (!DriveExists(path[0])) {
+      PrintError("There is no drive " + platform::DriveText(path[0]) + ".");
+      return std::nullopt;
+    }
+    return path;
+  }
+  std::optional<std::string> p = DrivePathOfOperand(operand, keepName);
+  if (!p) PrintError("\"" + operand + "\" is on no drive: it cannot be written with a drive letter.");
   return p;
 }
 
@@ -76,7 +86,7 @@ int RunJob(const Arguments& a) {
   }
   // The directory list of the main window only ever shows an existing one.
   if (!targetExists) {
-    const bool exists = p.NativeExists(a.operands[1]);
+    const bool exists = OperandExists(a.operands[1]);
     PrintError("The target directory \"" + a.operands[1] + (exists ? "\" is not a directory." : "\" does not exist."));
     return kFailed;
   }

@@ -1,5 +1,6 @@
 #include "flow/OkClick.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -116,13 +117,34 @@ void LetGoOfTheJob(JobState& s) {
   s.KernelCopyBuffer.reset();
 }
 
+// What the job wants of the next disk in its drive, read from the job as it
+// stands whenever the drives are read: a paste the disk with its next piece,
+// a cut a disk without the pieces it has written.
+platform::NextDisk NextDiskOf(const JobState& s) {
+  platform::NextDisk next;
+  const std::string& dir = s.CutMode ? s.TargetDir : s.SourcePath;
+  const platform::DrivePath dp = platform::ParseDrivePath(dir);
+  next.letter = dp.letter;
+  next.directory = dp.parts;
+  if (!s.CutMode) {
+    if (s.CurrentDisk <= s.PieceCount) next.holding = platform::PieceOnDisk{PieceName(s.BaseName, s.CurrentDisk)};
+    return next;
+  }
+  const auto full = static_cast<std::uint64_t>(std::max<std::int32_t>(s.PieceSize, 0));
+  for (unsigned k = 1; k < s.CurrentDisk && k <= s.PieceCount; ++k) {
+    // Every piece but the last is full; the starting file adds its header.
+    next.alreadyWritten.push_back({PieceName(s.BaseName, k), full, k == 1 ? full + HeaderReserve : full});
+  }
+  return next;
+}
+
 // Shows the prepared dialog; once it has closed, by whichever button, the
 // job's long-lived file is closed and the dialog reset for the next job.
 void RunDialog(JobState& s, StepView& v) {
   try {
     // The drive whose disks the user changes: the cut's target, the paste's source.
     const char drive = platform::DriveLetter(s.CutMode ? s.TargetDir : s.SourcePath);
-    platform::MediaWait wait(platform::CurrentRemovableMedia(), drive);
+    platform::MediaWait wait(platform::CurrentRemovableMedia(), drive, [&s] { return NextDiskOf(s); });
     v.ShowDialogModal();
   } catch (...) {
     // An error that escapes the dialog must leave none of the job's files held

@@ -1,5 +1,10 @@
 #include "platform/RemovableMedia.h"
 
+#include <cctype>
+
+#include "platform/DrivePath.h"
+#include "platform/Platform.h"
+
 namespace zarp::platform {
 
 namespace {
@@ -13,5 +18,29 @@ RemovableMedia& CurrentRemovableMedia() { return current ? *current : MachineRem
 ScopedRemovableMedia::ScopedRemovableMedia(RemovableMedia& m) : previous_(current) { current = &m; }
 
 ScopedRemovableMedia::~ScopedRemovableMedia() { current = previous_; }
+
+LetterWatch::LetterWatch(char letter)
+    : letter_(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))), last_(Look()) {}
+
+std::optional<LetterWatch::Holder> LetterWatch::Look() const {
+  if (letter_ == 0) return std::nullopt;
+  for (const DriveInfo& d : CurrentPlatform().Drives()) {
+    if (d.letter == letter_ && d.ready) return Holder{d.name, d.nativeRoot};
+  }
+  return std::nullopt;
+}
+
+std::optional<LetterWatch::Holder> LetterWatch::Changed() {
+  std::optional<Holder> now = Look();
+  // A letter that is vacant for a while stands for the disk it last had.
+  if (!now) return std::nullopt;
+  const bool changed = !last_ || now->name != last_->name || now->mountPoint != last_->mountPoint;
+  last_ = now;
+  return changed ? now : std::nullopt;
+}
+
+std::string LetterNowText(char letter, const LetterWatch::Holder& holder) {
+  return "Drive " + DriveText(letter) + " is now " + holder.name + ", mounted at " + holder.mountPoint + ".";
+}
 
 }  // namespace zarp::platform

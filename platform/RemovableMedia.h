@@ -5,9 +5,36 @@
 // the job goes on as the user changes the disks by hand.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zarp::platform {
+
+// A piece as a disk holds it: a plain file of this name in the job's
+// directory, of a size within the bounds.
+struct PieceOnDisk {
+  std::string name;
+  std::uint64_t minBytes = 0;
+  std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max();
+};
+
+// What a job that waits in the drive of its letter wants of the next disk
+// put in there. A paste wants the disk that holds its next piece; a cut
+// wants a blank disk, which holds none of the pieces already written: a disk
+// from earlier in the job that comes back is not the next one.
+struct NextDisk {
+  char letter = 0;                          // upper case; 0 when no job waits
+  std::vector<std::string> directory;       // the job's directory below the drive's root
+  std::optional<PieceOnDisk> holding;       // a paste: the piece the next disk holds
+  std::vector<PieceOnDisk> alreadyWritten;  // a cut: the pieces on earlier disks
+};
+// Asked afresh whenever the drives are read while the job waits, since the
+// job moves on from disk to disk.
+using NextDiskSource = std::function<NextDisk()>;
 
 class RemovableMedia {
  public:
@@ -26,6 +53,13 @@ class RemovableMedia {
   // being mounted within a moment is mounted.
   virtual void BeginWaiting(char letter) = 0;
   virtual void EndWaiting() = 0;
+  // What the job waiting since BeginWaiting wants of its next disk; without
+  // it any removable disk is the next one.
+  virtual void DescribeNextDisk(NextDiskSource next) { (void)next; }
+
+  // Texts for the status line that arose while the job waited (a disk the
+  // service refused to mount), each given once.
+  virtual std::vector<std::string> TakeNotices() { return {}; }
 
   // What a waiting event loop watches for Poll: a descriptor that becomes
   // readable when the service has news (-1 for none), and the milliseconds
@@ -66,11 +100,43 @@ class ScopedRemovableMedia {
   RemovableMedia* previous_;
 };
 
+// Which volume stands behind the letter a job waits on, so that the user is
+// told when the letter goes to another disk: a stick plugged in for another
+// reason must show before the job writes to it.
+class LetterWatch {
+ public:
+  // Remembers what the letter stands for now.
+  explicit LetterWatch(char letter);
+  // What the letter stands for now, when that is a ready volume other than
+  // the one it last stood for, told by its name and mount point; a disk of
+  // the same name at the same place is the same to the user. Nothing
+  // otherwise.
+  struct Holder {
+    std::string name;
+    std::string mountPoint;
+  };
+  std::optional<Holder> Changed();
+  char Letter() const { return letter_; }
+
+ private:
+  std::optional<Holder> Look() const;
+
+  char letter_;
+  std::optional<Holder> last_;
+};
+
+// The line that tells which disk the letter now is: "Drive D: is now STICK,
+// mounted at /media/u/STICK."
+std::string LetterNowText(char letter, const LetterWatch::Holder& holder);
+
 // Waits for the disks of one job: BeginWaiting on making, EndWaiting on
 // leaving, also when an error leaves the scope.
 class MediaWait {
  public:
-  MediaWait(RemovableMedia& media, char letter) : media_(media) { media_.BeginWaiting(letter); }
+  MediaWait(RemovableMedia& media, char letter, NextDiskSource next = {}) : media_(media) {
+    media_.BeginWaiting(letter);
+    if (next) media_.DescribeNextDisk(std::move(next));
+  }
   ~MediaWait() { media_.EndWaiting(); }
   MediaWait(const MediaWait&) = delete;
   MediaWait& operator=(const MediaWait&) = delete;

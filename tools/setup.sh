@@ -18,7 +18,7 @@ dos=(bcc bin86 elks-libc dosbox xvfb xdotool mtools)
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
-              libmount-dev libsystemd-dev fonts-wine "${fonttools[@]}" e2fsprogs util-linux clang clang-format
+              libmount-dev libblkid-dev libsystemd-dev fonts-wine "${fonttools[@]}" e2fsprogs util-linux clang clang-format
               dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
               udisks2 udev dbus-daemon "${dos[@]}" strace libx11-dev) ;;
   windows-build)

@@ -143,6 +143,7 @@ void DriveComboBox::ReadDrives() { Fill(platform::CurrentPlatform().Drives()); }
 void DriveComboBox::Fill(const std::vector<platform::DriveInfo>& drives) {
   struct Item {
     QString text;
+    QString where;
     platform::DriveKind kind;
     char letter;
   };
@@ -150,18 +151,24 @@ void DriveComboBox::Fill(const std::vector<platform::DriveInfo>& drives) {
   for (const platform::DriveInfo& d : drives) {
     const char letter = Lower(d.letter);
     // Named, so that two sticks without labels can be told apart.
-    items.push_back({QString::fromStdString(platform::DriveCaption(letter, d.name)), d.kind, letter});
+    // Where the volume is, for a user who wonders which disk a letter is.
+    items.push_back(
+        {QString::fromStdString(platform::DriveCaption(letter, d.name)), QString::fromStdString(d.nativeRoot), d.kind,
+         letter});
   }
   // A drive that has gone from the table stays shown while it is chosen.
   if (!VolumeAt(drives, drive_)) {
-    items.push_back({QString::fromStdString(platform::DriveText(drive_)), platform::DriveKind::Fixed, drive_});
+    items.push_back({QString::fromStdString(platform::DriveText(drive_)), QString(), platform::DriveKind::Fixed, drive_});
   }
   QStringList seen;
-  for (const Item& i : items) seen << QString::number(int(i.kind)) + i.text;
+  for (const Item& i : items) seen << QString::number(int(i.kind)) + i.text + '\n' + i.where;
   if (seen != items_ || count() != int(items.size())) {
     const QSignalBlocker block(this);
     clear();
-    for (const Item& i : items) addItem(DriveIcon(i.kind), i.text, QVariant(int(i.letter)));
+    for (const Item& i : items) {
+      addItem(DriveIcon(i.kind), i.text, QVariant(int(i.letter)));
+      if (!i.where.isEmpty()) setItemData(count() - 1, i.where, Qt::ToolTipRole);
+    }
     items_ = seen;
   }
   ShowDrive();

@@ -477,6 +477,9 @@ void MainWindow::CreateTargetDirectory() {
 void MainWindow::OkClick() {
   if (!TheProgressDialog) return;
   TheProgressDialog->SetMainWindowView(this);
+  // The drive boxes show which disk the job's letter now is while the dialog waits.
+  connect(TheProgressDialog, &ProgressDialog::JobDriveChanged, this, &MainWindow::ReadDrivesAgain,
+          Qt::UniqueConnection);
   CompositeStepView view(*TheProgressDialog, *TheProgressDialog, *this);
   JobState& job = Application::Instance().Job();
   const bool finished = Guarded(this, [&] { zarp::OkClick(job, view); });
@@ -487,6 +490,11 @@ void MainWindow::OkClick() {
     CloseQuietly(job.SourceFile);
     CloseQuietly(job.TargetFile);
   }
+}
+
+void MainWindow::ReadDrivesAgain() {
+  SourceDriveBox->ReadDrives();
+  TargetDriveBox->ReadDrives();
 }
 
 void MainWindow::ExitClick() { close(); }

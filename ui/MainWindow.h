@@ -128,6 +128,8 @@ class MainWindow : public QMainWindow, public MainWindowView {
   // The body of CreateFolderClick before the edit is cleared.
   void CreateTargetDirectory();
   void SizeChosen(int32_t pieceSize, bool other);
+  // Both drive boxes read the drives again, keeping the drives shown.
+  void ReadDrivesAgain();
 
   QButtonGroup* modeGroup_;
   QButtonGroup* sizeGroup_;

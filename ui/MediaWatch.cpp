@@ -10,7 +10,8 @@ constexpr int kIntervalMs = 250;
 
 }  // namespace
 
-MediaWatch::MediaWatch(platform::RemovableMedia& media, QObject* parent) : QObject(parent), media_(media) {
+MediaWatch::MediaWatch(platform::RemovableMedia& media, std::function<void()> afterPoll, QObject* parent)
+    : QObject(parent), media_(media), afterPoll_(std::move(afterPoll)) {
   connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
   timer_.start(kIntervalMs);
   WatchDescriptor();
@@ -19,6 +20,7 @@ MediaWatch::MediaWatch(platform::RemovableMedia& media, QObject* parent) : QObje
 void MediaWatch::Poll() {
   media_.Poll();
   WatchDescriptor();
+  if (afterPoll_) afterPoll_();
 }
 
 void MediaWatch::WatchDescriptor() {

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "platform/RemovableMedia.h"
@@ -15,7 +16,9 @@ namespace zarp::ui {
 
 class MediaWatch : public QObject {
  public:
-  explicit MediaWatch(platform::RemovableMedia& media, QObject* parent = nullptr);
+  // `afterPoll` runs after each look at the media (the dialog tells what
+  // changed).
+  explicit MediaWatch(platform::RemovableMedia& media, std::function<void()> afterPoll = {}, QObject* parent = nullptr);
 
  private:
   void Poll();
@@ -23,6 +26,7 @@ class MediaWatch : public QObject {
   void WatchDescriptor();
 
   platform::RemovableMedia& media_;
+  std::function<void()> afterPoll_;
   std::unique_ptr<QSocketNotifier> notifier_;
   QTimer timer_;
 };

@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include "flow/ReadyClick.h"
+#include "platform/DrivePath.h"
+#include "platform/RemovableMedia.h"
 #include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
@@ -232,8 +234,17 @@ void ProgressDialog::SetFileProgressEnabled(bool enabled) {
 
 int ProgressDialog::ShowDialogModal() {
   pendingResult_ = 0;
-  // While the dialog is up, a disk put into the drive is made ready.
-  MediaWatch watch(platform::CurrentRemovableMedia());
+  // While the dialog is up, a disk put into the drive is made ready. What
+  // the user must know of it shows at once: a disk the desktop refuses to
+  // mount in the status line, the disk the job's letter went to in the drive
+  // boxes.
+  const JobState& job = Application::Instance().Job();
+  platform::LetterWatch letter(platform::DriveLetter(job.CutMode ? job.TargetDir : job.SourcePath));
+  MediaWatch watch(platform::CurrentRemovableMedia(), [this, &letter] {
+    for (const std::string& notice : platform::CurrentRemovableMedia().TakeNotices()) SetStatusText(notice);
+    // Not while a step runs: the step reads the drives itself.
+    if (handlerDepth_ == 0 && letter.Changed()) emit JobDriveChanged();
+  });
   return exec();
 }
 

@@ -63,6 +63,11 @@ class ProgressDialog : public CentredDialog, public DialogView, public MessageVi
   // The result recorded during the running handler; 0 when there is none.
   int PendingResult() const { return pendingResult_; }
 
+ signals:
+  // While the dialog waits, the job's drive letter went to another disk.
+  void JobDriveChanged();
+
+ public:
   // The twelve controls, in the order of the layout.
   QPushButton* CloseButton;
   QPushButton* CancelButton;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "platform/DrivePath.h"
@@ -108,7 +109,10 @@ bool DesktopMedia::Release(const std::string& path) {
 void DesktopMedia::BeginWaiting(char letter) {
   waiting_ = true;
   triedThisJob_ = false;
+  letter_ = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   arrivals_.clear();
+  refused_.clear();
+  notices_.clear();
   if (await_) await_(letter);
   if (DiskService* s = service_.get()) {
     if (!s->Watch([this](const std::string& b) { Arrived(b); })) Drop();
@@ -120,8 +124,19 @@ void DesktopMedia::BeginWaiting(char letter) {
 void DesktopMedia::EndWaiting() {
   waiting_ = false;
   arrivals_.clear();
+  notices_.clear();
   if (await_) await_(0);
   if (service_) service_->Unwatch();
+}
+
+void DesktopMedia::DescribeNextDisk(NextDiskSource next) {
+  if (awaitNext_) awaitNext_(std::move(next));
+}
+
+std::vector<std::string> DesktopMedia::TakeNotices() {
+  std::vector<std::string> out;
+  out.swap(notices_);
+  return out;
 }
 
 int DesktopMedia::Descriptor() { return service_ && waiting_ ? service_->Descriptor() : -1; }
@@ -168,12 +183,20 @@ void DesktopMedia::Poll() {
     // would mount by itself: left alone.
     if (block == inv->blocks.end() || !block->filesystem || !block->mountPoints.empty()) continue;
     if (!UserDisk(*block) || !block->automount) continue;
-    service_->Mount(object);
+    // The user would wait in vain for a disk the policy keeps out; told once
+    // for each disk, however often it comes again.
+    if (service_->Mount(object) == MountResult::NotAuthorised && refused_.insert(object).second) {
+      notices_.push_back(std::string("Drive ") + letter_ + ": has a disk that cannot be mounted: not authorised.");
+    }
   }
 }
 
 RemovableMedia& MachineRemovableMedia() {
-  static DesktopMedia media(ConnectUDisks, [](char letter) { MachineVolumeTable().AwaitDisk(letter); });
+  static DesktopMedia& media = []() -> DesktopMedia& {
+    static DesktopMedia m(ConnectUDisks, [](char letter) { MachineVolumeTable().AwaitDisk(letter); });
+    m.SetAwaitNextDisk([](NextDiskSource next) { MachineVolumeTable().AwaitDisk(std::move(next)); });
+    return m;
+  }();
   return media;
 }
 

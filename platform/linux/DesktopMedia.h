@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/RemovableMedia.h"
 #include "platform/linux/DiskService.h"
@@ -34,6 +36,8 @@ class DesktopMedia : public RemovableMedia {
   using Connector = std::function<std::unique_ptr<DiskService>()>;
   // Tells the volume table the letter the job waits for; 0 for none.
   using AwaitLetter = std::function<void(char letter)>;
+  // Tells the volume table what the job wants of its next disk.
+  using AwaitNextDisk = std::function<void(NextDiskSource next)>;
 
   // How long an arrived file system is left to the desktop's own automounter.
   static constexpr std::chrono::milliseconds kMoment{1500};
@@ -42,9 +46,14 @@ class DesktopMedia : public RemovableMedia {
                std::chrono::milliseconds moment = kMoment);
   ~DesktopMedia() override;
 
+  // Where DescribeNextDisk passes what the job wants; nowhere until set.
+  void SetAwaitNextDisk(AwaitNextDisk await) { awaitNext_ = std::move(await); }
+
   bool Release(const std::string& path) override;
   void BeginWaiting(char letter) override;
   void EndWaiting() override;
+  void DescribeNextDisk(NextDiskSource next) override;
+  std::vector<std::string> TakeNotices() override;
   int Descriptor() override;
   int TimeoutMs() override;
   void Poll() override;
@@ -58,12 +67,16 @@ class DesktopMedia : public RemovableMedia {
 
   Connector connect_;
   AwaitLetter await_;
+  AwaitNextDisk awaitNext_;
   std::function<Clock::time_point()> now_;
   std::chrono::milliseconds moment_;
   std::unique_ptr<DiskService> service_;
   bool triedThisJob_ = false;
   bool waiting_ = false;
+  char letter_ = 0;
   std::map<std::string, Clock::time_point> arrivals_;  // block -> when it is due
+  std::set<std::string> refused_;                      // blocks the service would not mount, told once
+  std::vector<std::string> notices_;
 };
 
 // The device number of the file system that holds a drive path: that of its

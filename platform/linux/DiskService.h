@@ -34,6 +34,10 @@ struct DiskInventory {
   std::vector<DriveFacts> drives;
 };
 
+// How a mount ended: a refusal by the policy is told to the user, since only
+// the user (or the administrator) can change it.
+enum class MountResult { Mounted, NotAuthorised, Failed };
+
 class DiskService {
  public:
   virtual ~DiskService() = default;
@@ -42,7 +46,7 @@ class DiskService {
   virtual std::optional<DiskInventory> Inventory() = 0;
   // Each true when the service did it; the user is never asked anything.
   virtual bool Unmount(const std::string& block) = 0;
-  virtual bool Mount(const std::string& block) = 0;
+  virtual MountResult Mount(const std::string& block) = 0;
   virtual bool Eject(const std::string& drive) = 0;
   virtual bool PowerOff(const std::string& drive) = 0;
 

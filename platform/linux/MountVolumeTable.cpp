@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <blkid.h>
 #include <dirent.h>
 #include <libmount.h>
 #include <stdio.h>
@@ -41,6 +42,9 @@ namespace {
   X(mnt_fs_get_vfs_options) \
   X(mnt_fs_get_fs_options) \
   X(mnt_fs_get_devno) \
+  X(mnt_fs_get_id) \
+  X(mnt_fs_get_parent_id) \
+  X(mnt_fs_get_root) \
   X(mnt_fs_is_netfs) \
   X(mnt_fs_is_swaparea) \
   X(mnt_fs_is_pseudofs) \
@@ -50,6 +54,21 @@ namespace {
 struct Libmount {
   ZARP_LIBMOUNT_FUNCTIONS(ZARP_LIBRARY_POINTER)
   static void Fill(SharedLibrary& library, Libmount& table) { ZARP_LIBMOUNT_FUNCTIONS(ZARP_LIBRARY_LOOKUP) }
+};
+
+// clang-format off
+#define ZARP_LIBBLKID_FUNCTIONS(X) \
+  X(blkid_new_probe_from_filename) \
+  X(blkid_probe_enable_superblocks) \
+  X(blkid_probe_set_superblocks_flags) \
+  X(blkid_do_safeprobe) \
+  X(blkid_probe_lookup_value) \
+  X(blkid_free_probe)
+// clang-format on
+
+struct Libblkid {
+  ZARP_LIBBLKID_FUNCTIONS(ZARP_LIBRARY_POINTER)
+  static void Fill(SharedLibrary& library, Libblkid& table) { ZARP_LIBBLKID_FUNCTIONS(ZARP_LIBRARY_LOOKUP) }
 };
 
 const Libmount& Mnt() {
@@ -133,7 +152,73 @@ int SkipBadLine(libmnt_table*, const char*, int) { return 1; }
 // The kinds of drive whose disk a user takes out and puts in.
 bool RemovableKind(DriveKind k) { return k == DriveKind::Floppy || k == DriveKind::Removable || k == DriveKind::CdRom; }
 
+// Whether the volume mounted at `mountPoint` holds the piece as a plain file
+// in the job's directory. Only looked at, never opened.
+bool HoldsPiece(const std::string& mountPoint, const std::vector<std::string>& directory, const PieceOnDisk& piece) {
+  std::string path = mountPoint;
+  for (const std::string& part : directory) path += "/" + part;
+  path += "/" + piece.name;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  return size >= piece.minBytes && size <= piece.maxBytes;
+}
+
+bool HoldsAnyPiece(const std::string& mountPoint, const NextDisk& next) {
+  return std::any_of(next.alreadyWritten.begin(), next.alreadyWritten.end(),
+                     [&](const PieceOnDisk& p) { return HoldsPiece(mountPoint, next.directory, p); });
+}
+
+// One line of the mount table, as the rules below need it.
+struct TableLine {
+  int id = 0;
+  int parent = 0;
+  std::string target;
+  std::string root;  // the directory of its file system that is mounted there
+  dev_t devno = 0;
+};
+
+// Whether `dir` is `path` or one of the directories above it.
+bool AtOrAbove(const std::string& dir, const std::string& path) { return dir == "/" || AtOrUnder(path, dir); }
+
+// Whether a later line of the table hides line `i`: a mount at its mount
+// point or above it that is not one of the mounts it sits on.
+bool Hidden(const std::vector<TableLine>& lines, size_t i, const std::map<int, size_t>& byId) {
+  std::set<int> below;
+  int at = lines[i].parent;
+  for (size_t steps = 0; steps < lines.size() && below.insert(at).second; ++steps) {
+    const auto it = byId.find(at);
+    if (it == byId.end()) break;
+    at = lines[it->second].parent;
+  }
+  for (size_t j = i + 1; j < lines.size(); ++j) {
+    if (lines[j].target == "/" || below.count(lines[j].id) != 0) continue;
+    if (AtOrAbove(lines[j].target, lines[i].target)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::string LabelOnDisk(const std::string& device) {
+  const LoadedTable<Libblkid>& l = LoadOnce<Libblkid>(ZARP_LIBBLKID_SONAME);
+  // Without it the label comes from udev's link or the folder's name.
+  if (!l.problem.empty()) return {};
+  const Libblkid& b = l.table;
+  // Opened for reading for the moment of the probe; nothing is kept open.
+  blkid_probe probe = b.blkid_new_probe_from_filename(device.c_str());
+  if (!probe) return {};
+  std::string label;
+  b.blkid_probe_enable_superblocks(probe, 1);
+  b.blkid_probe_set_superblocks_flags(probe, BLKID_SUBLKS_LABEL);
+  if (b.blkid_do_safeprobe(probe) == 0) {
+    const char* value = nullptr;
+    size_t length = 0;
+    if (b.blkid_probe_lookup_value(probe, "LABEL", &value, &length) == 0 && value) label = value;
+  }
+  b.blkid_free_probe(probe);
+  return label;
+}
 
 std::optional<std::string> ReadProcMountInfo() {
   std::ifstream in("/proc/self/mountinfo");
@@ -163,6 +248,10 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
     if (!dev) return facts;
     const std::string device = dev;
     ::free(dev);
+    // The disk's own label first: udev makes no link where it does not run
+    // or the device is not its own (a disk mounted by hand, an image).
+    facts.label = LabelOnDisk(device);
+    if (!facts.label.empty()) return facts;
     const std::string byLabel = "/dev/disk/by-label";
     if (DIR* d = ::opendir(byLabel.c_str())) {
       while (const dirent* e = ::readdir(d)) {
@@ -219,41 +308,56 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
   mnt.mnt_table_set_parser_errcb(table.get(), SkipBadLine);
   if (mnt.mnt_table_parse_stream(table.get(), stream.get(), "mountinfo") != 0) return std::nullopt;
 
-  // The later of two mounts at one point hides the earlier.
-  std::map<std::string, Mounted> byPoint;
+  // The lines in the table's order, which is the order of mounting.
+  std::vector<TableLine> lines;
+  std::vector<libmnt_fs*> entries;
+  std::map<int, size_t> byId;
   libmnt_fs* fs = nullptr;
   while (mnt.mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
-    const char* targetC = mnt.mnt_fs_get_target(fs);
-    if (!targetC) continue;
-    const std::string mp = targetC;
+    if (!mnt.mnt_fs_get_target(fs)) continue;
+    TableLine line;
+    line.id = mnt.mnt_fs_get_id(fs);
+    line.parent = mnt.mnt_fs_get_parent_id(fs);
+    line.target = mnt.mnt_fs_get_target(fs);
+    line.root = mnt.mnt_fs_get_root(fs) ? mnt.mnt_fs_get_root(fs) : "/";
+    line.devno = mnt.mnt_fs_get_devno(fs);
+    byId[line.id] = lines.size();
+    lines.push_back(line);
+    entries.push_back(fs);
+  }
+
+  std::vector<Mounted> out;
+  // One letter per volume: the same directory of one file system mounted at
+  // another point again (a bind mount, the device mounted twice).
+  std::set<std::pair<dev_t, std::string>> volumes;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    fs = entries[i];
+    const std::string& mp = lines[i].target;
     const std::string type = mnt.mnt_fs_get_fstype(fs) ? mnt.mnt_fs_get_fstype(fs) : "";
     const std::string source = mnt.mnt_fs_get_source(fs) ? mnt.mnt_fs_get_source(fs) : "";
-    const bool readOnly =
-        HasOption(mnt.mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt.mnt_fs_get_fs_options(fs), "ro");
-    const dev_t devno = mnt.mnt_fs_get_devno(fs);
+    const bool readOnly = HasOption(mnt.mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt.mnt_fs_get_fs_options(fs), "ro");
+    const dev_t devno = lines[i].devno;
     const unsigned maj = major(devno);
     const unsigned min = minor(devno);
     if (mp == "/") {
       root.readOnly = readOnly;
       // Named in the drive lists like every other volume.
       root.label = probe_ ? probe_(source, maj, min).label : std::string();
-      byPoint.erase(mp);
       continue;
     }
     const bool ram = type == "tmpfs" || type == "ramfs" || maj == kRamDiskMajor;
     const bool block = source.rfind("/dev/", 0) == 0 || maj != 0;
     const bool remote = mnt.mnt_fs_is_netfs(fs) != 0;
     const bool media = MediaLocation(mp);
-    bool lettered =
-        !SystemLocation(mp) && !mnt.mnt_fs_is_swaparea(fs) &&
-        ((block && !mnt.mnt_fs_is_pseudofs(fs)) || remote || (media && (ram || !mnt.mnt_fs_is_pseudofs(fs))));
+    bool lettered = !SystemLocation(mp) && !mnt.mnt_fs_is_swaparea(fs) &&
+                    ((block && !mnt.mnt_fs_is_pseudofs(fs)) || remote || (media && (ram || !mnt.mnt_fs_is_pseudofs(fs))));
+    // A mount that a later one hides is out of reach: no letter may lead
+    // into the directory over it.
+    if (lettered && Hidden(lines, i, byId)) lettered = false;
     // Not asked of a remote mount: a stat there can hang while its server is away.
     if (lettered && !remote && MountedOverFile(mp)) lettered = false;
-    if (!lettered) {
-      // A system mount over a lettered one hides it as well.
-      byPoint.erase(mp);
-      continue;
-    }
+    if (lettered && !volumes.insert({devno, lines[i].root}).second) lettered = false;
+    if (!lettered) continue;
 
     Mounted m;
     m.key = mp + '\n' + std::to_string(maj) + ':' + std::to_string(min);
@@ -275,15 +379,13 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     } else {
       v.kind = DriveKind::Fixed;
     }
-    byPoint[mp] = std::move(m);
+    out.push_back(std::move(m));  // in the table's order
   }
-  std::vector<Mounted> out;
-  for (auto& [mp, m] : byPoint) out.push_back(std::move(m));  // in the order of mount points
   return out;
 }
 
-char MountVolumeTable::FreeLetter(DriveKind kind) const {
-  auto free = [this](char c) { return c != 'C' && held_.find(c) == held_.end(); };
+char MountVolumeTable::FreeLetter(DriveKind kind, char reserved) const {
+  auto free = [&](char c) { return c != 'C' && c != reserved && held_.find(c) == held_.end(); };
   if (kind == DriveKind::Floppy) {
     for (char c : {'A', 'B'}) {
       if (free(c)) return c;
@@ -295,7 +397,7 @@ char MountVolumeTable::FreeLetter(DriveKind kind) const {
   return 0;
 }
 
-char MountVolumeTable::LetterOfSameDrive(const Mounted& m) const {
+char MountVolumeTable::LetterOfSameDrive(const Mounted& m, char reserved) const {
   auto device = [](const Mounted& x) { return x.key.substr(x.key.rfind('\n') + 1); };
   auto lastOf = [this](char letter) -> const Mounted* {
     const auto it = lastHeld_.find(letter);
@@ -303,16 +405,56 @@ char MountVolumeTable::LetterOfSameDrive(const Mounted& m) const {
   };
   for (char letter : vacant_) {
     const Mounted* last = lastOf(letter);
-    if (last && last->volume.mountPoint == m.volume.mountPoint) return letter;
+    if (letter != reserved && last && last->volume.mountPoint == m.volume.mountPoint) return letter;
   }
   // Numbers of the kernel's anonymous devices (major 0) are handed out again
   // to unrelated mounts; only a real device stands for a drive.
   if (device(m).rfind("0:", 0) == 0) return 0;
   for (char letter : vacant_) {
     const Mounted* last = lastOf(letter);
-    if (last && device(*last) == device(m)) return letter;
+    if (letter != reserved && last && device(*last) == device(m)) return letter;
   }
   return 0;
+}
+
+const MountVolumeTable::Mounted* MountVolumeTable::TakerOfAwaitedLetter(const std::vector<const Mounted*>& arrived,
+                                                                        const std::vector<Mounted>& mounts,
+                                                                        const NextDisk& next) {
+  const char x = next.letter;
+  auto removable = [](const Mounted* m) { return RemovableKind(m->volume.kind); };
+  // A paste: the disk that holds the next piece, in whatever order it came.
+  if (next.holding) {
+    for (const Mounted* m : arrived) {
+      if (!removable(m) || !HoldsPiece(m->volume.mountPoint, next.directory, *next.holding)) continue;
+      const auto held = held_.find(x);
+      if (held == held_.end()) return m;
+      // Taken by a disk the job cannot go on with: it gives the letter back.
+      const auto holder =
+          std::find_if(mounts.begin(), mounts.end(), [&](const Mounted& h) { return h.key == held->second; });
+      if (holder == mounts.end() || !RemovableKind(holder->volume.kind) ||
+          HoldsPiece(holder->volume.mountPoint, next.directory, *next.holding)) {
+        return nullptr;
+      }
+      held_.erase(held);
+      return m;
+    }
+  }
+  if (held_.count(x) != 0) return nullptr;
+  // A cut's disk from earlier in the job is no blank disk, wherever it is
+  // mounted again.
+  std::vector<const Mounted*> blank;
+  for (const Mounted* m : arrived) {
+    if (removable(m) && !HoldsAnyPiece(m->volume.mountPoint, next)) blank.push_back(m);
+  }
+  // The drive's own next disk first, at the last one's mount point; then the
+  // first disk to arrive.
+  const auto last = lastHeld_.find(x);
+  if (last != lastHeld_.end()) {
+    for (const Mounted* m : blank) {
+      if (m->volume.mountPoint == last->second.volume.mountPoint) return m;
+    }
+  }
+  return blank.empty() ? nullptr : blank.front();
 }
 
 MountVolumeTable& MachineVolumeTable() {
@@ -323,6 +465,12 @@ MountVolumeTable& MachineVolumeTable() {
 void MountVolumeTable::AwaitDisk(char letter) {
   std::lock_guard lock(mutex_);
   awaited_ = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  next_ = nullptr;
+}
+
+void MountVolumeTable::AwaitDisk(NextDiskSource next) {
+  std::lock_guard lock(mutex_);
+  next_ = std::move(next);
 }
 
 std::vector<Volume> MountVolumeTable::Snapshot() {
@@ -354,28 +502,59 @@ std::vector<Volume> MountVolumeTable::Snapshot() {
   }
   std::map<std::string, char> letterOf;
   for (const auto& [letter, key] : held_) letterOf[key] = letter;
+  std::vector<const Mounted*> arrived;  // in the table's order
+  for (const Mounted& m : *mounts) {
+    if (letterOf.count(m.key) == 0) arrived.push_back(&m);
+  }
+
+  NextDisk next;
+  if (next_) next = next_();
+  next.letter = awaited_;
+  const char reserved = awaited_ != 0 && awaited_ != 'C' ? awaited_ : 0;
+  auto take = [&](const Mounted& m, char letter) {
+    held_[letter] = m.key;
+    lastHeld_[letter] = m;
+    vacant_.erase(letter);
+    letterOf[m.key] = letter;
+  };
+  if (reserved != 0 && !arrived.empty()) {
+    const size_t before = held_.size();
+    const Mounted* taker = TakerOfAwaitedLetter(arrived, *mounts, next);
+    if (held_.size() < before) {
+      // The volume that gave the letter back is placed anew below.
+      letterOf.clear();
+      for (const auto& [letter, key] : held_) letterOf[key] = letter;
+      for (const Mounted& m : *mounts) {
+        if (letterOf.count(m.key) == 0 && std::find(arrived.begin(), arrived.end(), &m) == arrived.end()) {
+          arrived.push_back(&m);
+        }
+      }
+    }
+    if (taker) take(*taker, reserved);
+  }
+
+  // The rest in the order of their mount points, so that two programs
+  // started on one table give the same letters.
+  std::sort(arrived.begin(), arrived.end(),
+            [](const Mounted* a, const Mounted* b) { return a->volume.mountPoint < b->volume.mountPoint; });
+  for (const Mounted* m : arrived) {
+    if (letterOf.count(m->key) != 0) continue;
+    // A disk swapped in its drive takes the drive's letter again, also when
+    // a lower letter is vacant: the job goes on asking for that letter. The
+    // letter a job waits on goes only to the disk it wants.
+    char letter = LetterOfSameDrive(*m, reserved);
+    if (letter == 0) letter = FreeLetter(m->volume.kind, reserved);
+    if (letter == 0) continue;  // more volumes than letters
+    take(*m, letter);
+  }
 
   std::vector<Volume> out{root};
   for (const Mounted& m : *mounts) {
-    char letter = 0;
-    if (auto it = letterOf.find(m.key); it != letterOf.end()) {
-      letter = it->second;
-    } else {
-      // A disk swapped in its drive takes the drive's letter again, also when
-      // a lower letter is vacant: the job goes on asking for that letter.
-      // The drive a job waits on comes first: a new stick may get the device
-      // or the mount point another drive's disk last had.
-      if (awaited_ != 0 && vacant_.count(awaited_) != 0 && RemovableKind(m.volume.kind)) letter = awaited_;
-      if (letter == 0) letter = LetterOfSameDrive(m);
-      if (letter == 0) letter = FreeLetter(m.volume.kind);
-      if (letter == 0) continue;  // more volumes than letters
-      held_[letter] = m.key;
-      lastHeld_[letter] = m;
-      vacant_.erase(letter);
-    }
+    const auto it = letterOf.find(m.key);
+    if (it == letterOf.end()) continue;
     Volume v = m.volume;
-    v.letter = letter;
-    lastKind_[letter] = v.kind;
+    v.letter = it->second;
+    lastKind_[v.letter] = v.kind;
     out.push_back(v);
   }
   for (char letter : vacant_) {

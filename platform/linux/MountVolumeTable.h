@@ -4,7 +4,10 @@
 // mounted; when it goes away the letter stays listed as not ready until a new
 // volume takes it, so a disk swapped for the next one gets the same letter:
 // one mounted in the same place or from the same device, and, while a job
-// waits for the next disk of that letter, any removable disk.
+// waits for the next disk of that letter, the removable disk the job wants
+// (a paste's next piece on it, or a cut's blank disk), whatever else arrives.
+// A mount hidden by a later one gets no letter, and a volume mounted twice
+// gets one, at its first mount point.
 #pragma once
 
 #include <functional>
@@ -14,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "platform/RemovableMedia.h"
 #include "platform/VolumeTable.h"
 
 namespace zarp::platform {
@@ -48,6 +52,11 @@ class MountVolumeTable : public VolumeTable {
   // vacant, the first removable disk that appears takes it, whoever mounted
   // it.
   void AwaitDisk(char letter);
+  // The same, with what the job wants of that disk, asked at each reading: a
+  // removable disk that arrives holding a paste's next piece takes the letter
+  // even from one that took it without holding the piece; a disk that holds
+  // pieces a cut wrote earlier never takes it.
+  void AwaitDisk(NextDiskSource next);
 
  private:
   struct Mounted {
@@ -55,10 +64,16 @@ class MountVolumeTable : public VolumeTable {
     Volume volume;
   };
   std::optional<std::vector<Mounted>> ReadMounts(Volume& root);
-  char FreeLetter(DriveKind kind) const;
-  // A vacant letter whose last volume sat in the same drive as `m`: at the
-  // same mount point, or on the same device; 0 when there is none.
-  char LetterOfSameDrive(const Mounted& m) const;
+  // A letter not held by any volume; never `reserved`.
+  char FreeLetter(DriveKind kind, char reserved) const;
+  // A vacant letter other than `reserved` whose last volume sat in the same
+  // drive as `m`: at the same mount point, or on the same device; 0 when
+  // there is none.
+  char LetterOfSameDrive(const Mounted& m, char reserved) const;
+  // Which of the volumes new at this reading takes the letter the job waits
+  // for; the one holding it may have to give it back. Nothing when none.
+  const Mounted* TakerOfAwaitedLetter(const std::vector<const Mounted*>& arrived, const std::vector<Mounted>& mounts,
+                                      const NextDisk& next);
 
   MountInfoSource source_;
   DeviceProbe probe_;
@@ -72,6 +87,7 @@ class MountVolumeTable : public VolumeTable {
   std::map<char, Mounted> lastHeld_;    // the volume a letter last stood for
   std::vector<Volume> last_;
   char awaited_ = 0;
+  NextDiskSource next_;
 };
 
 // The table of this machine's mount table, made on first use.
@@ -82,8 +98,12 @@ MountVolumeTable& MachineVolumeTable();
 std::function<bool()> WatchMountTable();
 // The text of /proc/self/mountinfo.
 std::optional<std::string> ReadProcMountInfo();
-// Label from /dev/disk/by-label, removable flag from /sys/dev/block; an image
-// attached to a loop device counts as removable.
+// Label read from the disk itself (libblkid), else from /dev/disk/by-label;
+// removable flag from /sys/dev/block; an image attached to a loop device
+// counts as removable.
 DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned minor);
+// The label of the file system on a device or in an image file, as its
+// superblock holds it; empty when it has none or cannot be read.
+std::string LabelOnDisk(const std::string& device);
 
 }  // namespace zarp::platform

@@ -164,6 +164,13 @@ bool ReadDrive(sd_bus_message* m, DriveFacts& d) {
   });
 }
 
+// The service's refusals by its policy: the caller may not (or not without
+// a password, which is never asked for), or the bus does not let it ask.
+bool NotAuthorised(const std::string& errorName) {
+  return errorName.rfind("org.freedesktop.UDisks2.Error.NotAuthorized", 0) == 0 ||
+         errorName == "org.freedesktop.DBus.Error.AccessDenied";
+}
+
 class UDisksService : public DiskService {
  public:
   explicit UDisksService(sd_bus* bus) : bus_(bus) {}
@@ -224,7 +231,12 @@ class UDisksService : public DiskService {
   }
 
   bool Unmount(const std::string& block) override { return Act(block, kFilesystem, "Unmount"); }
-  bool Mount(const std::string& block) override { return Act(block, kFilesystem, "Mount"); }
+  MountResult Mount(const std::string& block) override {
+    Message reply;
+    std::string error;
+    if (Call(block, kFilesystem, "Mount", true, kCallTimeout, reply, &error)) return MountResult::Mounted;
+    return NotAuthorised(error) ? MountResult::NotAuthorised : MountResult::Failed;
+  }
   bool Eject(const std::string& drive) override { return Act(drive, kDrive, "Eject"); }
   bool PowerOff(const std::string& drive) override { return Act(drive, kDrive, "PowerOff"); }
 
@@ -280,7 +292,7 @@ class UDisksService : public DiskService {
   // A method of the service; with `options` its one argument is the a{sv}
   // that forbids it to ask the user anything.
   bool Call(const std::string& object, const char* iface, const char* member, bool options, std::uint64_t timeout,
-            Message& reply) {
+            Message& reply, std::string* errorName = nullptr) {
     sd_bus_message* call = nullptr;
     if (Sd().sd_bus_message_new_method_call(bus_, &call, kService, object.c_str(), iface, member) < 0) return false;
     Message owned(call);
@@ -289,6 +301,7 @@ class UDisksService : public DiskService {
     sd_bus_message* answer = nullptr;
     const int r = Sd().sd_bus_call(bus_, call, timeout, error.get(), &answer);
     reply.reset(answer);
+    if (r < 0 && errorName && error.get()->name) *errorName = error.get()->name;
     return r >= 0;
   }
 

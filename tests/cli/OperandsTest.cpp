@@ -29,5 +29,48 @@ TEST(Operands, ALinkIntoAnotherDriveTakesThatDrivesLetter) {
   EXPECT_EQ(DrivePathOfOperand(c.string(), false), "C:\\");
 }
 
+// An operand with a letter is a path on that drive as written: either case,
+// either separator, dots resolved; a native path is none, whatever it holds.
+TEST(Operands, ALetterAndAColonMakeADrivePath) {
+  struct Case {
+    const char* operand;
+    bool lettered;
+    const char* drivePath;
+  };
+  const Case cases[] = {
+      {"D:\\REPORT.1",           true,  "D:\\REPORT.1"},
+      {"d:/set/report.1",         true,  "D:\\set\\report.1"},
+      {"E:\\",                   true,  "E:\\"},
+      {"e:",                      true,  "E:\\"},
+      {"D:SET\\..\\..\\X",        true,  "D:\\X"},
+      {"D:\\SET\\.\\X/",          true,  "D:\\SET\\X"},
+      {"/media/u/D:X",            false, ""},
+      {"./D:X",                   false, ""},
+      {"DD:X",                    false, ""},
+      {"1:X",                     false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operand);
+    EXPECT_EQ(LetteredOperand(c.operand), c.lettered);
+    if (c.lettered) {
+      EXPECT_EQ(LetteredDrivePath(c.operand), c.drivePath);
+    }
+  }
+}
+
+TEST(Operands, ADriveIsThereWithOrWithoutADisk) {
+  test::TestVolumes vols;
+  vols.AddDrive('D');
+  vols.AddDrive('E').ready = false;
+  vols.MakeDir("D:\\SET");
+  EXPECT_TRUE(DriveExists('d'));
+  EXPECT_TRUE(DriveExists('E')) << "a drive without a disk is still a drive";
+  EXPECT_FALSE(DriveExists('Q'));
+  EXPECT_TRUE(OperandExists("d:/SET"));
+  EXPECT_FALSE(OperandExists("D:\\NOWHERE"));
+  EXPECT_FALSE(OperandExists("E:\\")) << "no disk, nothing there";
+  EXPECT_TRUE(OperandExists(vols.Root('D')));
+}
+
 }  // namespace
 }  // namespace zarp::cli

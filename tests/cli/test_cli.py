@@ -667,6 +667,48 @@ class DrivesTest(CliTest):
             if cells[3] == "yes":
                 self.assertRegex(cells[0], r"^[A-Z]: \[.+\]$")
 
+    def drives(self):
+        """The letters and mount points `drives` lists, ready ones only."""
+        lines = self.run_cli("drives").stdout.decode().splitlines()
+        start = lines[0].index("Mount point")
+        end = lines[0].index("Kind")
+        return {line[0]: line[start:end].strip() for line in lines[1:] if line.rstrip().endswith("yes")}
+
+    def lettered(self, native):
+        """`native` written with the letter of the drive that holds it."""
+        native = os.path.realpath(native)
+        letter, root = max(((l, r) for l, r in self.drives().items()
+                            if native == r or native.startswith(r.rstrip("/") + "/")), key=lambda e: len(e[1]))
+        return letter, native[len(root.rstrip("/")):].lstrip("/").split("/")
+
+    def test_operands_with_a_drive_letter(self):
+        data = pattern(3 * 1450000)
+        self.source("REPORT.TXT", data)
+        letter, parts = self.lettered(self.dir)
+        # Either case, either separator, dots taken away.
+        src = letter + ":\\" + "\\".join(parts + ["..", parts[-1], "REPORT.TXT"])
+        out = letter.lower() + ":/" + "/".join(parts + ["out"])
+        self.assert_exit(self.run_cli("cut", src, out, "--no-prompt"), EXIT_DONE)
+        self.assert_set(data, "REPORT", 1450000, WINDOWS_HEADER + len("REPORT.TXT"))
+        start = letter + ":" + "/".join(parts + ["out", "REPORT.1"])
+        back = letter + ":\\" + "\\".join(parts + ["back"]) + "\\"
+        self.assert_exit(self.run_cli("paste", start, back, "--no-prompt"), EXIT_DONE)
+        self.assertEqual(read(os.path.join(self.back, "REPORT.TXT")), data)
+
+        # A letter no drive has is named; a missing directory on a drive that
+        # is there is told as for a native path.
+        absent = next(c for c in "QRSTUVWXYZ" if c not in self.drives())
+        for args, message in [
+            (["cut", absent + ":\\REPORT.TXT", out], f"Error: There is no drive {absent}:.\n"),
+            (["paste", src, absent.lower() + ":"], f"Error: There is no drive {absent}:.\n"),
+            (["cut", src, letter + ":/" + "/".join(parts + ["nowhere"])],
+             f'Error: The target directory "{letter}:/{"/".join(parts + ["nowhere"])}" does not exist.\n'),
+        ]:
+            with self.subTest(args=args):
+                result = self.run_cli(*args, "--no-prompt")
+                self.assert_exit(result, EXIT_FAILED)
+                self.assertEqual(result.stderr.decode(), message)
+
 
 class StartupTest(CliTest):
     """The mount-table library is loaded when drives are first listed and the

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QtTest>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -129,6 +130,85 @@ TEST_F(DesktopWindows, AThreeDiskSetIsCutAndPastedWithTheDisksChangedAsThePrompt
   }
   EXPECT_TRUE(itest::ReadNative(work->Path() + "/OUT/REPORT.TXT") == source) << "the joined file differs";
   // The file list has read the last disk again; the user takes it out.
+  ASSERT_NE(disk3.MountPoint(), "");
+  disk3.Unmount();
+  disk3.Pull();
+}
+
+// A paste through the windows waits for disk 2; the desktop mounts an
+// unrelated stick, which takes the vacant letter, and then disk 2 comes and
+// the waiting dialog mounts it: disk 2 takes the letter back, the drive box
+// shows it, and Ready goes on with it.
+TEST_F(DesktopWindows, APasteFindsDisk2AfterTheDesktopMountedAStick) {
+  Disk disk1("DISK1", kDiskBytes), disk2("DISK2", kDiskBytes), disk3("DISK3", kDiskBytes);
+  Disk stick("STICK", kDiskBytes);
+  disk1.PlugIn();
+  disk1.MountAsDesktop();
+  if (HasFatalFailure()) return;
+  MakeWindows();
+  if (HasFatalFailure()) return;
+  const char x = LetterOf(disk1.MountPoint());
+  const char workLetter = LetterOf(work->Path());
+  ASSERT_NE(x, 0);
+  QTest::mouseClick(w().CutButton, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().SourceDriveBox, workLetter));
+  // The drive remembers the folder an earlier test left it in.
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(workLetter)));
+  ASSERT_TRUE(OpenFolder(w().SourceDirectoryList, QString::fromStdString(platform::DriveRoot(lower))));
+  ASSERT_TRUE(SelectFile(w().SourceFileList, "REPORT.TXT"));
+  QTest::mouseClick(w().Size1440Button, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
+  {
+    DiskRobot robot({nullptr, nullptr, [&] { ChangeDisk(disk1, disk2); }, [&] { ChangeDisk(disk2, disk3); }});
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
+    ASSERT_TRUE(robot.closed);
+  }
+  disk3.Unmount();
+  disk3.Pull();
+
+  disk1.PlugIn();
+  disk1.MountAsDesktop();
+  if (HasFatalFailure()) return;
+  const char y = LetterOf(disk1.MountPoint());
+  ASSERT_NE(y, 0);
+  const QString Y(QChar::fromLatin1(y));
+  ASSERT_TRUE(ChoosePaste(w(), workLetter, "OUT", y, "REPORT.1"));
+  QStringList shown;
+  auto box = [&] {
+    ui::DriveComboBox* b = w().SourceDriveBox;
+    return b->itemText(b->findData(QVariant(int(std::tolower(static_cast<unsigned char>(y))))));
+  };
+  {
+    DiskRobot robot({
+        nullptr,  // "&Proceed" reads piece 1
+        [&] {
+          EXPECT_EQ(disk1.MountPoint(), "") << "disk 1 was not unmounted before the prompt";
+          disk1.Pull();
+          stick.PlugIn();
+          stick.MountAsDesktop();
+          QTest::qWait(700);
+          shown << box();
+          disk2.PlugIn();
+          ASSERT_TRUE(WaitFor([&] { return !disk2.MountPoint().empty(); }, [] { QTest::qWait(20); }));
+          QTest::qWait(700);
+          shown << box();
+        },
+        [&] {
+          stick.Unmount();
+          stick.Pull();
+          ChangeDisk(disk2, disk3);
+        },
+    });
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
+    EXPECT_TRUE(robot.closed);
+    EXPECT_EQ(robot.prompts, QStringList({"The file was cut in 3 single files.",
+                                          "Please insert disk 2 in drive " + Y + ": .",
+                                          "Please insert disk 3 in drive " + Y + ": ."}));
+    EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
+  }
+  const QString y0 = Y.toLower();
+  EXPECT_EQ(shown, QStringList({y0 + ": [STICK]", y0 + ": [DISK2]"}));
+  EXPECT_TRUE(itest::ReadNative(work->Path() + "/OUT/REPORT.TXT") == source) << "the joined file differs";
   ASSERT_NE(disk3.MountPoint(), "");
   disk3.Unmount();
   disk3.Pull();

@@ -186,13 +186,13 @@ std::string MountBase::Dir(const std::string& name) {
   return d;
 }
 
-DiskImage MakeExt2Image(const std::string& file, std::uint64_t bytes) {
+DiskImage MakeExt2Image(const std::string& file, std::uint64_t bytes, const std::string& label) {
   {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot create image " + file);
   }
   fs::resize_file(file, bytes);
-  const Ran mkfs = Run({FindMkfs(), "-q", "-F", "-b", "1024", "-L", "ZARPDISK", file});
+  const Ran mkfs = Run({FindMkfs(), "-q", "-F", "-b", "1024", "-L", label, file});
   if (mkfs.status != 0) {
     throw std::runtime_error("mkfs.ext2 failed with status " + std::to_string(mkfs.status) + " for " + file + ": " +
                              mkfs.output);
@@ -235,6 +235,15 @@ Mount Mount::Ext2(const DiskImage& image, const std::string& point, bool readOnl
   // The mount holds the device now; without it the device detaches here.
   ::close(dev);
   if (rc != 0) throw std::runtime_error(Errno("mount " + device + " at " + point, e));
+  Mount m;
+  m.point_ = point;
+  return m;
+}
+
+Mount Mount::Bind(const std::string& from, const std::string& point) {
+  if (::mount(from.c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    throw std::runtime_error(Errno("bind " + from + " at " + point, errno));
+  }
   Mount m;
   m.point_ = point;
   return m;

@@ -47,7 +47,7 @@ class MountBase {
 struct DiskImage {
   std::string file;
 };
-DiskImage MakeExt2Image(const std::string& file, std::uint64_t bytes);
+DiskImage MakeExt2Image(const std::string& file, std::uint64_t bytes, const std::string& label = "ZARPDISK");
 
 // One mounted volume at a mount point; unmounted by the destructor.
 class Mount {
@@ -61,6 +61,8 @@ class Mount {
 
   static Mount Tmpfs(const std::string& point, std::uint64_t bytes);
   static Mount Ext2(const DiskImage& image, const std::string& point, bool readOnly = false);
+  // The directory `from` mounted again at `point` (a bind mount).
+  static Mount Bind(const std::string& from, const std::string& point);
 
   void Remount(bool readOnly);
   // Unmounts now; the mount point stays, empty. A busy volume fails the test.

@@ -16,10 +16,15 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <sstream>
 
 #include "platform/DrivePath.h"
 #include "platform/Platform.h"
+#include "platform/VolumeTable.h"
+#include "platform/linux/MountVolumeTable.h"
+#include "tests/integration/Companion.h"
 #include "tests/integration/DiskRobot.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
@@ -193,6 +198,162 @@ TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
                                 "There is not enough space on the target drive."}));
   EXPECT_TRUE(ListNative(smallDir).empty());
   small.Unmount();
+}
+
+// What a drive box shows for `letter`: its text and, as a tip, its mount point.
+QString Shown(ui::DriveComboBox* box, char letter) {
+  const int i = box->findData(QVariant(int(std::tolower(static_cast<unsigned char>(letter)))));
+  return i < 0 ? QString() : box->itemText(i) + " " + box->itemData(i, Qt::ToolTipRole).toString();
+}
+
+// A paste through the windows waits for disk 2; an unrelated stick arrives
+// and is seen before disk 2 comes, mounted elsewhere: disk 2 takes the
+// letter, the source drive box shows it, and Ready goes on with it.
+TEST_F(WindowsOnRealDisks, APasteFindsDisk2AfterAStickTookItsLetter) {
+  MakeDisksAndSource();
+  CutOntoTheDisks();
+  if (HasFatalFailure()) return;
+  std::filesystem::create_directory(workDir + "/OUT");
+  const DiskImage stickImage = MakeExt2Image(base->Path() + "/stick.img", kDiskBytes, "STICK");
+  const std::string stickAt = base->Dir("a-stick");
+  const std::string disk2At = base->Dir("z-disk2");
+  Insert(disks[0]);
+  const char x = LetterOf(drive);
+  ASSERT_NE(x, 0);
+  const QString X(QChar::fromLatin1(x));
+  MakeWindows();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ChoosePaste(w(), workLetter, "OUT", x, "REPORT.1"));
+  Mount stick, disk2;
+  QStringList shown;
+  {
+    DiskRobot robot({
+        nullptr,  // "&Proceed" reads piece 1
+        [&] {
+          Pull();
+          stick = Mount::Ext2(stickImage, stickAt);
+          QTest::qWait(700);
+          shown << Shown(w().SourceDriveBox, x);
+          disk2 = Mount::Ext2(disks[1], disk2At);
+          QTest::qWait(700);
+          shown << Shown(w().SourceDriveBox, x);
+        },
+        [&] {
+          stick.Unmount();
+          disk2.Unmount();
+          Insert(disks[2]);
+        },
+    });
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
+    EXPECT_TRUE(robot.closed);
+    EXPECT_EQ(robot.prompts, QStringList({"The file was cut in 3 single files.",
+                                          "Please insert disk 2 in drive " + X + ": .",
+                                          "Please insert disk 3 in drive " + X + ": ."}));
+    EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
+  }
+  const QString x0 = X.toLower();
+  EXPECT_EQ(shown, QStringList({x0 + ": [STICK] " + QString::fromStdString(stickAt),
+                                x0 + ": [ZARPDISK] " + QString::fromStdString(disk2At)}));
+  Pull();
+  EXPECT_TRUE(ReadNative(workDir + "/OUT/REPORT.TXT") == source) << "the joined file differs from the source";
+}
+
+// A cut waits for disk 2 and an unrelated stick takes the vacant letter:
+// the target drive box names it before the user clicks Ready.
+TEST_F(WindowsOnRealDisks, ACutShowsWhichDiskItsLetterWentTo) {
+  MakeDisksAndSource();
+  const DiskImage stickImage = MakeExt2Image(base->Path() + "/stick.img", kDiskBytes, "STICK");
+  const std::string stickAt = base->Dir("a-stick");
+  Insert(disks[0]);
+  const char x = LetterOf(drive);
+  ASSERT_NE(x, 0);
+  const QString X(QChar::fromLatin1(x));
+  MakeWindows();
+  if (HasFatalFailure()) return;
+  StartCutOfTheSource();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
+  QString shown;
+  {
+    Mount stick;
+    DiskRobot robot({
+        nullptr,  // "&Proceed"
+        nullptr,  // piece 1
+        [&] {
+          Pull();
+          stick = Mount::Ext2(stickImage, stickAt);
+          QTest::qWait(700);
+          shown = Shown(w().TargetDriveBox, x);
+          stick.Unmount();
+          Insert(disks[1]);
+        },
+        [&] { Swap(disks[2], x); },
+    });
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
+    EXPECT_TRUE(robot.closed);
+    EXPECT_TRUE(robot.boxes.isEmpty()) << robot.boxes.join(" | ").toStdString();
+  }
+  EXPECT_EQ(shown, X.toLower() + ": [STICK] " + QString::fromStdString(stickAt));
+  Pull();
+  for (size_t n = 1; n <= 3; ++n) {
+    EXPECT_EQ(FilesOn(disks[n - 1]), std::vector<std::string>{"REPORT." + std::to_string(n)});
+  }
+  EXPECT_TRUE(FilesOn(stickImage).empty());
+}
+
+// The windows and the companion started on one mount table show the same
+// letters and names: one volume mounted twice once, a hidden mount not at all.
+TEST_F(WindowsOnRealDisks, TheWindowsAndTheCompanionStartedOnOneTableShowTheSameLetters) {
+  const DiskImage image = MakeExt2Image(base->Path() + "/a.img", kDiskBytes, "TWICE");
+  const DiskImage hiddenImage = MakeExt2Image(base->Path() + "/h.img", kDiskBytes, "HIDDEN");
+  Mount first = Mount::Ext2(image, base->Dir("m-first"));
+  Mount bound = Mount::Bind(base->Path() + "/m-first", base->Dir("a-bound"));
+  Mount inner = Mount::Ext2(hiddenImage, base->Dir("over/inner"));
+  Mount over = Mount::Tmpfs(base->Path() + "/over", kFloppyBytes);
+  Insert(disks.empty() ? MakeExt2Image(base->Path() + "/d.img", kDiskBytes, "INDRIVE") : disks[0]);
+
+  // The windows as they start: a table of their own, read now.
+  platform::MountVolumeTable table;
+  const std::unique_ptr<platform::Platform> started = platform::MakeNativePlatform(table);
+  platform::ScopedPlatform scope(*started);
+  MakeWindows();
+  if (HasFatalFailure()) return;
+  std::map<char, std::string> windows;
+  ui::DriveComboBox* box = w().TargetDriveBox;
+  for (int i = 0; i < box->count(); ++i) {
+    const std::string point = box->itemData(i, Qt::ToolTipRole).toString().toStdString();
+    if (point.empty()) continue;  // no disk
+    const std::string text = box->itemText(i).toStdString();
+    windows[static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])))] = text.substr(1) + " " + point;
+  }
+
+  Companion drives(ZARP_CLI, {"drives"}, "/");
+  ASSERT_TRUE(drives.Started());
+  ASSERT_EQ(drives.Wait(), 0) << drives.Output();
+  std::map<char, std::string> companion;
+  std::istringstream lines(drives.Output());
+  std::string line;
+  std::getline(lines, line);
+  const size_t pointAt = line.find("Mount point");
+  const size_t kindAt = line.find("Kind");
+  while (std::getline(lines, line)) {
+    if (line.size() < kindAt || line.rfind("yes") != line.size() - 3) continue;
+    auto trim = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
+    companion[line[0]] = trim(line.substr(1, pointAt - 1)) + " " + trim(line.substr(pointAt, kindAt - pointAt));
+  }
+  EXPECT_EQ(windows, companion);
+  std::vector<std::string> points;
+  for (const auto& [letter, shownAs] : windows) points.push_back(shownAs.substr(shownAs.rfind(' ') + 1));
+  auto listed = [&](const std::string& p) { return std::find(points.begin(), points.end(), p) != points.end(); };
+  EXPECT_TRUE(listed(base->Path() + "/m-first"));
+  EXPECT_FALSE(listed(base->Path() + "/a-bound")) << "one volume, one letter";
+  EXPECT_FALSE(listed(base->Path() + "/over/inner")) << "a hidden mount";
+  EXPECT_TRUE(listed(drive));
+  windows_.reset();
+  over.Unmount();
+  inner.Unmount();
+  bound.Unmount();
+  first.Unmount();
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ struct World {
   bool answers = true;       // whether it answers a call
   bool connected = true;     // whether the connection still stands
   bool unmountAnswer = true;
+  MountResult mountAnswer = MountResult::Mounted;
   int connects = 0;
   Log log;
   std::vector<std::string> news;  // file systems that appeared, for the next Process
@@ -52,10 +53,11 @@ class FakeService : public DiskService {
     if (BlockFacts* b = w_.Block(block)) b->mountPoints.clear();
     return true;
   }
-  bool Mount(const std::string& block) override {
+  MountResult Mount(const std::string& block) override {
     w_.log.push_back("Mount " + block);
+    if (w_.mountAnswer != MountResult::Mounted) return w_.mountAnswer;
     if (BlockFacts* b = w_.Block(block)) b->mountPoints = {"/media/u/" + block};
-    return true;
+    return MountResult::Mounted;
   }
   bool Eject(const std::string& drive) override {
     w_.log.push_back("Eject " + drive);
@@ -292,6 +294,48 @@ TEST_F(DesktopMediaTest, ADiskThatArrivesWhileTheJobWaitsIsMountedAfterAMoment) 
   EXPECT_EQ(world.log, (Log{"Watch", "Mount new", "Mount flaky", "Unwatch"}));
   EXPECT_EQ(media().Descriptor(), -1);
   EXPECT_EQ(awaited, (std::vector<char>{'a', 0}));
+}
+
+// A disk the policy keeps out would leave the user waiting in vain: it is
+// told once in the status line, however often it comes again; any other
+// failure to mount is not the user's to mend and says nothing.
+TEST_F(DesktopMediaTest, ADiskTheServiceMayNotMountIsToldOnce) {
+  world.inventory.blocks = {Arriving("kept"), Arriving("broken")};
+  media().BeginWaiting('d');
+  world.mountAnswer = MountResult::NotAuthorised;
+  world.news = {"kept"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(world.log, (Log{"Watch", "Mount kept"}));
+  EXPECT_EQ(media().TakeNotices(), (Log{"Drive D: has a disk that cannot be mounted: not authorised."}));
+  EXPECT_TRUE(media().TakeNotices().empty()) << "each notice is given once";
+
+  world.news = {"kept"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(world.log, (Log{"Watch", "Mount kept", "Mount kept"}));
+  EXPECT_TRUE(media().TakeNotices().empty()) << "the same disk again";
+
+  world.mountAnswer = MountResult::Failed;
+  world.news = {"broken"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(world.log.back(), "Mount broken");
+  EXPECT_TRUE(media().TakeNotices().empty());
+  media().EndWaiting();
+
+  // The next job tells it again.
+  world.mountAnswer = MountResult::NotAuthorised;
+  media().BeginWaiting('E');
+  world.news = {"kept"};
+  media().Poll();
+  Advance(1500);
+  media().Poll();
+  EXPECT_EQ(media().TakeNotices(), (Log{"Drive E: has a disk that cannot be mounted: not authorised."}));
+  media().EndWaiting();
 }
 
 TEST_F(DesktopMediaTest, ALostConnectionIsDroppedAndTriedAgainForTheNextJob) {

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -353,6 +355,241 @@ TEST(MountVolumeTable, LetterOfAVolumeThatWentAwayIsNotReadyAndWritesNothing) {
   EXPECT_FALSE(d->ready);
   EXPECT_TRUE(d->nativeRoot.empty());
   fs::remove_all(dir);
+}
+
+// Disks whose mount points are real directories, so that the table can look
+// at the pieces on them; each is a removable device of its own.
+class DisksOnAJob : public ::testing::Test {
+ protected:
+  DisksOnAJob() : base(fs::temp_directory_path() / ("zarp-letters-" + std::to_string(::getpid()))) {
+    fs::remove_all(base);
+    fs::create_directories(base);
+  }
+  ~DisksOnAJob() override { fs::remove_all(base); }
+
+  // A disk at `folder` (created, with the files named) from device `dev`.
+  Mount Disk(const std::string& folder, const std::string& dev, const std::vector<std::string>& files = {},
+             std::uintmax_t bytes = 10) {
+    const fs::path at = base / folder;
+    fs::create_directories(at / "SET");
+    for (const std::string& f : files) {
+      std::ofstream(at / "SET" / f).close();
+      fs::resize_file(at / "SET" / f, bytes);
+    }
+    const std::string source = "/dev/disk-" + dev;
+    fake.devices[source] = {"", true};
+    return {at.string(), "vfat", source, dev};
+  }
+  std::string At(const std::string& folder) const { return (base / folder).string(); }
+
+  // A paste of REPORT waiting for piece `n` in SET of `letter`.
+  NextDiskSource Paste(unsigned n) {
+    return [n] {
+      NextDisk d;
+      d.directory = {"SET"};
+      d.holding = PieceOnDisk{"REPORT." + std::to_string(n)};
+      return d;
+    };
+  }
+  // A cut of 10-byte pieces waiting for disk `n`.
+  NextDiskSource Cut(unsigned n) {
+    return [n] {
+      NextDisk d;
+      d.directory = {"SET"};
+      for (unsigned k = 1; k < n; ++k) d.alreadyWritten.push_back({"REPORT." + std::to_string(k), 10, 10});
+      return d;
+    };
+  }
+
+  fs::path base;
+  FakeMounts fake;
+};
+
+// A paste waits for disk 2 in the drive of disk 1; an unrelated stick comes
+// before disk 2, at one reading with it, listed first, sorting first, at
+// disk 1's old mount point: disk 2 always ends up with the letter.
+TEST_F(DisksOnAJob, APasteLetterGoesToTheDiskWithTheNextPieceInEveryOrderOfArrivals) {
+  struct Case {
+    const char* label;
+    bool readBetween;      // the table is read between the two arrivals
+    bool stickListedFirst; // the stick's line comes first in the table
+    const char* stickFolder;
+    const char* disk2Folder;
+  };
+  const Case cases[] = {
+      {"stick read first",                       true,  true,  "AAA-STICK", "DISK2"},
+      {"both at one reading, stick listed first",  false, true,  "ZZZ-STICK", "DISK2"},
+      {"both at one reading, stick sorts first",   false, false, "AAA-STICK", "DISK2"},
+      {"disk 2 at disk 1's old mount point",       true,  true,  "AAA-STICK", "DISK1"},
+      {"at one reading, at disk 1's mount point",  false, true,  "AAA-STICK", "DISK1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake.mounts = {Disk("DISK1", "8:17", {"REPORT.1"})};
+    MountVolumeTable table = fake.Table();
+    ASSERT_EQ(Points(table.Snapshot())['D'], At("DISK1"));
+    table.AwaitDisk('D');
+    table.AwaitDisk(Paste(2));
+    // Disk 1 goes out; the letter is vacant.
+    fake.mounts.clear();
+    EXPECT_EQ(Points(table.Snapshot())['D'], "(not ready)");
+    fs::remove_all(base / "DISK1");
+
+    const Mount stick = Disk(c.stickFolder, "8:33");
+    const Mount disk2 = Disk(c.disk2Folder, "8:49", {"REPORT.2"});
+    fake.mounts = {stick};
+    if (c.readBetween) {
+      EXPECT_EQ(Points(table.Snapshot())['D'], At(c.stickFolder)) << "the first removable disk takes the letter";
+    }
+    if (c.stickListedFirst) {
+      fake.mounts.push_back(disk2);
+    } else {
+      fake.mounts.insert(fake.mounts.begin(), disk2);
+    }
+    auto p = Points(table.Snapshot());
+    EXPECT_EQ(p['D'], At(c.disk2Folder));
+    EXPECT_EQ(p['E'], At(c.stickFolder)) << "the stick gave the letter back and takes another";
+
+    // Taking the stick out changes nothing for disk 2.
+    fake.Unmount(At(c.stickFolder));
+    EXPECT_EQ(Points(table.Snapshot())['D'], At(c.disk2Folder));
+    table.AwaitDisk(0);
+    fs::remove_all(base);
+    fs::create_directories(base);
+  }
+}
+
+// The letter stays with a disk that holds the piece; a piece in another
+// directory, a link or a folder under the name is no piece; a fixed disk is
+// never taken from.
+TEST_F(DisksOnAJob, OnlyAPlainFileInTheJobsDirectoryMakesADiskTheNextOne) {
+  fake.mounts = {Disk("DISK1", "8:17", {"REPORT.1"})};
+  MountVolumeTable table = fake.Table();
+  table.Snapshot();
+  table.AwaitDisk('D');
+  table.AwaitDisk(Paste(2));
+  fake.mounts.clear();
+  table.Snapshot();
+
+  Mount stick = Disk("STICK", "8:33");
+  fs::create_directories(base / "STICK" / "OTHER");
+  std::ofstream(base / "STICK" / "OTHER" / "REPORT.2").close();  // not in the job's directory
+  Mount linked = Disk("LINKED", "8:65");
+  fs::create_symlink(base / "STICK" / "OTHER" / "REPORT.2", base / "LINKED" / "SET" / "REPORT.2");
+  Mount folder = Disk("FOLDER", "8:81");
+  fs::create_directories(base / "FOLDER" / "SET" / "REPORT.2");
+  fake.mounts = {stick, linked, folder};
+  auto p = Points(table.Snapshot());
+  EXPECT_EQ(p['D'], At("STICK")) << "the first to arrive, as before";
+
+  // Two disks with the piece: the first listed takes the letter, and keeps
+  // it when the second comes.
+  Mount disk2 = Disk("DISK2", "8:49", {"REPORT.2"});
+  Mount copy = Disk("COPY", "8:97", {"REPORT.2"});
+  fake.mounts.push_back(disk2);
+  EXPECT_EQ(Points(table.Snapshot())['D'], At("DISK2"));
+  fake.mounts.push_back(copy);
+  p = Points(table.Snapshot());
+  EXPECT_EQ(p['D'], At("DISK2"));
+  EXPECT_EQ(std::count_if(p.begin(), p.end(), [&](const auto& e) { return e.second == At("STICK"); }), 1)
+      << "the stick keeps a letter of its own";
+}
+
+// A cut waits for disk 2: the first blank disk to arrive takes the letter,
+// never disk 1 coming back, wherever it is mounted and in whatever order.
+TEST_F(DisksOnAJob, ACutNeverTakesADiskFromEarlierInTheJobAsTheNextBlankOne) {
+  struct Case {
+    const char* label;
+    const char* disk1Again;  // where disk 1 is mounted again
+    bool disk1ListedFirst;
+  };
+  const Case cases[] = {
+      {"at its old mount point, listed first", "DISK1", true},
+      {"at its old mount point, listed last",  "DISK1", false},
+      {"elsewhere, sorting first",             "AAA",   true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fake.mounts = {Disk("DISK1", "8:17")};
+    MountVolumeTable table = fake.Table();
+    ASSERT_EQ(Points(table.Snapshot())['D'], At("DISK1"));
+    table.AwaitDisk('D');
+    table.AwaitDisk(Cut(2));
+    std::ofstream(base / "DISK1" / "SET" / "REPORT.1").close();
+    fs::resize_file(base / "DISK1" / "SET" / "REPORT.1", 10);
+    fake.mounts.clear();
+    table.Snapshot();
+    if (std::string(c.disk1Again) != "DISK1") fs::rename(base / "DISK1", base / c.disk1Again);
+
+    const Mount disk1 = {At(c.disk1Again), "vfat", "/dev/disk-8:17", "8:17"};
+    EXPECT_EQ(Points(table.Snapshot())['D'], "(not ready)");
+    fake.mounts = {disk1};
+    EXPECT_NE(Points(table.Snapshot())['D'], At(c.disk1Again)) << "disk 1 alone";
+    fake.mounts.clear();
+    table.Snapshot();
+
+    const Mount blank = Disk("BLANK", "8:33");
+    // A piece of the same name but another size is no piece of this set.
+    const Mount old = Disk("OLD", "8:49", {"REPORT.1"}, 99);
+    fake.mounts = c.disk1ListedFirst ? std::vector<Mount>{disk1, blank, old} : std::vector<Mount>{old, blank, disk1};
+    const auto p = Points(table.Snapshot());
+    EXPECT_EQ(p.at('D'), c.disk1ListedFirst ? At("BLANK") : At("OLD")) << "the first blank disk listed";
+    table.AwaitDisk(0);
+    fs::remove_all(base);
+    fs::create_directories(base);
+  }
+}
+
+// A mount over a directory above a lettered one hides it: that volume loses
+// its letter and is never shown ready. A volume mounted twice gets one letter,
+// at the first of its mount points in the table; a folder of it mounted
+// elsewhere is a place of its own.
+TEST(MountVolumeTable, HiddenMountsGetNoLetterAndAVolumeMountedTwiceGetsOne) {
+  FakeMounts fake;
+  fake.mounts = {{"/media/u/STICK", "vfat", "/dev/sdb1", "8:17"}, {"/media/u/OTHER", "vfat", "/dev/sdc1", "8:33"}};
+  MountVolumeTable table = fake.Table();
+  using P = std::map<char, std::string>;
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "/media/u/OTHER"}, {'E', "/media/u/STICK"}}));
+  // Something is mounted over /media/u: both sticks are out of reach.
+  fake.mounts.push_back({"/media/u", "tmpfs", "tmpfs", "0:70"});
+  // The mount over them takes the lowest letter they freed.
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "/media/u"}, {'E', "(not ready)"}}));
+  fake.Unmount("/media/u");
+  EXPECT_EQ(Points(table.Snapshot()), (P{{'C', "/"}, {'D', "/media/u/OTHER"}, {'E', "/media/u/STICK"}}));
+
+  // A bind mount and the same device mounted again: one letter, the first
+  // point in the table's order, even where the second sorts first.
+  FakeMounts twice;
+  twice.mounts = {{"/media/u/ZZZ", "vfat", "/dev/sdb1", "8:17"},
+                  {"/media/u/AAA", "vfat", "/dev/sdb1", "8:17"},
+                  {"/mnt/bound", "vfat", "/dev/sdb1", "8:17"},
+                  {"/media/u/LATER", "ext4", "/dev/sdc1", "8:33"}};
+  MountVolumeTable other = twice.Table();
+  EXPECT_EQ(Points(other.Snapshot()), (P{{'C', "/"}, {'D', "/media/u/LATER"}, {'E', "/media/u/ZZZ"}}));
+  NativePlatform platform(other);
+  EXPECT_EQ(platform.FromNative("/media/u/ZZZ/X"), "E:\\X");
+}
+
+// Labels come from the disk itself, also where udev made no link to it.
+TEST(MountVolumeTable, TheLabelIsReadFromTheDisk) {
+  std::string mkfs;
+  for (const char* p : {"/usr/sbin/mkfs.ext2", "/sbin/mkfs.ext2"}) {
+    if (::access(p, X_OK) == 0) mkfs = p;
+  }
+  if (mkfs.empty()) GTEST_SKIP() << "mkfs.ext2 (e2fsprogs) is not installed";
+  const fs::path image = fs::temp_directory_path() / ("zarp-label-" + std::to_string(::getpid()) + ".img");
+  {
+    std::ofstream(image).close();
+    fs::resize_file(image, 1024 * 1024);
+  }
+  const std::string command = mkfs + " -q -F -L 'MY DISK' " + image.string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(LabelOnDisk(image.string()), "MY DISK");
+  const std::string unlabelled = mkfs + " -q -F " + image.string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(unlabelled.c_str()), 0);
+  EXPECT_EQ(LabelOnDisk(image.string()), "");
+  fs::remove(image);
+  EXPECT_EQ(LabelOnDisk(image.string()), "") << "nothing there";
 }
 
 TEST(MountVolumeTable, ThisMachine) {
