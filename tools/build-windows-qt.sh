@@ -5,7 +5,8 @@
 # a cache folder outside the tree, where tools/build-windows.sh finds it:
 #   build-windows-qt.sh          builds it unless it is there already
 #   build-windows-qt.sh --where  prints the folder
-# ZARP_WINDOWS_QT names another folder. Fetching the source needs Debian's
+# ZARP_WINDOWS_QT names another folder, ZARP_JOBS the number of compile jobs
+# (all processors unless given). Fetching the source needs Debian's
 # source indexes: where the machine has none, a list of them is added beside
 # its own lists. Takes ten minutes or more on many cores; not part of CI.
 set -euo pipefail
@@ -23,12 +24,21 @@ bash "$root/tools/setup.sh" windows-qt
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-if ! apt-cache showsrc qt6-base >/dev/null 2>&1 || [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
-  # The same archive as the machine's own packages, for sources.
+# The source indexes of the machine's own archive, as a list beside its own
+# lists, added only when apt has no source list at all; the script says what
+# it adds before it adds it.
+if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
   list=/etc/apt/sources.list.d/zarp32-sources.sources
-  sed -n 's/^Types: deb$/Types: deb-src/p; /^\(URIs\|Suites\|Components\|Signed-By\):/p; /^$/p' \
-    /etc/apt/sources.list.d/debian.sources | $sudo tee "$list" >/dev/null
-  $sudo apt-get update
+  entries="$(sed -n 's/^Types: deb$/Types: deb-src/p; /^\(URIs\|Suites\|Components\|Signed-By\):/p; /^$/p' \
+    /etc/apt/sources.list.d/debian.sources)"
+  if grep -qsE '^(deb-src |Types:.*\bdeb-src\b)' /etc/apt/sources.list /etc/apt/sources.list.d/*; then
+    echo "apt has source lists already; reading the indexes again"
+  else
+    echo "Adding Debian's source indexes to apt, as $list:"
+    sed 's/^/    /' <<<"$entries"
+    $sudo tee "$list" >/dev/null <<<"$entries"
+  fi
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update
 fi
 
 version="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
@@ -47,6 +57,6 @@ cmake -S "$work/src" -B "$work/build" -G Ninja \
   -DFEATURE_tabletevent=OFF -DINPUT_opengl=desktop \
   -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
-cmake --build "$work/build" -j "$(nproc)"
+cmake --build "$work/build" -j "${ZARP_JOBS:-$(nproc)}"
 cmake --install "$work/build" >/dev/null
 echo "Qt for Windows is in $prefix"

@@ -12,7 +12,7 @@ case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
               libmount-dev libsystemd-dev fonts-wine "${fonttools[@]}" e2fsprogs util-linux clang clang-format
-              dpkg-dev lintian appstream desktop-file-utils bash-completion man-db bsdextrautils
+              dpkg-dev debhelper lintian appstream reuse mmdebstrap desktop-file-utils bash-completion man-db bsdextrautils
               udisks2 udev dbus-daemon) ;;
   windows-build)
     packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}") ;;
@@ -34,6 +34,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another apt (an unattended upgrade, a second set-up) may hold the lock:
+  # wait for it rather than fail.
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends \
+    "${missing[@]}"
 fi

@@ -131,7 +131,7 @@ class StartupTest : public QObject {
     const Application& application = Application::Instance();
     QCOMPARE(application.Title(), std::string("Zarp 32"));
     // The desktop entry, named "Zarp 32", labels the program's windows.
-    QCOMPARE(QGuiApplication::desktopFileName(), QString("zarp32"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString(ZARP_APP_ID));
     const QString helpFile = QString::fromStdString(application.HelpFile());
     QVERIFY(QDir::isAbsolutePath(helpFile));
     QVERIFY(helpFile.endsWith("/Zarp32.hlp"));
