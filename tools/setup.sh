@@ -8,6 +8,11 @@ set -euo pipefail
 # python3-fonttools makes the Windows build's font files; it needs scipy or
 # munkres, and naming the small one keeps apt from fetching scipy and numpy.
 fonttools=(python3-munkres python3-fonttools)
+# The Windows programs' icon is drawn from the SVG one (rsvg-convert) and put
+# together (icotool); wrestool reads the resources back for the tests. The
+# zip's notices are made from the copyright files of the packages the DLLs come
+# from, which dpkg names.
+windows_files=(librsvg2-bin icoutils)
 case "${1:-}" in
   "")
     packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev qt6-base-dev
@@ -15,9 +20,11 @@ case "${1:-}" in
               dpkg-dev debhelper lintian appstream reuse mmdebstrap desktop-file-utils bash-completion man-db bsdextrautils
               udisks2 udev dbus-daemon) ;;
   windows-build)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}") ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}"
+              "${windows_files[@]}") ;;
   windows)
-    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}" wine wine64) ;;
+    packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}"
+              "${windows_files[@]}" wine wine64) ;;
   windows-qt)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
   *)
