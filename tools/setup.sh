@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages Zarp 32 needs to build, run and test, where
 # they are missing (udisks2, udev and dbus-daemon make the private disk stack
 # of the desktop tests). setup.sh windows-build: what the cross-build for Windows
-# needs; setup.sh windows: that and wine, to run the Windows programs;
-# setup.sh windows-qt: what building Qt for Windows needs.
+# needs; setup.sh windows: that and wine, to run the Windows programs (the
+# windowed one on a virtual display); setup.sh windows-qt: what building Qt
+# for Windows needs.
 set -euo pipefail
 # python3-fonttools makes the Windows build's font files; it needs scipy or
 # munkres, and naming the small one keeps apt from fetching scipy and numpy.
@@ -24,7 +25,7 @@ case "${1:-}" in
               "${windows_files[@]}") ;;
   windows)
     packages=(cmake g++-mingw-w64-x86-64-posix libgtest-dev qt6-base-dev zip fonts-wine "${fonttools[@]}"
-              "${windows_files[@]}" wine wine64) ;;
+              "${windows_files[@]}" wine wine64 xvfb) ;;
   windows-qt)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
   *)

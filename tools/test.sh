@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: first the normal build,
-# then the Debian package is built and checked, then every test again under
+# Installs what is missing, builds and runs every test: first the licences and
+# the layout of the sources and the normal build, then the Debian packages are
+# built and checked, then every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the starting-file
 # fuzzer for a bounded time, then the Windows pass: the core tests and the
-# companion cross-built for Windows and run under wine (tools/test-windows.sh).
+# companion cross-built for Windows and run under wine, the programs' resources
+# and, with a Qt for Windows, the zip (tools/test-windows.sh).
 # ZARP_QUICK=1 runs only the first pass. Every build treats warnings as errors,
 # and the sources must be laid out as .clang-format says.
 set -euo pipefail
@@ -11,6 +13,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
+
+echo "== Licences of the sources"
+# Every file states its copyright and licence, in itself or in .reuse/dep5.
+(cd "$root" && reuse lint)
 
 echo "== Layout of the sources"
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
@@ -21,9 +27,9 @@ ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
 
 if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
 
-echo "== The Debian package"
-deb="$(bash "$root/tools/package.sh")"
-bash "$root/tests/package/check.sh" "$deb"
+echo "== The Debian packages"
+changes="$(bash "$root/tools/package.sh")"
+bash "$root/tests/package/check.sh" "$changes"
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/tools/build.sh" "$root/build-asan" -DZARP_WERROR=ON -DZARP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

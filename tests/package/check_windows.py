@@ -8,6 +8,8 @@
     check_windows.py notices           tools/windows-notices.py on a folder of
                                        the system's own mingw-w64 DLLs and a
                                        font, without a Qt for Windows
+    check_windows.py sources           tools/build-windows-qt.sh adds the
+                                       source lists only where none are
 
 Prints one line a check and exits 1 if any failed.
 """
@@ -247,16 +249,55 @@ def check_notices_generator():
               done.stderr)
 
 
+def check_source_lists():
+    """tools/build-windows-qt.sh adds the source lists it needs only where apt
+    has none, and says what it adds."""
+    script = os.path.join(ROOT, "tools", "build-windows-qt.sh")
+    binary = ("Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\n"
+              "Components: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n")
+    with tempfile.TemporaryDirectory() as etc:
+        os.makedirs(os.path.join(etc, "sources.list.d"))
+        with open(os.path.join(etc, "sources.list.d", "debian.sources"), "w") as f:
+            f.write(binary)
+
+        def add():
+            return subprocess.run(["bash", script, "--source-lists"], env=dict(os.environ, ZARP_APT_ETC=etc),
+                                  capture_output=True, text=True)
+
+        added = os.path.join(etc, "sources.list.d", "zarp32-sources.sources")
+        done = add()
+        wanted = binary.replace("Types: deb\n", "Types: deb-src\n")
+        written = open(added).read() if os.path.exists(added) else ""
+        check("source lists: added where apt has none", done.returncode == 0 and written == wanted,
+              done.stdout + done.stderr + written)
+        check("source lists: what is added is printed first",
+              "Adding" in done.stdout and all("    " + line in done.stdout for line in wanted.splitlines()),
+              done.stdout)
+        again = add()
+        check("source lists: not added a second time",
+              again.returncode == 0 and "none added" in again.stdout and open(added).read() == written
+              and sorted(os.listdir(os.path.join(etc, "sources.list.d"))) == ["debian.sources", "zarp32-sources.sources"],
+              again.stdout)
+        os.remove(added)
+        with open(os.path.join(etc, "sources.list"), "w") as f:
+            f.write("deb-src http://deb.debian.org/debian bookworm main\n")
+        other = add()
+        check("source lists: none added beside a deb-src line of the machine's own",
+              other.returncode == 0 and not os.path.exists(added) and "none added" in other.stdout, other.stdout)
+
+
 def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in ("exe", "zip", "notices"):
+    if len(sys.argv) < 2 or sys.argv[1] not in ("exe", "zip", "notices", "sources"):
         raise SystemExit(__doc__)
     if sys.argv[1] == "exe":
         for path in sys.argv[2:]:
             check_exe(path)
     elif sys.argv[1] == "zip":
         check_zip(sys.argv[2])
-    else:
+    elif sys.argv[1] == "notices":
         check_notices_generator()
+    else:
+        check_source_lists()
     if failures:
         print(f"{failures} Windows check(s) failed")
         sys.exit(1)
