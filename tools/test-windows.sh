@@ -235,5 +235,5 @@ else
        "ZARP_WINDOWS_QT_BUILD=1, or CI=true, makes this pass build it first)"
 fi
 
-echo "Companion under wine: $passed passed, $failed failed"
+echo "Windows pass: $passed passed, $failed failed"
 [ "$failed" = 0 ]
