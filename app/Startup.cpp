@@ -6,10 +6,10 @@
 
 #include "ZarpVersion.h"
 #include "app/HelpViewer.h"
+#include "ui/AboutBox.h"
 #include "ui/Application.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace zarp::app {
 
@@ -26,12 +26,12 @@ Program::Program() = default;
 Program::~Program() {
   // The windows go in the reverse order of their creation; the main window's
   // destruction sends HELP_QUIT, so the help engine outlives it.
-  delete ui::Form3;
-  ui::Form3 = nullptr;
-  delete ui::Form2;
-  ui::Form2 = nullptr;
-  delete ui::Form1;
-  ui::Form1 = nullptr;
+  delete ui::TheAboutBox;
+  ui::TheAboutBox = nullptr;
+  delete ui::TheProgressDialog;
+  ui::TheProgressDialog = nullptr;
+  delete ui::TheMainWindow;
+  ui::TheMainWindow = nullptr;
   ui::Application::Instance().SetHelpEngine(nullptr);
   help.reset();
 }
@@ -50,12 +50,12 @@ std::unique_ptr<Program> Startup() {
   program->help = std::make_unique<HelpViewer>();
   application.SetHelpEngine(program->help.get());
 
-  ui::Form1 = new ui::TForm1;
-  ui::Form2 = new ui::TForm2;
-  ui::Form3 = new ui::TForm3;
+  ui::TheMainWindow = new ui::MainWindow;
+  ui::TheProgressDialog = new ui::ProgressDialog;
+  ui::TheAboutBox = new ui::AboutBox;
   return program;
 }
 
-void ShowMainWindow(Program&) { ui::Form1->show(); }
+void ShowMainWindow(Program&) { ui::TheMainWindow->show(); }
 
 }  // namespace zarp::app

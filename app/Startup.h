@@ -16,7 +16,7 @@ class HelpViewer;
 // tree). Decided by the layout alone; the file is never looked at.
 QString HelpFilePath(const QString& executableDir);
 
-// The running program: the three windows (ui::Form1, Form2 and Form3) and the
+// The running program: the three windows (ui::TheMainWindow, TheProgressDialog and TheAboutBox) and the
 // help engine. Destroying it destroys the windows, the main window last, whose
 // destruction tells the help engine that help is no longer needed.
 struct Program {
@@ -29,7 +29,7 @@ struct Program {
 };
 
 // Needs a QApplication. Sets the application title and the help file, then
-// creates Form1, Form2 and Form3 in that order, all hidden.
+// creates TheMainWindow, TheProgressDialog and TheAboutBox in that order, all hidden.
 std::unique_ptr<Program> Startup();
 
 // Shows the main window, as the message loop does when it starts.

@@ -126,7 +126,7 @@ class HeadlessView : public zarp::StepView {
 
   // Clicks Ready until the job is complete, cancelled or stuck.
   void ClickToEnd(zarp::JobState& state) {
-    for (int i = 0; i < 1000 && !closeEnabled && !cancelled && readyEnabled; ++i) zarp::ButtonFertigClick(state, *this);
+    for (int i = 0; i < 1000 && !closeEnabled && !cancelled && readyEnabled; ++i) zarp::ReadyClick(state, *this);
   }
 
  private:
@@ -232,7 +232,7 @@ struct JobBench {
     view.messages.clear();
     view.allocationsBetweenBlocks = 0;
     const std::uint64_t before = g_allocations.load();
-    zarp::ButtonOKClick(state, view);
+    zarp::OkClick(state, view);
     allocations = g_allocations.load() - before;
     if (!view.messages.empty()) Fail(job + " said: " + view.messages.front());
     if (state.CurrentDisk != 256) Fail(job + " stopped at disk " + std::to_string(state.CurrentDisk));

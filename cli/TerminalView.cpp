@@ -81,7 +81,7 @@ int TerminalView::ShowDialogModal() {
   shown_ = true;
   completed_ = false;
   result_ = 0;
-  // As the dialog's FormShow does.
+  // As the dialog's OnShow does.
   readyEnabled_ = true;
   for (;;) {
     // A complete job counts as complete even when a Ctrl-C came during its
@@ -118,7 +118,7 @@ void TerminalView::Click() {
   messageInClick_ = false;
   warnedInClick_ = false;
   try {
-    ButtonFertigClick(state_, *this);
+    ReadyClick(state_, *this);
   } catch (const std::exception& e) {
     ReportUncaught(e.what());
     result_ = 2;

@@ -131,7 +131,7 @@ int RunJob(const Arguments& a) {
 
   TerminalView view(*state, std::move(c), a.noPrompt);
   try {
-    ButtonOKClick(*state, view);
+    OkClick(*state, view);
   } catch (const std::exception& e) {
     view.ReportUncaught(e.what());
     return kFailed;

@@ -314,12 +314,12 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     if (!SourceAsAtOk(s, v)) return;
     v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
-    v.FocusButton(DialogButton::Schliessen);
+    v.FocusButton(DialogButton::Close);
   } else {
     ReleaseFullDisk(s, stays);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
-    v.FocusButton(DialogButton::Fertig);
+    v.FocusButton(DialogButton::Ready);
   }
 }
 
@@ -351,7 +351,7 @@ void CutStep(JobState& s, StepView& v) {
   }
 
   v.SetReadyEnabled(false);
-  v.FocusButton(DialogButton::Abbrechen);
+  v.FocusButton(DialogButton::Cancel);
   v.SetStatusText("Writing Disk " + N(disk) + " of " + N(s.PieceCount) + " ...");
 
   try {

@@ -20,7 +20,7 @@ bool OpeningChecks(JobState& s, StepView& v) {
   const std::string selected = v.SelectedFile();
   if (platform::NameOf(selected).empty()) {
     v.ShowWarning("You did not select a file.");
-    v.FocusMainControl(MainControl::FileListBox1);
+    v.FocusMainControl(MainControl::SourceFileList);
     return false;
   }
 
@@ -28,13 +28,13 @@ bool OpeningChecks(JobState& s, StepView& v) {
     const std::string text = v.OtherSizeText();
     if (text.empty()) {
       v.ShowWarning("You did not enter a filesize.");
-      if (s.CutMode) v.FocusMainControl(MainControl::EditAndere);
+      if (s.CutMode) v.FocusMainControl(MainControl::OtherSizeEdit);
       return false;
     }
     if (!OtherSizeValid(text, v.TargetDriveLetter(), v.TargetDirectory())) {
       v.ShowWarning("The entered filesize is not valid.");
       if (s.CutMode) {
-        v.FocusMainControl(MainControl::EditAndere);
+        v.FocusMainControl(MainControl::OtherSizeEdit);
         v.SelectOtherSizeText();
       }
       return false;
@@ -124,7 +124,7 @@ void RunDialog(JobState& s, StepView& v) {
 
 }  // namespace
 
-void ButtonOKClick(JobState& s, StepView& v) {
+void OkClick(JobState& s, StepView& v) {
   if (!OpeningChecks(s, v)) return;
   const bool prepared = s.CutMode ? CutBranch(s, v) : PasteBranch(s, v);
   if (prepared) RunDialog(s, v);

@@ -9,6 +9,6 @@ namespace zarp {
 
 // Runs the preparation of the current mode and, when it accepts the request,
 // the modal progress dialog; returns after the dialog has closed.
-void ButtonOKClick(JobState& state, StepView& view);
+void OkClick(JobState& state, StepView& view);
 
 }  // namespace zarp

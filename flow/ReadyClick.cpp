@@ -5,8 +5,8 @@
 
 namespace zarp {
 
-void ButtonFertigClick(JobState& s, StepView& v) {
-  v.FocusButton(DialogButton::Fertig);
+void ReadyClick(JobState& s, StepView& v) {
+  v.FocusButton(DialogButton::Ready);
   v.SetDiskPercent(0);
   // D, the bytes of the piece moved so far, is the step's own and starts at 0.
 

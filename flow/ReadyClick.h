@@ -7,6 +7,6 @@
 namespace zarp {
 
 // The common start of every click, then one step of the current mode.
-void ButtonFertigClick(JobState& state, StepView& view);
+void ReadyClick(JobState& state, StepView& view);
 
 }  // namespace zarp

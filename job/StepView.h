@@ -5,8 +5,8 @@
 
 namespace zarp {
 
-enum class DialogButton { Fertig, Abbrechen, Schliessen };
-enum class MainControl { FileListBox1, EditAndere };
+enum class DialogButton { Ready, Cancel, Close };
+enum class MainControl { SourceFileList, OtherSizeEdit };
 
 // The progress dialog.
 class DialogView {

@@ -101,7 +101,7 @@ void PasteStep(JobState& s, StepView& v) {
   }
 
   v.SetReadyEnabled(false);
-  v.FocusButton(DialogButton::Abbrechen);
+  v.FocusButton(DialogButton::Cancel);
   v.SetStatusText("Reading disk " + number + " of " + std::to_string(s.PieceCount) + " ...");
 
   std::int64_t payload = 0;
@@ -119,7 +119,7 @@ void PasteStep(JobState& s, StepView& v) {
     v.ShowWarning("The file \"" + piece + "\" is too large to be a piece of this set.");
     v.SetStatusText(waitText);
     v.SetReadyEnabled(true);
-    v.FocusButton(DialogButton::Fertig);
+    v.FocusButton(DialogButton::Ready);
     return;
   }
 
@@ -134,14 +134,14 @@ void PasteStep(JobState& s, StepView& v) {
     if (!FinishJoinedFile(s, v)) return;
     v.SetStatusText("\"" + s.StoredName + "\" was pasted.");
     v.SetCloseEnabled(true);
-    v.FocusButton(DialogButton::Schliessen);
+    v.FocusButton(DialogButton::Close);
     return;
   }
   ReleaseDiskWithoutNextPiece(s);
   const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
   v.SetStatusText("Please insert disk " + std::to_string(s.CurrentDisk) + " in drive " + y + ": .");
   v.SetReadyEnabled(true);
-  v.FocusButton(DialogButton::Fertig);
+  v.FocusButton(DialogButton::Ready);
 }
 
 }  // namespace zarp

@@ -26,17 +26,20 @@ fi
 
 qt="${ZARP_WINDOWS_QT:-$(bash "$root/tools/build-windows-qt.sh" --where)}"
 prefixes="$gtest"
-options=(-DZARP_GUI=OFF)
+preset=windows
+options=()
 if [ "${ZARP_WINDOWS_GUI:-1}" != 0 ] && [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   echo "With the windows, against the Qt in $qt" >&2
   prefixes="$gtest;$qt"
   # moc, uic and rcc run here: Debian's own, of the same version.
-  options=(-DZARP_GUI=ON -DQT_HOST_PATH=/usr
-           -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
+  preset=windows-qt
+  options=(-DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake")
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZARP_WINDOWS_PREFIXES="$prefixes" \
-  -DZARP_WERROR=ON "${options[@]}" "$@" >/dev/null
+# The windows preset (tools/mingw-w64.cmake, no windows, warnings as errors) or
+# windows-qt (with the windows, moc and uic from Debian's host Qt), into DIR.
+cd "$root"
+cmake --preset "$preset" -B "$build" -DZARP_WINDOWS_PREFIXES="$prefixes" "${options[@]}" "$@" >/dev/null
 if [ -n "${ZARP_TARGET:-}" ]; then
   cmake --build "$build" -j "$jobs" --target "$ZARP_TARGET"
 else

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
-# Configures and builds: build.sh DIR [cmake options...]. ZARP_TARGET names a
-# single target to build instead of everything.
+# Configures and builds one of the builds that CMakePresets.json names:
+#   build.sh PRESET [cmake options...]  into the preset's folder (normal: build/,
+#                                       asan: build-asan/, fuzz: build-fuzz/, ...)
+#   build.sh DIR [cmake options...]     the normal build, into DIR
+# ZARP_TARGET names a single target to build instead of the preset's (the fuzz
+# preset builds its fuzzer, the others everything).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$1"
+what="$1"
 shift
-cmake -S "$root" -B "$build" "$@" >/dev/null
-if [ -n "${ZARP_TARGET:-}" ]; then
-  cmake --build "$build" -j "$(nproc)" --target "$ZARP_TARGET"
+build="$(realpath -m -- "$what")"
+jobs="$(nproc)"
+target=()
+if [ -n "${ZARP_TARGET:-}" ]; then target=(--target "$ZARP_TARGET"); fi
+# Presets are read from the source folder.
+cd "$root"
+if cmake --list-presets | sed -n 's/^  "\([^"]*\)".*/\1/p' | grep -qxF -- "$what"; then
+  cmake --preset "$what" "$@" >/dev/null
+  cmake --build --preset "$what" -j "$jobs" "${target[@]}"
 else
-  cmake --build "$build" -j "$(nproc)"
+  cmake --preset normal -B "$build" "$@" >/dev/null
+  cmake --build "$build" -j "$jobs" "${target[@]}"
 fi

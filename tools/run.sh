@@ -4,5 +4,5 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
 # The windows are asked for even where an earlier configure turned them off.
-bash "$root/tools/build.sh" "$root/build" -DZARP_GUI=ON
+bash "$root/tools/build.sh" normal -DZARP_GUI=ON
 exec "$root/build/app/zarp32"

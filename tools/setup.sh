@@ -4,7 +4,8 @@
 # of the desktop tests). setup.sh windows-build: what the cross-build for Windows
 # needs; setup.sh windows: that and wine, to run the Windows programs (the
 # windowed one on a virtual display); setup.sh windows-qt: what building Qt
-# for Windows needs.
+# for Windows needs; setup.sh bench: the tools bench_companion counts system
+# calls and instructions with.
 set -euo pipefail
 # python3-fonttools makes the Windows build's font files; it needs scipy or
 # munkres, and naming the small one keeps apt from fetching scipy and numpy.
@@ -28,6 +29,8 @@ case "${1:-}" in
               "${windows_files[@]}" wine wine64 xvfb) ;;
   windows-qt)
     packages=(cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev) ;;
+  bench)
+    packages=(strace valgrind) ;;
   *)
     echo "setup.sh: unknown group '$1'" >&2
     exit 2 ;;

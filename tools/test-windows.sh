@@ -40,7 +40,7 @@ wineserver -p </dev/null >/dev/null 2>&1
 wineboot </dev/null >/dev/null 2>&1
 
 echo "== The core tests under wine"
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
+(cd "$root" && ctest --preset windows -j "$(nproc)")
 
 echo "== The companion under wine beside the Linux build's"
 passed=0

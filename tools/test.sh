@@ -7,7 +7,8 @@
 # companion cross-built for Windows and run under wine, the programs' resources
 # and, with a Qt for Windows, the zip (tools/test-windows.sh).
 # ZARP_QUICK=1 runs only the first pass. Every build treats warnings as errors,
-# and the sources must be laid out as .clang-format says.
+# and the sources must be laid out as .clang-format says. The builds and their
+# folders are the presets of CMakePresets.json.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
@@ -22,8 +23,8 @@ echo "== Layout of the sources"
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
 
 echo "== Build and test"
-bash "$root/tools/build.sh" "$root/build" -DZARP_WERROR=ON
-ctest --test-dir "$root/build" --output-on-failure --timeout 600 -j "$jobs"
+bash "$root/tools/build.sh" normal -DZARP_WERROR=ON
+(cd "$root" && ctest --preset normal -j "$jobs")
 
 if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
 
@@ -32,15 +33,12 @@ changes="$(bash "$root/tools/package.sh")"
 bash "$root/tests/package/check.sh" "$changes"
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
-bash "$root/tools/build.sh" "$root/build-asan" -DZARP_WERROR=ON -DZARP_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" \
-LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0" \
-UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-  ctest --test-dir "$root/build-asan" --output-on-failure --timeout 900 -j "$jobs" -LE screenshots
+bash "$root/tools/build.sh" asan
+# The screenshots render pictures for review, not behaviour: left out here.
+(cd "$root" && ctest --preset asan -j "$jobs" -LE screenshots)
 
 echo "== Fuzzing the starting-file reader and the paste preparation"
-CXX=clang++ ZARP_TARGET=fuzz_starting_file \
-  bash "$root/tools/build.sh" "$root/build-fuzz" -DZARP_WERROR=ON -DZARP_FUZZ=ON -DZARP_GUI=OFF
+bash "$root/tools/build.sh" fuzz
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
 cp "$root"/tests/fuzz/corpus/* "$corpus"/

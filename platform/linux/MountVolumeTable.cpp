@@ -18,9 +18,46 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/linux/SharedLibrary.h"
+
 namespace zarp::platform {
 
 namespace {
+
+// libmount, opened at the first reading of the mount table rather than at
+// start-up (it brings libblkid, libselinux and libpcre2 with it).
+// clang-format off
+#define ZARP_LIBMOUNT_FUNCTIONS(X) \
+  X(mnt_new_table) \
+  X(mnt_unref_table) \
+  X(mnt_new_iter) \
+  X(mnt_free_iter) \
+  X(mnt_table_set_parser_errcb) \
+  X(mnt_table_parse_stream) \
+  X(mnt_table_next_fs) \
+  X(mnt_fs_get_target) \
+  X(mnt_fs_get_fstype) \
+  X(mnt_fs_get_source) \
+  X(mnt_fs_get_vfs_options) \
+  X(mnt_fs_get_fs_options) \
+  X(mnt_fs_get_devno) \
+  X(mnt_fs_is_netfs) \
+  X(mnt_fs_is_swaparea) \
+  X(mnt_fs_is_pseudofs) \
+  X(mnt_optstr_get_option)
+// clang-format on
+
+struct Libmount {
+  ZARP_LIBMOUNT_FUNCTIONS(ZARP_LIBRARY_POINTER)
+  static void Fill(SharedLibrary& library, Libmount& table) { ZARP_LIBMOUNT_FUNCTIONS(ZARP_LIBRARY_LOOKUP) }
+};
+
+const Libmount& Mnt() {
+  const LoadedTable<Libmount>& l = LoadOnce<Libmount>(ZARP_LIBMOUNT_SONAME);
+  // Without it not one drive can be listed, so nothing can be done at all.
+  if (!l.problem.empty()) ExitForMissingLibrary(l.problem);
+  return l.table;
+}
 
 constexpr unsigned kRamDiskMajor = 1;
 constexpr unsigned kFloppyMajor = 2;
@@ -46,7 +83,7 @@ bool SystemLocation(const std::string& mp) {
 }
 
 bool HasOption(const char* optstr, const char* name) {
-  return optstr && mnt_optstr_get_option(optstr, name, nullptr, nullptr) == 0;
+  return optstr && Mnt().mnt_optstr_get_option(optstr, name, nullptr, nullptr) == 0;
 }
 
 // A file bind-mounted over another (containers' /etc/hosts and the like).
@@ -82,10 +119,10 @@ std::string DecodeUdevName(const std::string& s) {
 }
 
 struct TableDeleter {
-  void operator()(libmnt_table* t) const { mnt_unref_table(t); }
+  void operator()(libmnt_table* t) const { Mnt().mnt_unref_table(t); }
 };
 struct IterDeleter {
-  void operator()(libmnt_iter* i) const { mnt_free_iter(i); }
+  void operator()(libmnt_iter* i) const { Mnt().mnt_free_iter(i); }
 };
 struct FileDeleter {
   void operator()(FILE* f) const { fclose(f); }
@@ -174,24 +211,26 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
   std::optional<std::string> text = source_ ? source_() : std::nullopt;
   if (!text || text->empty()) return std::nullopt;
 
+  const Libmount& mnt = Mnt();
   std::unique_ptr<FILE, FileDeleter> stream(::fmemopen(text->data(), text->size(), "r"));
-  std::unique_ptr<libmnt_table, TableDeleter> table(mnt_new_table());
-  std::unique_ptr<libmnt_iter, IterDeleter> iter(mnt_new_iter(MNT_ITER_FORWARD));
+  std::unique_ptr<libmnt_table, TableDeleter> table(mnt.mnt_new_table());
+  std::unique_ptr<libmnt_iter, IterDeleter> iter(mnt.mnt_new_iter(MNT_ITER_FORWARD));
   if (!stream || !table || !iter) return std::nullopt;
-  mnt_table_set_parser_errcb(table.get(), SkipBadLine);
-  if (mnt_table_parse_stream(table.get(), stream.get(), "mountinfo") != 0) return std::nullopt;
+  mnt.mnt_table_set_parser_errcb(table.get(), SkipBadLine);
+  if (mnt.mnt_table_parse_stream(table.get(), stream.get(), "mountinfo") != 0) return std::nullopt;
 
   // The later of two mounts at one point hides the earlier.
   std::map<std::string, Mounted> byPoint;
   libmnt_fs* fs = nullptr;
-  while (mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
-    const char* targetC = mnt_fs_get_target(fs);
+  while (mnt.mnt_table_next_fs(table.get(), iter.get(), &fs) == 0) {
+    const char* targetC = mnt.mnt_fs_get_target(fs);
     if (!targetC) continue;
     const std::string mp = targetC;
-    const std::string type = mnt_fs_get_fstype(fs) ? mnt_fs_get_fstype(fs) : "";
-    const std::string source = mnt_fs_get_source(fs) ? mnt_fs_get_source(fs) : "";
-    const bool readOnly = HasOption(mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt_fs_get_fs_options(fs), "ro");
-    const dev_t devno = mnt_fs_get_devno(fs);
+    const std::string type = mnt.mnt_fs_get_fstype(fs) ? mnt.mnt_fs_get_fstype(fs) : "";
+    const std::string source = mnt.mnt_fs_get_source(fs) ? mnt.mnt_fs_get_source(fs) : "";
+    const bool readOnly =
+        HasOption(mnt.mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt.mnt_fs_get_fs_options(fs), "ro");
+    const dev_t devno = mnt.mnt_fs_get_devno(fs);
     const unsigned maj = major(devno);
     const unsigned min = minor(devno);
     if (mp == "/") {
@@ -203,10 +242,11 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     }
     const bool ram = type == "tmpfs" || type == "ramfs" || maj == kRamDiskMajor;
     const bool block = source.rfind("/dev/", 0) == 0 || maj != 0;
-    const bool remote = mnt_fs_is_netfs(fs) != 0;
+    const bool remote = mnt.mnt_fs_is_netfs(fs) != 0;
     const bool media = MediaLocation(mp);
-    bool lettered = !SystemLocation(mp) && !mnt_fs_is_swaparea(fs) &&
-                    ((block && !mnt_fs_is_pseudofs(fs)) || remote || (media && (ram || !mnt_fs_is_pseudofs(fs))));
+    bool lettered =
+        !SystemLocation(mp) && !mnt.mnt_fs_is_swaparea(fs) &&
+        ((block && !mnt.mnt_fs_is_pseudofs(fs)) || remote || (media && (ram || !mnt.mnt_fs_is_pseudofs(fs))));
     // Not asked of a remote mount: a stat there can hang while its server is away.
     if (lettered && !remote && MountedOverFile(mp)) lettered = false;
     if (!lettered) {

@@ -11,9 +11,48 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/SharedLibrary.h"
+
 namespace zarp::platform {
 
 namespace {
+
+// sd-bus of libsystemd, opened when the disk service is first wanted (a disk
+// to release or to mount) rather than at start-up: it brings libgcrypt,
+// liblzma, libzstd, liblz4 and libcap with it.
+// clang-format off
+#define ZARP_SD_BUS_FUNCTIONS(X) \
+  X(sd_bus_call) \
+  X(sd_bus_error_free) \
+  X(sd_bus_flush_close_unref) \
+  X(sd_bus_get_fd) \
+  X(sd_bus_get_timeout) \
+  X(sd_bus_match_signal) \
+  X(sd_bus_message_append) \
+  X(sd_bus_message_at_end) \
+  X(sd_bus_message_enter_container) \
+  X(sd_bus_message_exit_container) \
+  X(sd_bus_message_new_method_call) \
+  X(sd_bus_message_peek_type) \
+  X(sd_bus_message_read) \
+  X(sd_bus_message_read_array) \
+  X(sd_bus_message_skip) \
+  X(sd_bus_message_unref) \
+  X(sd_bus_open_system) \
+  X(sd_bus_process) \
+  X(sd_bus_set_allow_interactive_authorization) \
+  X(sd_bus_slot_unref)
+// clang-format on
+
+struct SdBus {
+  ZARP_SD_BUS_FUNCTIONS(ZARP_LIBRARY_POINTER)
+  static void Fill(SharedLibrary& library, SdBus& table) { ZARP_SD_BUS_FUNCTIONS(ZARP_LIBRARY_LOOKUP) }
+};
+
+const LoadedTable<SdBus>& SdBusLibrary() { return LoadOnce<SdBus>(ZARP_LIBSYSTEMD_SONAME); }
+
+// Only called with the library usable: every use follows ConnectUDisks.
+const SdBus& Sd() { return SdBusLibrary().table; }
 
 constexpr const char* kService = "org.freedesktop.UDisks2";
 constexpr const char* kRoot = "/org/freedesktop/UDisks2";
@@ -29,14 +68,14 @@ constexpr std::uint64_t kCallTimeout = 30 * kSecond;
 constexpr std::uint64_t kPingTimeout = 10 * kSecond;
 
 struct MessageUnref {
-  void operator()(sd_bus_message* m) const { sd_bus_message_unref(m); }
+  void operator()(sd_bus_message* m) const { Sd().sd_bus_message_unref(m); }
 };
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
 
 class Error {
  public:
   Error() = default;
-  ~Error() { sd_bus_error_free(&e_); }
+  ~Error() { Sd().sd_bus_error_free(&e_); }
   Error(const Error&) = delete;
   Error& operator=(const Error&) = delete;
   sd_bus_error* get() { return &e_; }
@@ -49,50 +88,50 @@ class Error {
 // Reads the a{sv} at the position: each value whose name and type `take`
 // knows it reads itself (returning true); every other value is skipped.
 bool ReadProperties(sd_bus_message* m, const std::function<bool(const char* name, const char* type)>& take) {
-  if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return false;
+  if (Sd().sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return false;
   int r = 0;
-  while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+  while ((r = Sd().sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
     const char* name = nullptr;
-    if (sd_bus_message_read(m, "s", &name) < 0) return false;
+    if (Sd().sd_bus_message_read(m, "s", &name) < 0) return false;
     char type = 0;
     const char* contents = nullptr;
-    if (sd_bus_message_peek_type(m, &type, &contents) < 0 || type != 'v' || !contents) return false;
-    if (sd_bus_message_enter_container(m, 'v', contents) < 0) return false;
-    if (!take(name, contents) && sd_bus_message_skip(m, contents) < 0) return false;
-    if (sd_bus_message_exit_container(m) < 0 || sd_bus_message_exit_container(m) < 0) return false;
+    if (Sd().sd_bus_message_peek_type(m, &type, &contents) < 0 || type != 'v' || !contents) return false;
+    if (Sd().sd_bus_message_enter_container(m, 'v', contents) < 0) return false;
+    if (!take(name, contents) && Sd().sd_bus_message_skip(m, contents) < 0) return false;
+    if (Sd().sd_bus_message_exit_container(m) < 0 || Sd().sd_bus_message_exit_container(m) < 0) return false;
   }
-  return r >= 0 && sd_bus_message_exit_container(m) >= 0;
+  return r >= 0 && Sd().sd_bus_message_exit_container(m) >= 0;
 }
 
 bool ReadBool(sd_bus_message* m, bool& out) {
   int v = 0;
-  if (sd_bus_message_read(m, "b", &v) < 0) return false;
+  if (Sd().sd_bus_message_read(m, "b", &v) < 0) return false;
   out = v != 0;
   return true;
 }
 
 // An aay of NUL-terminated paths, as the service gives mount points.
 bool ReadByteStrings(sd_bus_message* m, std::vector<std::string>& out) {
-  if (sd_bus_message_enter_container(m, 'a', "ay") < 0) return false;
-  while (sd_bus_message_at_end(m, false) == 0) {
+  if (Sd().sd_bus_message_enter_container(m, 'a', "ay") < 0) return false;
+  while (Sd().sd_bus_message_at_end(m, false) == 0) {
     const void* bytes = nullptr;
     size_t size = 0;
-    if (sd_bus_message_read_array(m, 'y', &bytes, &size) < 0) return false;
+    if (Sd().sd_bus_message_read_array(m, 'y', &bytes, &size) < 0) return false;
     std::string s(static_cast<const char*>(bytes), size);
     if (const size_t nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
     out.push_back(s);
   }
-  return sd_bus_message_exit_container(m) >= 0;
+  return Sd().sd_bus_message_exit_container(m) >= 0;
 }
 
 bool ReadBlock(sd_bus_message* m, BlockFacts& b) {
   return ReadProperties(m, [&](const char* name, const char* type) {
     const std::string n = name;
     const std::string t = type;
-    if (n == "DeviceNumber" && t == "t") return sd_bus_message_read(m, "t", &b.deviceNumber) >= 0;
+    if (n == "DeviceNumber" && t == "t") return Sd().sd_bus_message_read(m, "t", &b.deviceNumber) >= 0;
     if (n == "Drive" && t == "o") {
       const char* drive = nullptr;
-      if (sd_bus_message_read(m, "o", &drive) < 0) return false;
+      if (Sd().sd_bus_message_read(m, "o", &drive) < 0) return false;
       b.drive = std::strcmp(drive, "/") == 0 ? std::string() : std::string(drive);
       return true;
     }
@@ -130,7 +169,7 @@ class UDisksService : public DiskService {
   explicit UDisksService(sd_bus* bus) : bus_(bus) {}
   ~UDisksService() override {
     Unwatch();
-    sd_bus_flush_close_unref(bus_);
+    Sd().sd_bus_flush_close_unref(bus_);
   }
   UDisksService(const UDisksService&) = delete;
   UDisksService& operator=(const UDisksService&) = delete;
@@ -146,21 +185,21 @@ class UDisksService : public DiskService {
     if (!Call(kRoot, kObjectManager, "GetManagedObjects", false, kCallTimeout, reply)) return std::nullopt;
     sd_bus_message* m = reply.get();
     DiskInventory inv;
-    if (sd_bus_message_enter_container(m, 'a', "{oa{sa{sv}}}") < 0) return std::nullopt;
+    if (Sd().sd_bus_message_enter_container(m, 'a', "{oa{sa{sv}}}") < 0) return std::nullopt;
     int r = 0;
-    while ((r = sd_bus_message_enter_container(m, 'e', "oa{sa{sv}}")) > 0) {
+    while ((r = Sd().sd_bus_message_enter_container(m, 'e', "oa{sa{sv}}")) > 0) {
       const char* object = nullptr;
-      if (sd_bus_message_read(m, "o", &object) < 0) return std::nullopt;
+      if (Sd().sd_bus_message_read(m, "o", &object) < 0) return std::nullopt;
       BlockFacts block;
       block.object = object;
       DriveFacts drive;
       drive.object = object;
       bool isBlock = false;
       bool isDrive = false;
-      if (sd_bus_message_enter_container(m, 'a', "{sa{sv}}") < 0) return std::nullopt;
-      while ((r = sd_bus_message_enter_container(m, 'e', "sa{sv}")) > 0) {
+      if (Sd().sd_bus_message_enter_container(m, 'a', "{sa{sv}}") < 0) return std::nullopt;
+      while ((r = Sd().sd_bus_message_enter_container(m, 'e', "sa{sv}")) > 0) {
         const char* iface = nullptr;
-        if (sd_bus_message_read(m, "s", &iface) < 0) return std::nullopt;
+        if (Sd().sd_bus_message_read(m, "s", &iface) < 0) return std::nullopt;
         bool ok = true;
         if (std::strcmp(iface, kBlock) == 0) {
           isBlock = true;
@@ -171,11 +210,12 @@ class UDisksService : public DiskService {
           isDrive = true;
           ok = ReadDrive(m, drive);
         } else {
-          ok = sd_bus_message_skip(m, "a{sv}") >= 0;
+          ok = Sd().sd_bus_message_skip(m, "a{sv}") >= 0;
         }
-        if (!ok || sd_bus_message_exit_container(m) < 0) return std::nullopt;
+        if (!ok || Sd().sd_bus_message_exit_container(m) < 0) return std::nullopt;
       }
-      if (r < 0 || sd_bus_message_exit_container(m) < 0 || sd_bus_message_exit_container(m) < 0) return std::nullopt;
+      if (r < 0 || Sd().sd_bus_message_exit_container(m) < 0 || Sd().sd_bus_message_exit_container(m) < 0)
+        return std::nullopt;
       if (isBlock) inv.blocks.push_back(std::move(block));
       if (isDrive) inv.drives.push_back(std::move(drive));
     }
@@ -192,20 +232,20 @@ class UDisksService : public DiskService {
     arrived_ = std::move(arrived);
     if (slot_) return true;
     // A subscription is no hold on any disk: nothing is opened on one.
-    return sd_bus_match_signal(bus_, &slot_, kService, kRoot, kObjectManager, "InterfacesAdded", OnInterfacesAdded,
-                               this) >= 0;
+    return Sd().sd_bus_match_signal(bus_, &slot_, kService, kRoot, kObjectManager, "InterfacesAdded", OnInterfacesAdded,
+                                    this) >= 0;
   }
 
   void Unwatch() override {
-    slot_ = sd_bus_slot_unref(slot_);
+    slot_ = Sd().sd_bus_slot_unref(slot_);
     arrived_ = nullptr;
   }
 
-  int Descriptor() override { return sd_bus_get_fd(bus_); }
+  int Descriptor() override { return Sd().sd_bus_get_fd(bus_); }
 
   int TimeoutMs() override {
     std::uint64_t until = 0;
-    if (sd_bus_get_timeout(bus_, &until) <= 0 || until == UINT64_MAX) return -1;
+    if (Sd().sd_bus_get_timeout(bus_, &until) <= 0 || until == UINT64_MAX) return -1;
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     const std::uint64_t now =
@@ -215,7 +255,7 @@ class UDisksService : public DiskService {
 
   bool Process() override {
     int r = 0;
-    while ((r = sd_bus_process(bus_, nullptr)) > 0) {
+    while ((r = Sd().sd_bus_process(bus_, nullptr)) > 0) {
     }
     return r >= 0;
   }
@@ -224,14 +264,14 @@ class UDisksService : public DiskService {
   static int OnInterfacesAdded(sd_bus_message* m, void* userdata, sd_bus_error*) {
     auto* self = static_cast<UDisksService*>(userdata);
     const char* object = nullptr;
-    if (sd_bus_message_read(m, "o", &object) < 0) return 0;
-    if (sd_bus_message_enter_container(m, 'a', "{sa{sv}}") < 0) return 0;
+    if (Sd().sd_bus_message_read(m, "o", &object) < 0) return 0;
+    if (Sd().sd_bus_message_enter_container(m, 'a', "{sa{sv}}") < 0) return 0;
     bool filesystem = false;
-    while (sd_bus_message_enter_container(m, 'e', "sa{sv}") > 0) {
+    while (Sd().sd_bus_message_enter_container(m, 'e', "sa{sv}") > 0) {
       const char* iface = nullptr;
-      if (sd_bus_message_read(m, "s", &iface) < 0) return 0;
+      if (Sd().sd_bus_message_read(m, "s", &iface) < 0) return 0;
       filesystem = filesystem || std::strcmp(iface, kFilesystem) == 0;
-      if (sd_bus_message_skip(m, "a{sv}") < 0 || sd_bus_message_exit_container(m) < 0) return 0;
+      if (Sd().sd_bus_message_skip(m, "a{sv}") < 0 || Sd().sd_bus_message_exit_container(m) < 0) return 0;
     }
     if (filesystem && self->arrived_) self->arrived_(object);
     return 0;
@@ -242,12 +282,12 @@ class UDisksService : public DiskService {
   bool Call(const std::string& object, const char* iface, const char* member, bool options, std::uint64_t timeout,
             Message& reply) {
     sd_bus_message* call = nullptr;
-    if (sd_bus_message_new_method_call(bus_, &call, kService, object.c_str(), iface, member) < 0) return false;
+    if (Sd().sd_bus_message_new_method_call(bus_, &call, kService, object.c_str(), iface, member) < 0) return false;
     Message owned(call);
-    if (options && sd_bus_message_append(call, "a{sv}", 1, "auth.no_user_interaction", "b", 1) < 0) return false;
+    if (options && Sd().sd_bus_message_append(call, "a{sv}", 1, "auth.no_user_interaction", "b", 1) < 0) return false;
     Error error;
     sd_bus_message* answer = nullptr;
-    const int r = sd_bus_call(bus_, call, timeout, error.get(), &answer);
+    const int r = Sd().sd_bus_call(bus_, call, timeout, error.get(), &answer);
     reply.reset(answer);
     return r >= 0;
   }
@@ -265,10 +305,13 @@ class UDisksService : public DiskService {
 }  // namespace
 
 std::unique_ptr<DiskService> ConnectUDisks() {
+  // Without the library the disks are left as they are, as on a machine
+  // without the service.
+  if (!SdBusLibrary().problem.empty()) return nullptr;
   sd_bus* bus = nullptr;
-  if (sd_bus_open_system(&bus) < 0) return nullptr;
+  if (Sd().sd_bus_open_system(&bus) < 0) return nullptr;
   // A password prompt is never wanted, whatever a call's options say.
-  sd_bus_set_allow_interactive_authorization(bus, 0);
+  Sd().sd_bus_set_allow_interactive_authorization(bus, 0);
   auto service = std::make_unique<UDisksService>(bus);
   if (!service->Ping()) return nullptr;
   return service;

@@ -19,9 +19,9 @@
 #include "tests/ui/MainFixture.h"
 #include "ui/Application.h"
 #include "ui/FileControls.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
+#include "ui/AboutBox.h"
 
 using namespace zarp;
 using namespace zarp::ui;
@@ -53,10 +53,10 @@ class ShowWatch : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && !seen && qobject_cast<TForm1*>(watched)) {
+    if (event->type() == QEvent::Show && !seen && qobject_cast<MainWindow*>(watched)) {
       seen = true;
-      all = Form1 == watched && Form2 != nullptr && Form3 != nullptr;
-      othersHidden = all && Form2->isHidden() && Form3->isHidden();
+      all = TheMainWindow == watched && TheProgressDialog != nullptr && TheAboutBox != nullptr;
+      othersHidden = all && TheProgressDialog->isHidden() && TheAboutBox->isHidden();
     }
     return false;
   }
@@ -80,7 +80,7 @@ struct Started {
   Started() {
     program = app::Startup();
     app::ShowMainWindow(*program);
-    active = QTest::qWaitForWindowActive(Form1);
+    active = QTest::qWaitForWindowActive(TheMainWindow);
     Application::Instance().SetHelpEngine(&engine);
   }
   ~Started() { program.reset(); }
@@ -124,8 +124,8 @@ class StartupTest : public QObject {
     ShowWatch watch;
     qApp->installEventFilter(&watch);
     auto program = app::Startup();
-    QVERIFY(Form1 && Form2 && Form3);
-    QVERIFY(Form1->isHidden() && Form2->isHidden() && Form3->isHidden());
+    QVERIFY(TheMainWindow && TheProgressDialog && TheAboutBox);
+    QVERIFY(TheMainWindow->isHidden() && TheProgressDialog->isHidden() && TheAboutBox->isHidden());
     QVERIFY(!watch.seen);
 
     const Application& application = Application::Instance();
@@ -145,10 +145,10 @@ class StartupTest : public QObject {
     QVERIFY(watch.seen);
     QVERIFY(watch.all);
     QVERIFY(watch.othersHidden);
-    QVERIFY(Form1->isVisible());
+    QVERIFY(TheMainWindow->isVisible());
 
     program.reset();
-    QVERIFY(Form1 == nullptr && Form2 == nullptr && Form3 == nullptr);
+    QVERIFY(TheMainWindow == nullptr && TheProgressDialog == nullptr && TheAboutBox == nullptr);
     QVERIFY(application.Engine() == nullptr);
   }
 
@@ -160,21 +160,21 @@ class StartupTest : public QObject {
 
     // No mode, Cut, Paste, and Cut again: the window's own context changes,
     // F1 and Help > Help still open the finder.
-    const std::vector<QToolButton*> modes = {nullptr, Form1->SpeedButZerteilen,
-                                             Form1->SpeedButZusammenfuegen, Form1->SpeedButZerteilen};
+    const std::vector<QToolButton*> modes = {nullptr, TheMainWindow->CutButton,
+                                             TheMainWindow->PasteButton, TheMainWindow->CutButton};
     const std::vector<int> contexts = {1, 2, 3, 2};
     for (size_t i = 0; i < modes.size(); ++i) {
       if (modes[i]) modes[i]->click();
-      QCOMPARE(Form1->HelpContext(), contexts[i]);
+      QCOMPARE(TheMainWindow->HelpContext(), contexts[i]);
       // The progress dialog follows the mode buttons; it has none before.
-      QCOMPARE(Form2->HelpContext(), modes[i] ? contexts[i] : 0);
+      QCOMPARE(TheProgressDialog->HelpContext(), modes[i] ? contexts[i] : 0);
       engine.calls.clear();
-      QTest::keyClick(Form1, Qt::Key_F1);
-      Form1->Hilfe->trigger();
+      QTest::keyClick(TheMainWindow, Qt::Key_F1);
+      TheMainWindow->HelpAction->trigger();
       // F1 with the focus deep in a control, where the mode allows one.
       if (modes[i]) {
-        Form1->FileListBox1->setFocus();
-        QTest::keyClick(Form1->FileListBox1, Qt::Key_F1);
+        TheMainWindow->SourceFileList->setFocus();
+        QTest::keyClick(TheMainWindow->SourceFileList, Qt::Key_F1);
       }
       const std::vector<Call> expected(modes[i] ? 3 : 2, Finder);
       QCOMPARE(engine.calls, expected);
@@ -199,23 +199,23 @@ class StartupTest : public QObject {
       unsigned long topic;
       QString title;
     };
-    const std::vector<Job> jobs = {{Form1->SpeedButZerteilen, "big.bin", 2, "Cut a File"},
-                                   {Form1->SpeedButZusammenfuegen, "REPORT.1", 3, "Paste a File"},
-                                   {Form1->SpeedButZerteilen, "big.bin", 2, "Cut a File"}};
+    const std::vector<Job> jobs = {{TheMainWindow->CutButton, "big.bin", 2, "Cut a File"},
+                                   {TheMainWindow->PasteButton, "REPORT.1", 3, "Paste a File"},
+                                   {TheMainWindow->CutButton, "big.bin", 2, "Cut a File"}};
     for (const Job& job : jobs) {
       job.mode->click();
-      if (job.topic == 2) Form1->RadioButton360->click();
-      QVERIFY(test::SelectFile(Form1->FileListBox1, job.file));
+      if (job.topic == 2) TheMainWindow->Size360Button->click();
+      QVERIFY(test::SelectFile(TheMainWindow->SourceFileList, job.file));
       engine.calls.clear();
       test::ModalRobot robot;
       QString title;
-      robot.onDialog = [&](TForm2& dialog) {
+      robot.onDialog = [&](ProgressDialog& dialog) {
         title = dialog.windowTitle();
         QTest::keyClick(&dialog, Qt::Key_F1);
-        QTest::keyClick(dialog.ButtonFertig, Qt::Key_F1);
-        dialog.ButtonAbbrechen->click();
+        QTest::keyClick(dialog.ReadyButton, Qt::Key_F1);
+        dialog.CancelButton->click();
       };
-      Form1->ButtonOK->click();
+      TheMainWindow->OkButton->click();
       QVERIFY(robot.boxes.empty());
       QCOMPARE(title, job.title);
       QCOMPARE(engine.calls, std::vector<Call>(2, Topic(job.topic)));
@@ -227,19 +227,19 @@ class StartupTest : public QObject {
     Started s;
     QVERIFY(s.active);
     RecordingEngine& engine = s.engine;
-    for (QToolButton* mode : {static_cast<QToolButton*>(nullptr), Form1->SpeedButZerteilen,
-                              Form1->SpeedButZusammenfuegen}) {
+    for (QToolButton* mode : {static_cast<QToolButton*>(nullptr), TheMainWindow->CutButton,
+                              TheMainWindow->PasteButton}) {
       if (mode) mode->click();
       engine.calls.clear();
       bool shown = false;
       QTimer::singleShot(0, [&] {
-        shown = QApplication::activeModalWidget() == Form3;
-        QTest::keyClick(Form3, Qt::Key_F1);
-        QTest::keyClick(Form3, Qt::Key_Return);
+        shown = QApplication::activeModalWidget() == TheAboutBox;
+        QTest::keyClick(TheAboutBox, Qt::Key_F1);
+        QTest::keyClick(TheAboutBox, Qt::Key_Return);
       });
-      Form1->Info1->trigger();
+      TheMainWindow->AboutAction->trigger();
       QVERIFY(shown);
-      QVERIFY(Form3->isHidden());
+      QVERIFY(TheAboutBox->isHidden());
       QCOMPARE(engine.calls, std::vector<Call>{Topic(4)});
     }
   }
@@ -247,9 +247,9 @@ class StartupTest : public QObject {
   void closingTheMainWindowSendsQuit() {
     test::TestVolumes vols;
     Started s;
-    Form1->Hilfe->trigger();
-    Form1->ButtonBeenden->click();
-    QVERIFY(Form1->isHidden());
+    TheMainWindow->HelpAction->trigger();
+    TheMainWindow->ExitButton->click();
+    QVERIFY(TheMainWindow->isHidden());
     QCOMPARE(s.engine.calls, std::vector<Call>{Finder});
     s.program.reset();
     QCOMPARE(s.engine.calls, (std::vector<Call>{Finder, Quit}));
@@ -260,20 +260,20 @@ class StartupTest : public QObject {
     test::TestVolumes vols;
     auto program = app::Startup();
     app::ShowMainWindow(*program);
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QVERIFY(QTest::qWaitForWindowActive(TheMainWindow));
     QPointer<QWidget> viewer;
     bool helpOpen = false;
     QTimer::singleShot(0, [&] {
-      Form1->Hilfe->trigger();
+      TheMainWindow->HelpAction->trigger();
       viewer = program->help->Window();
       helpOpen = viewer && viewer->isVisible();
-      Form1->Beenden1->trigger();
+      TheMainWindow->ExitAction->trigger();
     });
     // A loop still running after the main window has closed fails the test.
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(helpOpen);
-    QVERIFY(Form1->isHidden());
+    QVERIFY(TheMainWindow->isHidden());
     program.reset();
     QVERIFY(viewer.isNull());
   }

@@ -182,7 +182,7 @@ class TerminalViewTest : public ::testing::Test {
     int status;
     {
       TerminalView view(state, c, noPrompt, user.ForView());
-      ButtonOKClick(state, view);
+      OkClick(state, view);
       status = view.ExitStatus();
     }
     user.Finish();

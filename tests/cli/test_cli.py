@@ -551,6 +551,41 @@ class DrivesTest(CliTest):
                 self.assertRegex(cells[0], r"^[A-Z]: \[.+\]$")
 
 
+class StartupTest(CliTest):
+    """The mount-table library is loaded when drives are first listed and the
+    desktop-bus library when a disk is released or mounted, not at start-up."""
+
+    LIBMOUNT, LIBSYSTEMD = "libmount.so", "libsystemd.so"
+
+    def loaded(self, *args):
+        """The shared objects the loader initialised during the run."""
+        env = dict(os.environ, LD_DEBUG="libs")
+        result = subprocess.run([PROGRAM, *args], stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
+                                env=env)
+        self.assert_exit(result, EXIT_DONE)
+        return [line.split("calling init:")[1].strip() for line in result.stderr.decode(errors="replace").splitlines()
+                if "calling init:" in line]
+
+    def test_libraries_by_command(self):
+        source = self.source("a.bin", pattern(5000))
+        # (command, loaded, not loaded); a job's dialog watches the desktop's
+        # disks while it is open, so a cut may load either.
+        cases = [
+            (["--version"], [], [self.LIBMOUNT, self.LIBSYSTEMD]),
+            (["--help"], [], [self.LIBMOUNT, self.LIBSYSTEMD]),
+            (["drives"], [self.LIBMOUNT], [self.LIBSYSTEMD]),
+            (["cut", source, self.out, "--size", "2", "--no-prompt"], [self.LIBMOUNT], []),
+        ]
+        for args, wanted, unwanted in cases:
+            with self.subTest(args=args[0]):
+                loaded = " ".join(os.path.basename(p) for p in self.loaded(*args))
+                for lib in wanted:
+                    self.assertIn(lib, loaded)
+                for lib in unwanted:
+                    self.assertNotIn(lib, loaded)
+        self.assertEqual(pieces_of(self.out, "a"), [1, 2, 3])
+
+
 class ProgressTest(CliTest):
     """On a terminal a progress line is drawn on standard error, at most once
     per block; elsewhere nothing is drawn (RoundTripTest checks that)."""

@@ -64,7 +64,7 @@ struct CutRequest {
     ASSERT_FALSE(test::ResizeFile(native, size));
   }
 
-  void Click() { ButtonOKClick(*state, view); }
+  void Click() { OkClick(*state, view); }
 
   // The calls after the warning: the click must end with them.
   std::vector<std::string> CallsAfterWarning() const {
@@ -105,9 +105,9 @@ struct Refusal {
 };
 
 const std::vector<std::string> kNone;
-const std::vector<std::string> kFocusList = {"FocusMainControl(FileListBox1)"};
-const std::vector<std::string> kFocusEdit = {"FocusMainControl(EditAndere)"};
-const std::vector<std::string> kFocusEditSelected = {"FocusMainControl(EditAndere)", "SelectOtherSizeText()"};
+const std::vector<std::string> kFocusList = {"FocusMainControl(SourceFileList)"};
+const std::vector<std::string> kFocusEdit = {"FocusMainControl(OtherSizeEdit)"};
+const std::vector<std::string> kFocusEditSelected = {"FocusMainControl(OtherSizeEdit)", "SelectOtherSizeText()"};
 
 const char* const kNoFile = "You did not select a file.";
 const char* const kNoSize = "You did not enter a filesize.";

@@ -77,10 +77,10 @@ class CutRunTest : public ::testing::Test {
       atEnd = view;
       return view.cancelled ? 2 : 1;
     };
-    ButtonOKClick(*state, view);
+    OkClick(*state, view);
   }
 
-  void Click() { ButtonFertigClick(*state, view); }
+  void Click() { ReadyClick(*state, view); }
 
   // A new job on an empty disk, for the next case of a table.
   void Fresh() {
@@ -184,19 +184,19 @@ TEST_F(CutRunTest, WholeJobRunsThroughItsStatesInOrder) {
   });
   const std::vector<std::string> expected = {
       // Announced -> waiting for disk 1
-      "FocusButton(Fertig)", "SetReadyCaption(&Ready)", "SetStatusText(Please insert a disk in drive A: .)",
+      "FocusButton(Ready)", "SetReadyCaption(&Ready)", "SetStatusText(Please insert a disk in drive A: .)",
       // disk 1, no probe and no space check
-      "FocusButton(Fertig)", "SetReadyEnabled(false)", "FocusButton(Abbrechen)",
+      "FocusButton(Ready)", "SetReadyEnabled(false)", "FocusButton(Cancel)",
       "SetStatusText(Writing Disk 1 of 3 ...)", "SetStatusText(Please insert the 2. disk in drive A: .)",
-      "SetReadyEnabled(true)", "FocusButton(Fertig)",
+      "SetReadyEnabled(true)", "FocusButton(Ready)",
       // disk 2
-      "FocusButton(Fertig)", "SetReadyEnabled(false)", "FocusButton(Abbrechen)",
+      "FocusButton(Ready)", "SetReadyEnabled(false)", "FocusButton(Cancel)",
       "SetStatusText(Writing Disk 2 of 3 ...)", "SetStatusText(Please insert the 3. disk in drive A: .)",
-      "SetReadyEnabled(true)", "FocusButton(Fertig)",
+      "SetReadyEnabled(true)", "FocusButton(Ready)",
       // disk 3 and completion
-      "FocusButton(Fertig)", "SetReadyEnabled(false)", "FocusButton(Abbrechen)",
+      "FocusButton(Ready)", "SetReadyEnabled(false)", "FocusButton(Cancel)",
       "SetStatusText(Writing Disk 3 of 3 ...)", "SetStatusText(\"REPORT.TXT\" was cut.)", "SetCloseEnabled(true)",
-      "FocusButton(Schliessen)"};
+      "FocusButton(Close)"};
   EXPECT_EQ(StateCalls(modalStart, modalEnd), expected);
   EXPECT_TRUE(view.warnings.empty());
   EXPECT_TRUE(view.errors.empty());
@@ -586,7 +586,7 @@ TEST_F(CutRunTest, FailedCreationRetriesTheSamePiece) {
       EXPECT_EQ(view.warnings, std::vector<std::string>{c.warning});
       EXPECT_EQ(view.status, "Please insert the " + std::to_string(c.disk) + ". disk in drive A: .");
       EXPECT_TRUE(view.readyEnabled);
-      EXPECT_EQ(view.focusedButton, "Abbrechen");
+      EXPECT_EQ(view.focusedButton, "Cancel");
       EXPECT_FALSE(view.cancelled);
       EXPECT_EQ(state->CurrentDisk, c.disk);
       EXPECT_EQ(state->BytesLeft, left);
@@ -611,7 +611,7 @@ TEST_F(CutRunTest, FailedReopenOfTheStartingFileLeavesTheDialogStuck) {
     EXPECT_EQ(view.status, "Writing Disk 1 of 3 ...");
     EXPECT_FALSE(view.readyEnabled);
     EXPECT_FALSE(view.closeEnabled);
-    EXPECT_EQ(view.focusedButton, "Abbrechen");
+    EXPECT_EQ(view.focusedButton, "Cancel");
     EXPECT_FALSE(view.cancelled);
     EXPECT_EQ(state->CurrentDisk, 1);
   });
@@ -804,7 +804,7 @@ TEST_F(CutRunTest, CancelDuringACopyFinishesThePiece) {
   EXPECT_EQ(state->BytesLeft, 100000);
   EXPECT_EQ(atEnd.status, "Please insert the 3. disk in drive A: .");
   EXPECT_TRUE(atEnd.readyEnabled);
-  EXPECT_EQ(atEnd.focusedButton, "Fertig");
+  EXPECT_EQ(atEnd.focusedButton, "Ready");
   EXPECT_EQ(atEnd.Count("CancelDialog"), 0);
   ExpectNoDescriptorLeft();
 }

@@ -48,7 +48,7 @@ TEST_P(DosNameTest, RefusedAtOkUnlessTheHeaderReadsBack) {
   view.windowsHeader = c.windows;
   const int descriptors = test::OpenDescriptorCount();
 
-  ButtonOKClick(*state, view);
+  OkClick(*state, view);
 
   EXPECT_EQ(view.Count("ShowDialogModal"), c.accepted ? 1 : 0);
   if (c.accepted) {

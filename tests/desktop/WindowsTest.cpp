@@ -18,8 +18,8 @@
 #include "tests/support/Volumes.h"
 #include "tests/ui/MainFixture.h"
 #include "ui/Application.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace zarp::dtest {
 namespace {
@@ -60,7 +60,7 @@ class DesktopWindows : public ::testing::Test {
   // mounts the next one.
   static void ChangeDisk(Disk& out, Disk& in) { dtest::ChangeDisk(out, in, [] { QTest::qWait(20); }); }
 
-  ui::TForm1& w() { return *windows_->window; }
+  ui::MainWindow& w() { return *windows_->window; }
 
   std::unique_ptr<WorkVolume> work;
   Bytes source;
@@ -80,11 +80,11 @@ TEST_F(DesktopWindows, AThreeDiskSetIsCutAndPastedWithTheDisksChangedAsThePrompt
   ASSERT_NE(workLetter, 0);
   const QString X(QChar::fromLatin1(x));
 
-  QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
-  ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
-  QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, x));
+  QTest::mouseClick(w().CutButton, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().SourceDriveBox, workLetter));
+  ASSERT_TRUE(SelectFile(w().SourceFileList, "REPORT.TXT"));
+  QTest::mouseClick(w().Size1440Button, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
   {
     DiskRobot robot({
         nullptr,                              // "&Proceed"
@@ -92,7 +92,7 @@ TEST_F(DesktopWindows, AThreeDiskSetIsCutAndPastedWithTheDisksChangedAsThePrompt
         [&] { ChangeDisk(disk1, disk2); },    // piece 2
         [&] { ChangeDisk(disk2, disk3); },    // piece 3
     });
-    QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
     EXPECT_TRUE(robot.closed);
     EXPECT_EQ(robot.prompts, QStringList({"3 disks will be needed.", "Please insert a disk in drive " + X + ": .",
                                           "Please insert the 2. disk in drive " + X + ": .",
@@ -120,7 +120,7 @@ TEST_F(DesktopWindows, AThreeDiskSetIsCutAndPastedWithTheDisksChangedAsThePrompt
         [&] { ChangeDisk(disk1, disk2); },    // piece 2
         [&] { ChangeDisk(disk2, disk3); },    // piece 3
     });
-    QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
     EXPECT_TRUE(robot.closed);
     EXPECT_EQ(robot.prompts, QStringList({"The file was cut in 3 single files.",
                                           "Please insert disk 2 in drive " + Y + ": .",

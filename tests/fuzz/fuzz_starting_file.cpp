@@ -79,14 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   view.onModal = [](zarp::test::RecordingStepView& v) {
     for (int click = 0; click < 4 && !v.cancelled && !v.closeEnabled; ++click) {
       try {
-        zarp::ButtonFertigClick(*state, v);
+        zarp::ReadyClick(*state, v);
       } catch (const std::exception&) {
         break;  // an unguarded I/O error leaves the dialog stuck
       }
     }
     return 2;
   };
-  zarp::ButtonOKClick(*state, view);
+  zarp::OkClick(*state, view);
 
   if (state->SourceFile || state->TargetFile || state->ProbeFile) Broken("a handle stayed open");
   if (zarp::test::OpenDescriptorCount() != descriptors) Broken("a descriptor stayed open");

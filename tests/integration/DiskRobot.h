@@ -14,15 +14,15 @@
 
 #include "tests/ui/MainFixture.h"
 #include "ui/FileControls.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace zarp::itest {
 
 using test::TheWindows;
 
 // Plays the user while the progress dialog is up: answers every message box
-// with its default button, and before each click on ButtonFertig runs the
+// with its default button, and before each click on ReadyButton runs the
 // next action of the script (a disk swap, say); "&Close" when the job is done.
 class DiskRobot : public QObject {
  public:
@@ -32,7 +32,7 @@ class DiskRobot : public QObject {
   }
 
   QStringList boxes;    // texts of the message boxes, in order
-  QStringList prompts;  // LabelText before each click on ButtonFertig
+  QStringList prompts;  // StatusLabel before each click on ReadyButton
   bool closed = false;
 
  private:
@@ -43,20 +43,20 @@ class DiskRobot : public QObject {
       if (QAbstractButton* b = box->defaultButton() ? box->defaultButton() : box->buttons().value(0)) b->click();
       return;
     }
-    auto* dialog = qobject_cast<ui::TForm2*>(modal);
+    auto* dialog = qobject_cast<ui::ProgressDialog*>(modal);
     if (!dialog || busy_ || !dialog->isVisible()) return;
     QPushButton* button = nullptr;
-    if (dialog->ButtonFertig->isEnabled() && !script_.empty()) {
+    if (dialog->ReadyButton->isEnabled() && !script_.empty()) {
       auto action = std::move(script_.front());
       script_.pop_front();
       if (action) action();
-      prompts << dialog->LabelText->text();
-      button = dialog->ButtonFertig;
-    } else if (dialog->ButtonSchliessen->isEnabled()) {
+      prompts << dialog->StatusLabel->text();
+      button = dialog->ReadyButton;
+    } else if (dialog->CloseButton->isEnabled()) {
       closed = true;
-      button = dialog->ButtonSchliessen;
-    } else if (script_.empty() && dialog->ButtonFertig->isEnabled()) {
-      button = dialog->ButtonAbbrechen;  // the script ran out before the job ended
+      button = dialog->CloseButton;
+    } else if (script_.empty() && dialog->ReadyButton->isEnabled()) {
+      button = dialog->CancelButton;  // the script ran out before the job ended
     }
     if (!button) return;
     // Clicked from the event loop, not from this timer's handler: a timer is
@@ -93,10 +93,10 @@ inline bool ChooseDrive(ui::DriveComboBox* box, char letter) {
 // then the starting file `file` in the root of drive `from`, chosen last, so
 // that the source lists are on that disk when the dialog opens. False at the
 // first step that does not get there.
-inline bool ChoosePaste(ui::TForm1& w, char into, const QString& dir, char from, const QString& file) {
-  QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-  return ChooseDrive(w.DriveComboBox2, into) && test::OpenFolder(w.DirectoryListBox2, dir) &&
-         ChooseDrive(w.DriveComboBox1, from) && test::SelectFile(w.FileListBox1, file);
+inline bool ChoosePaste(ui::MainWindow& w, char into, const QString& dir, char from, const QString& file) {
+  QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+  return ChooseDrive(w.TargetDriveBox, into) && test::OpenFolder(w.TargetDirectoryList, dir) &&
+         ChooseDrive(w.SourceDriveBox, from) && test::SelectFile(w.SourceFileList, file);
 }
 
 }  // namespace zarp::itest

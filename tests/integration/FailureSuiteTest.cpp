@@ -135,19 +135,19 @@ class FailureSuite : public ::testing::TestWithParam<FailureCase> {
     view.targetDirectory = cut ? "A:\\" : "C:\\OUT";
     view.onModal = [&, failAt](test::RecordingStepView& v) {
       // The cut's first click only asks for a disk; the paste's reads piece 1.
-      if (cut) ButtonFertigClick(*state, v);
-      for (int i = 0; i < 10 && state->CurrentDisk < failAt; ++i) ButtonFertigClick(*state, v);
+      if (cut) ReadyClick(*state, v);
+      for (int i = 0; i < 10 && state->CurrentDisk < failAt; ++i) ReadyClick(*state, v);
       EXPECT_EQ(state->CurrentDisk, failAt);
       if (fail) fail(vol);
       try {
-        ButtonFertigClick(*state, v);
+        ReadyClick(*state, v);
       } catch (const platform::IoError&) {
         // Reaches the default report; the dialog stays stuck until Cancel.
         stuck = true;
       }
       return v.closeEnabled && !v.cancelled ? 1 : 2;
     };
-    ButtonOKClick(*state, view);
+    OkClick(*state, view);
     vol.faults.Clear();
   }
 

@@ -37,7 +37,7 @@ TEST_F(RealDiskTest, AFileSystemWithoutALetterIsMeasuredAsItself) {
   view.targetDirectory = smallAt;
   state->CutMode = true;
   state->PieceSize = kPieceSize;
-  ButtonOKClick(*state, view);
+  OkClick(*state, view);
   EXPECT_EQ(view.warnings, std::vector<std::string>{"There is not enough space on the target drive."});
   EXPECT_EQ(view.Count("ShowDialogModal"), 0);
 
@@ -53,16 +53,16 @@ TEST_F(RealDiskTest, AFileSystemWithoutALetterIsMeasuredAsItself) {
   v.retryAnswers = {false};
   state->PieceSize = 0;
   v.onModal = [&](test::RecordingStepView& d) {
-    ButtonFertigClick(*state, d);  // asks for the first disk
-    ButtonFertigClick(*state, d);  // piece 1
+    ReadyClick(*state, d);  // asks for the first disk
+    ReadyClick(*state, d);  // piece 1
     EXPECT_EQ(state->CurrentDisk, 2) << d.status;
     // Not the drive's own file system: it could be a stick, and the prompt
     // must leave it free to go.
     EXPECT_TRUE(HoldersOf(smallDir).empty());
-    ButtonFertigClick(*state, d);
+    ReadyClick(*state, d);
     return d.cancelled ? 2 : 1;
   };
-  ButtonOKClick(*state, v);
+  OkClick(*state, v);
   EXPECT_TRUE(v.warnings.empty());
   EXPECT_EQ(v.questions, std::vector<std::string>{"There is not enough space on the target drive. Try again?"});
   EXPECT_EQ(v.modalResult, 2);
@@ -100,7 +100,7 @@ class OneStick : public RealDiskTest {
 
   // Clicks through the dialog while it lets the user; the disk stays in.
   static int RunThrough(JobState& s, test::RecordingStepView& d) {
-    for (int i = 0; i < 10 && d.readyEnabled && !d.closeEnabled && !d.cancelled; ++i) ButtonFertigClick(s, d);
+    for (int i = 0; i < 10 && d.readyEnabled && !d.closeEnabled && !d.cancelled; ++i) ReadyClick(s, d);
     return d.closeEnabled ? 1 : 2;
   }
 
@@ -126,7 +126,7 @@ TEST_F(OneStick, ACutOnTheStickOfItsSourceRunsWhenEveryPieceFitsAndIsRefusedOthe
   view.targetDirectory = S + ":\\";
   state->CutMode = true;
   state->PieceSize = 360000;
-  ButtonOKClick(*state, view);
+  OkClick(*state, view);
   ASSERT_EQ(view.warnings.size(), 1u);
   EXPECT_EQ(view.warnings[0].rfind("The sourcefile is on the disk in drive " + S + ":, and not all pieces fit", 0), 0u)
       << view.warnings[0];
@@ -141,7 +141,7 @@ TEST_F(OneStick, ACutOnTheStickOfItsSourceRunsWhenEveryPieceFitsAndIsRefusedOthe
   v.targetLetter = letter;
   v.targetDirectory = S + ":\\";
   v.onModal = [&](test::RecordingStepView& d) { return RunThrough(*state, d); };
-  ButtonOKClick(*state, v);
+  OkClick(*state, v);
   EXPECT_EQ(v.modalResult, 1) << v.status;
   EXPECT_TRUE(v.warnings.empty());
   EXPECT_EQ(v.status, "\"REPORT.TXT\" was cut.");
@@ -171,7 +171,7 @@ TEST_F(OneStick, APasteOntoTheStickOfItsPiecesRunsWhenEveryPieceIsThereAndIsRefu
     s->CutMode = true;
     s->PieceSize = 360000;
     v.onModal = [&](test::RecordingStepView& d) { return RunThrough(*s, d); };
-    ButtonOKClick(*s, v);
+    OkClick(*s, v);
     ASSERT_EQ(v.modalResult, 1) << v.status;
   }
   const std::string piece3 = stickDir + "/SET/REPORT.3";
@@ -184,7 +184,7 @@ TEST_F(OneStick, APasteOntoTheStickOfItsPiecesRunsWhenEveryPieceIsThereAndIsRefu
   view.targetLetter = letter;
   view.targetDirectory = S + ":\\OUT";
   state->CutMode = false;
-  ButtonOKClick(*state, view);
+  OkClick(*state, view);
   ASSERT_EQ(view.warnings.size(), 1u);
   EXPECT_EQ(view.warnings[0].rfind("The target directory is on the disk in drive " + S + ":, and not all pieces", 0),
             0u)
@@ -196,7 +196,7 @@ TEST_F(OneStick, APasteOntoTheStickOfItsPiecesRunsWhenEveryPieceIsThereAndIsRefu
   test::RecordingStepView v = view;
   v.warnings.clear();
   v.onModal = [&](test::RecordingStepView& d) { return RunThrough(*state, d); };
-  ButtonOKClick(*state, v);
+  OkClick(*state, v);
   EXPECT_EQ(v.modalResult, 1) << v.status;
   EXPECT_TRUE(v.warnings.empty());
   EXPECT_TRUE(ReadNative(stickDir + "/OUT/REPORT.TXT") == data);

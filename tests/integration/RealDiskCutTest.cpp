@@ -36,7 +36,7 @@ TEST_F(RealDiskTest, CutOntoSwappedDisksThroughEveryIncident) {
   auto click = [&] {
     view.warnings.clear();
     view.questions.clear();
-    ButtonFertigClick(*state, view);
+    ReadyClick(*state, view);
   };
 
   view.onModal = [&](test::RecordingStepView& v) {
@@ -93,7 +93,7 @@ TEST_F(RealDiskTest, CutOntoSwappedDisksThroughEveryIncident) {
     EXPECT_TRUE(v.closeEnabled);
     return 1;
   };
-  ButtonOKClick(*state, view);
+  OkClick(*state, view);
   Pull();
 
   EXPECT_EQ(view.modalResult, 1);

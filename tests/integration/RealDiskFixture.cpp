@@ -80,18 +80,18 @@ void RealDiskTest::CutOntoTheDisks() {
   s->CutMode = true;
   s->PieceSize = kPieceSize;
   v.onModal = [&](test::RecordingStepView& d) {
-    ButtonFertigClick(*s, d);  // asks for the first disk
+    ReadyClick(*s, d);  // asks for the first disk
     for (unsigned n = 1; n <= 3; ++n) {
       if (n > 1) {
         Pull();
         Insert(disks[n - 1]);
       }
-      ButtonFertigClick(*s, d);
+      ReadyClick(*s, d);
       EXPECT_EQ(s->CurrentDisk, n + 1) << d.status;
     }
     return d.closeEnabled ? 1 : 2;
   };
-  ButtonOKClick(*s, v);
+  OkClick(*s, v);
   ASSERT_EQ(v.modalResult, 1) << v.status;
   EXPECT_TRUE(v.warnings.empty());
   EXPECT_TRUE(v.errors.empty());

@@ -32,13 +32,13 @@ TEST_F(RealDiskTest, PasteFromSwappedDisksGivesTheFileBack) {
 
   view.onModal = [&](test::RecordingStepView& v) {
     EXPECT_EQ(v.status, "The file was cut in 3 single files.");
-    ButtonFertigClick(*state, v);
+    ReadyClick(*state, v);
     EXPECT_EQ(v.status, "Please insert disk 2 in drive " + Y + ": .");
 
     // The user pulls the disk and clicks before putting the next one in.
     Pull();
     EXPECT_TRUE(ListedNotReady(y));
-    ButtonFertigClick(*state, v);
+    ReadyClick(*state, v);
     EXPECT_EQ(v.status, "Please insert disk with \"REPORT.2\" .");
     EXPECT_TRUE(v.readyEnabled);
     EXPECT_TRUE(v.warnings.empty());
@@ -46,16 +46,16 @@ TEST_F(RealDiskTest, PasteFromSwappedDisksGivesTheFileBack) {
 
     Insert(disks[1]);
     EXPECT_EQ(LetterOf(drive), y);
-    ButtonFertigClick(*state, v);
+    ReadyClick(*state, v);
     EXPECT_EQ(v.status, "Please insert disk 3 in drive " + Y + ": .");
 
     Swap(disks[2], y);
-    ButtonFertigClick(*state, v);
+    ReadyClick(*state, v);
     EXPECT_EQ(v.status, "\"REPORT.TXT\" was pasted.");
     EXPECT_TRUE(v.closeEnabled);
     return 1;
   };
-  ButtonOKClick(*state, view);
+  OkClick(*state, view);
   Pull();
 
   EXPECT_EQ(view.modalResult, 1);

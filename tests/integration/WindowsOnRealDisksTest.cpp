@@ -26,8 +26,8 @@
 #include "tests/ui/MainFixture.h"
 #include "ui/Application.h"
 #include "ui/FileControls.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace zarp::itest {
 namespace {
@@ -47,14 +47,14 @@ class WindowsOnRealDisks : public RealDiskTest {
     RealDiskTest::TearDown();
   }
 
-  ui::TForm1& w() { return *windows_->window; }
+  ui::MainWindow& w() { return *windows_->window; }
 
   // Cut mode, REPORT.TXT selected on the work volume, "1,44 MB" pieces.
   void StartCutOfTheSource() {
-    QTest::mouseClick(w().SpeedButZerteilen, Qt::LeftButton);
-    ASSERT_TRUE(ChooseDrive(w().DriveComboBox1, workLetter));
-    ASSERT_TRUE(SelectFile(w().FileListBox1, "REPORT.TXT"));
-    QTest::mouseClick(w().RadioButton144, Qt::LeftButton);
+    QTest::mouseClick(w().CutButton, Qt::LeftButton);
+    ASSERT_TRUE(ChooseDrive(w().SourceDriveBox, workLetter));
+    ASSERT_TRUE(SelectFile(w().SourceFileList, "REPORT.TXT"));
+    QTest::mouseClick(w().Size1440Button, Qt::LeftButton);
   }
 
   std::unique_ptr<TheWindows> windows_;
@@ -74,8 +74,8 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
   // first disk pulled too early once.
   StartCutOfTheSource();
   if (HasFatalFailure()) return;
-  QTest::mouseClick(w().RadioButtonWin, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, x));
+  QTest::mouseClick(w().WindowsFormatButton, Qt::LeftButton);
+  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
   {
     DiskRobot robot({
         nullptr,                                   // "&Proceed"
@@ -84,7 +84,7 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
         [&] { Insert(disks[1]); },                 // piece 2
         [&] { Swap(disks[2], x); },                // piece 3
     });
-    QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
     EXPECT_TRUE(robot.closed);
     EXPECT_EQ(robot.prompts, QStringList({"3 disks will be needed.", "Please insert a disk in drive " + X + ": .",
                                           "Please insert the 2. disk in drive " + X + ": .",
@@ -112,7 +112,7 @@ TEST_F(WindowsOnRealDisks, CutAndPasteThroughTheWindows) {
         [&] { Insert(disks[1]); },                 // piece 2
         [&] { Swap(disks[2], x); },                // piece 3
     });
-    QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
     EXPECT_TRUE(robot.closed);
     EXPECT_EQ(robot.prompts, QStringList({"The file was cut in 3 single files.",
                                           "Please insert disk 2 in drive " + X + ": .",
@@ -138,16 +138,16 @@ TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
   StartCutOfTheSource();
   if (HasFatalFailure()) return;
   const platform::DrivePath dp = platform::ParseDrivePath(smallAt);
-  ASSERT_TRUE(ChooseDrive(w().DriveComboBox2, dp.letter));
+  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, dp.letter));
   const QString root = QString::fromStdString(platform::DriveRoot(static_cast<char>(std::tolower(dp.letter))));
-  ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, root));
-  for (const std::string& part : dp.parts) ASSERT_TRUE(OpenFolder(w().DirectoryListBox2, QString::fromStdString(part)));
+  ASSERT_TRUE(OpenFolder(w().TargetDirectoryList, root));
+  for (const std::string& part : dp.parts) ASSERT_TRUE(OpenFolder(w().TargetDirectoryList, QString::fromStdString(part)));
   ASSERT_EQ(w().TargetDirectory(), smallAt);
 
   test::ModalRobot robot;
-  QTest::keyClicks(w().EditVerzeichnis, "NEW");
-  QTest::mouseClick(w().ButtonAnlegen, Qt::LeftButton);
-  QTest::mouseClick(w().ButtonOK, Qt::LeftButton);
+  QTest::keyClicks(w().NewFolderEdit, "NEW");
+  QTest::mouseClick(w().CreateFolderButton, Qt::LeftButton);
+  QTest::mouseClick(w().OkButton, Qt::LeftButton);
   QStringList texts;
   for (const test::ModalRobot::Box& b : robot.boxes) texts << b.text;
   EXPECT_EQ(texts, QStringList({"There is not enough space to create the directory.",

@@ -93,12 +93,16 @@ grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$root/LICENSE")" "$copyrig
   fail "the copyright file does not name LICENSE's holders"
 
 echo "-- dependencies"
-# Every library a program loads belongs to a package the control file names.
+# Every library a program loads belongs to a package the control file of its
+# package names: those the loader maps at start-up and those the program opens
+# when first needed, which it names by the loader's name for them
+# ("libmount.so.1").
 cache="$(ldconfig -p)"
 for program in "$usr/bin/zarp32" "$usr/bin/zarp32-cli"; do
   case "$program" in */zarp32) depends="$(field "$deb" Depends)" ;; *) depends="$(field "$cli_deb" Depends)" ;; esac
   depended="$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")"
-  for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }'); do
+  opened="$(strings -a "$program" | grep -xE 'lib[[:alnum:]_+-]+\.so\.[0-9]+' | sort -u || true)"
+  for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }') $opened; do
     path="$(awk -v l="$lib" '$1 == l && !seen { print $NF; seen = 1 }' <<<"$cache")"
     owner=""
     # dpkg knows a file by the path its package gave, with or without /usr.

@@ -71,10 +71,10 @@ void PasteFixture::WriteSet(const std::string& dir, const std::string& fileName,
 
 void PasteFixture::Ok(const std::string& selected) {
   view.selectedFile = selected;
-  ButtonOKClick(*state, view);
+  OkClick(*state, view);
 }
 
-void PasteFixture::Click() { ButtonFertigClick(*state, view); }
+void PasteFixture::Click() { ReadyClick(*state, view); }
 
 void PasteFixture::RunDialog(int maxClicks) {
   view.onModal = [this, maxClicks](RecordingStepView& v) {

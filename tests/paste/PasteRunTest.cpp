@@ -54,7 +54,7 @@ TEST_F(PasteRunTest, TheFirstClickAlreadyReadsPieceOne) {
     EXPECT_EQ(state->BytesDone, kPiece);
     EXPECT_EQ(v.status, "Please insert disk 2 in drive A: .");
     EXPECT_TRUE(v.readyEnabled);
-    EXPECT_EQ(v.focusedButton, "Fertig");
+    EXPECT_EQ(v.focusedButton, "Ready");
     return 2;
   };
 

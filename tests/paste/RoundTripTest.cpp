@@ -36,7 +36,7 @@ class RoundTripTest : public PasteFixture, public ::testing::WithParamInterface<
     view.targetLetter = 'A';
     view.targetDirectory = "A:\\SET";
     RunDialog();
-    ButtonOKClick(*state, view);
+    OkClick(*state, view);
     ASSERT_TRUE(view.warnings.empty());
     ASSERT_TRUE(view.errors.empty());
     ASSERT_EQ(view.modalResult, 1);

@@ -7,14 +7,14 @@ namespace zarp::test {
 namespace {
 const char* ButtonName(DialogButton b) {
   switch (b) {
-    case DialogButton::Fertig:
-      return "Fertig";
-    case DialogButton::Abbrechen:
-      return "Abbrechen";
-    case DialogButton::Schliessen:
+    case DialogButton::Ready:
+      return "Ready";
+    case DialogButton::Cancel:
+      return "Cancel";
+    case DialogButton::Close:
       break;
   }
-  return "Schliessen";
+  return "Close";
 }
 std::string Flag(bool b) { return b ? "true" : "false"; }
 }  // namespace
@@ -68,7 +68,7 @@ int RecordingStepView::ShowDialogModal() {
   modalResult = 0;
   // As the dialog's show handler does.
   readyEnabled = true;
-  focusedButton = "Fertig";
+  focusedButton = "Ready";
   modalResult = onModal ? onModal(*this) : 2;
   return modalResult;
 }
@@ -98,7 +98,7 @@ std::string RecordingStepView::SourceDirectory() { Record("SourceDirectory"); re
 std::string RecordingStepView::TargetDirectory() { Record("TargetDirectory"); return targetDirectory; }
 bool RecordingStepView::WindowsHeaderChosen() { Record("WindowsHeaderChosen"); return windowsHeader; }
 void RecordingStepView::FocusMainControl(MainControl c) {
-  focusedMain = c == MainControl::FileListBox1 ? "FileListBox1" : "EditAndere";
+  focusedMain = c == MainControl::SourceFileList ? "SourceFileList" : "OtherSizeEdit";
   Record("FocusMainControl", focusedMain);
 }
 void RecordingStepView::SelectOtherSizeText() { Record("SelectOtherSizeText"); otherTextSelected = true; }

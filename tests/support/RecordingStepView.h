@@ -23,8 +23,8 @@ class RecordingStepView : public StepView {
   int barMaximum = 100;
   int diskPercent = 0;
   int filePercent = 0;
-  std::string focusedButton;   // "Fertig", "Abbrechen", "Schliessen" or empty
-  std::string focusedMain;     // "FileListBox1", "EditAndere" or empty
+  std::string focusedButton;   // "Ready", "Cancel", "Close" or empty
+  std::string focusedMain;     // "SourceFileList", "OtherSizeEdit" or empty
   bool otherTextSelected = false;
   bool cancelled = false;      // CancelDialog was called or a cancel was recorded
   int modalResult = 0;

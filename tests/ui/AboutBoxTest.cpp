@@ -13,7 +13,7 @@
 
 #include "ui/Application.h"
 #include "ui/Fonts.h"
-#include "ui/Unit3.h"
+#include "ui/AboutBox.h"
 
 using namespace zarp::ui;
 
@@ -49,12 +49,12 @@ class AboutBoxTest : public QObject {
 
  private slots:
   void init() {
-    box = new TForm3;
-    Form3 = box;
+    box = new AboutBox;
+    TheAboutBox = box;
   }
   void cleanup() {
     delete box;
-    Form3 = nullptr;
+    TheAboutBox = nullptr;
     Application::Instance().SetHelpEngine(nullptr);
   }
 
@@ -81,11 +81,11 @@ class AboutBoxTest : public QObject {
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<bool>("frame");
-    QTest::newRow("ButtonOk") << "ButtonOk" << "Form3" << QRect(160, 253, 75, 25) << false;
-    QTest::newRow("Panel1") << "Panel1" << "Form3" << QRect(6, 6, 385, 241) << true;
-    QTest::newRow("Panel2") << "Panel2" << "Panel1" << QRect(252, 70, 125, 87) << true;
-    QTest::newRow("Panel3") << "Panel3" << "Panel1" << QRect(8, 70, 125, 87) << true;
-    QTest::newRow("Image1") << "Image1" << "Panel3" << QRect(1, 1, 123, 84) << false;
+    QTest::newRow("OkButton") << "OkButton" << "AboutBox" << QRect(160, 253, 75, 25) << false;
+    QTest::newRow("OuterPanel") << "OuterPanel" << "AboutBox" << QRect(6, 6, 385, 241) << true;
+    QTest::newRow("VersionPanel") << "VersionPanel" << "OuterPanel" << QRect(252, 70, 125, 87) << true;
+    QTest::newRow("PicturePanel") << "PicturePanel" << "OuterPanel" << QRect(8, 70, 125, 87) << true;
+    QTest::newRow("PictureLabel") << "PictureLabel" << "PicturePanel" << QRect(1, 1, 123, 84) << false;
   }
   void controls() {
     QFETCH(QString, name);
@@ -100,7 +100,7 @@ class AboutBoxTest : public QObject {
       auto* panel = qobject_cast<QFrame*>(w);
       QVERIFY(panel != nullptr);
       QCOMPARE(panel->frameShape(), QFrame::Panel);
-      QCOMPARE(panel->frameShadow(), name == "Panel1" ? QFrame::Raised : QFrame::Sunken);
+      QCOMPARE(panel->frameShadow(), name == "OuterPanel" ? QFrame::Raised : QFrame::Sunken);
     }
   }
 
@@ -112,11 +112,11 @@ class AboutBoxTest : public QObject {
     QTest::addColumn<int>("pixelHeight");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("black");
-    QTest::newRow("Label1") << "Label1" << "Panel1" << QRect(136, 16, 116, 37) << "Zarp 32" << 32
+    QTest::newRow("TitleLabel") << "TitleLabel" << "OuterPanel" << QRect(136, 16, 116, 37) << "Zarp 32" << 32
                             << true << true;
-    QTest::newRow("Label7") << "Label7" << "Panel2" << QRect(18, 20, 90, 16) << "Version 1.01,"
+    QTest::newRow("VersionLabel") << "VersionLabel" << "VersionPanel" << QRect(18, 20, 90, 16) << "Version 1.01,"
                             << 13 << true << true;
-    QTest::newRow("Label8") << "Label8" << "Panel2" << QRect(38, 50, 43, 16) << "english" << 13
+    QTest::newRow("LanguageLabel") << "LanguageLabel" << "VersionPanel" << QRect(38, 50, 43, 16) << "english" << 13
                             << false << false;
   }
   void labels() {
@@ -148,10 +148,10 @@ class AboutBoxTest : public QObject {
   }
 
   void okButtonIsDefaultAndAnswersOne() {
-    QCOMPARE(box->ButtonOk->text(), QString("&OK"));
-    QVERIFY(box->ButtonOk->isDefault());
-    QCOMPARE(box->ButtonOk->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
-    WhenModal([](QWidget* modal) { static_cast<TForm3*>(modal)->ButtonOk->click(); });
+    QCOMPARE(box->OkButton->text(), QString("&OK"));
+    QVERIFY(box->OkButton->isDefault());
+    QCOMPARE(box->OkButton->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    WhenModal([](QWidget* modal) { static_cast<AboutBox*>(modal)->OkButton->click(); });
     QCOMPARE(box->exec(), 1);
     QVERIFY(box->isHidden());
   }
@@ -166,9 +166,9 @@ class AboutBoxTest : public QObject {
         QCOMPARE(modal, static_cast<QWidget*>(box));
         QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
-        QVERIFY(box->ButtonOk->isDefault());
+        QVERIFY(box->OkButton->isDefault());
         QVERIFY(QTest::qWaitForWindowActive(box));
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->ButtonOk));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box->OkButton));
         // Esc does nothing: the box has no Cancel button.
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(box->isVisible());
@@ -187,7 +187,7 @@ class AboutBoxTest : public QObject {
     Application::Instance().SetHelpFile("/opt/zarp/Zarp32.hlp");
     WhenModal([](QWidget* modal) {
       QTest::keyClick(modal, Qt::Key_F1);
-      QTest::keyClick(static_cast<TForm3*>(modal)->ButtonOk, Qt::Key_F1);
+      QTest::keyClick(static_cast<AboutBox*>(modal)->OkButton, Qt::Key_F1);
       QVERIFY(modal->isVisible());
       QTest::keyClick(modal, Qt::Key_Return);
     });
@@ -201,7 +201,7 @@ class AboutBoxTest : public QObject {
   }
 
   void pictureIsDrawn() {
-    const QPixmap shown = box->Image1->pixmap();
+    const QPixmap shown = box->PictureLabel->pixmap();
     QCOMPARE(shown.deviceIndependentSize(), QSizeF(123, 84));
     const QImage image = shown.toImage();
     QSet<QRgb> colors;
@@ -218,7 +218,7 @@ class AboutBoxTest : public QObject {
   }
 
  private:
-  TForm3* box = nullptr;
+  AboutBox* box = nullptr;
 };
 
 QTEST_MAIN(AboutBoxTest)

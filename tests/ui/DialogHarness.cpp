@@ -31,7 +31,7 @@ bool RegisterTest(const char* name, TestFactory factory) {
   return true;
 }
 
-BoxAnswerer::BoxAnswerer(ui::TForm2* dialog) : dialog_(dialog) {
+BoxAnswerer::BoxAnswerer(ui::ProgressDialog* dialog) : dialog_(dialog) {
   connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
   timer_.start(5);
 }
@@ -60,21 +60,21 @@ void BoxAnswerer::Poll() {
   seen.push_back(s);
 }
 
-Snapshot Take(const ui::TForm2& d) {
+Snapshot Take(const ui::ProgressDialog& d) {
   Snapshot s;
   s.visible = d.isVisible();
   s.title = d.windowTitle();
-  s.text = d.LabelText->text();
-  s.ready = d.ButtonFertig->text();
-  s.readyEnabled = d.ButtonFertig->isEnabled();
-  s.closeEnabled = d.ButtonSchliessen->isEnabled();
-  s.cancelEnabled = d.ButtonAbbrechen->isEnabled();
+  s.text = d.StatusLabel->text();
+  s.ready = d.ReadyButton->text();
+  s.readyEnabled = d.ReadyButton->isEnabled();
+  s.closeEnabled = d.CloseButton->isEnabled();
+  s.cancelEnabled = d.CancelButton->isEnabled();
   s.focus = d.focusWidget() ? d.focusWidget()->objectName() : QString();
-  s.diskBar = d.ProgressBarDisk->value();
-  s.fileBar = d.ProgressBarDatei->value();
-  s.diskLabel = d.LabelDiskP->text();
-  s.fileLabel = d.LabelDateiP->text();
-  const bool a = d.LabelDatei->isEnabled(), b = d.ProgressBarDatei->isEnabled(), c = d.LabelDateiP->isEnabled();
+  s.diskBar = d.DiskProgressBar->value();
+  s.fileBar = d.FileProgressBar->value();
+  s.diskLabel = d.DiskPercentLabel->text();
+  s.fileLabel = d.FilePercentLabel->text();
+  const bool a = d.FileLabel->isEnabled(), b = d.FileProgressBar->isEnabled(), c = d.FilePercentLabel->isEnabled();
   s.fileGroupEnabled = a && b && c;
   s.fileGroupMixed = !(a == b && b == c);
   return s;
@@ -100,25 +100,25 @@ bool RoundWatcher::event(QEvent* e) {
   return true;
 }
 
-void Activate(ui::TForm2& dialog) {
+void Activate(ui::ProgressDialog& dialog) {
   if (dialog.isActiveWindow()) return;
   dialog.activateWindow();
   if (!QTest::qWaitForWindowActive(&dialog)) qWarning("the dialog did not become the active window");
 }
 
-void Press(ui::TForm2& dialog, int key, Qt::KeyboardModifiers modifiers) {
+void Press(ui::ProgressDialog& dialog, int key, Qt::KeyboardModifiers modifiers) {
   Activate(dialog);
   QTest::keyClick(dialog.windowHandle(), static_cast<Qt::Key>(key), modifiers);
 }
 
 void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-void CloseBox(ui::TForm2& dialog) {
+void CloseBox(ui::ProgressDialog& dialog) {
   // The close request of the window system, not a call of close().
   if (QWindow* w = dialog.windowHandle()) w->close();
 }
 
-JobRun RunJob(ui::TForm2& dialog, FakeMainWindow& main, const std::function<void()>& script) {
+JobRun RunJob(ui::ProgressDialog& dialog, FakeMainWindow& main, const std::function<void()>& script) {
   JobRun run;
   dialog.SetMainWindowView(&main);
   QTimer::singleShot(0, &dialog, [&] {
@@ -130,7 +130,7 @@ JobRun RunJob(ui::TForm2& dialog, FakeMainWindow& main, const std::function<void
     }
   });
   CompositeStepView view(dialog, dialog, main);
-  zarp::ButtonOKClick(ui::Application::Instance().Job(), view);
+  zarp::OkClick(ui::Application::Instance().Job(), view);
   run.result = dialog.result();
   return run;
 }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "job/StepView.h"
-#include "ui/Unit2.h"
+#include "ui/ProgressDialog.h"
 
 namespace zarp::uitest {
 
@@ -73,7 +73,7 @@ class BoxAnswerer : public QObject {
   Q_OBJECT
 
  public:
-  explicit BoxAnswerer(ui::TForm2* dialog);
+  explicit BoxAnswerer(ui::ProgressDialog* dialog);
   void Expect(int key) { keys_.push_back(key); }
   std::vector<SeenBox> seen;
   int unexpected = 0;
@@ -81,7 +81,7 @@ class BoxAnswerer : public QObject {
 
  private:
   void Poll();
-  ui::TForm2* dialog_;
+  ui::ProgressDialog* dialog_;
   std::deque<int> keys_;
   QTimer timer_;
 };
@@ -103,7 +103,7 @@ struct Snapshot {
   bool fileGroupEnabled = false;  // all three controls of the group together
   bool fileGroupMixed = false;    // they disagree, which must never happen
 };
-Snapshot Take(const ui::TForm2& dialog);
+Snapshot Take(const ui::ProgressDialog& dialog);
 
 // Calls `tick` in each round of pending messages that the dialog lets Qt
 // handle (one per copied block), until stopped or destroyed.
@@ -126,12 +126,12 @@ class RoundWatcher : public QObject {
 // Key presses and clicks as a user makes them.
 // A key goes through the window system to the active window, as a user's
 // does, so that mnemonics and the focus decide what it presses.
-void Press(ui::TForm2& dialog, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void Press(ui::ProgressDialog& dialog, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Makes the dialog the active window, as the window system does on showing.
-void Activate(ui::TForm2& dialog);
+void Activate(ui::ProgressDialog& dialog);
 void Click(QWidget* button);
 // The title bar's close box.
-void CloseBox(ui::TForm2& dialog);
+void CloseBox(ui::ProgressDialog& dialog);
 
 // Runs the OK click with the dialog and `main`, and `script` once the dialog
 // is up. Whatever the script leaves open is closed (and counted as a failure
@@ -141,6 +141,6 @@ struct JobRun {
   bool leftOpen = false;
   int result = 0;  // the dialog's modal result after it closed
 };
-JobRun RunJob(ui::TForm2& dialog, FakeMainWindow& main, const std::function<void()>& script);
+JobRun RunJob(ui::ProgressDialog& dialog, FakeMainWindow& main, const std::function<void()>& script);
 
 }  // namespace zarp::uitest

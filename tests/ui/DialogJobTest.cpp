@@ -11,9 +11,9 @@
 #include "tests/support/Volumes.h"
 #include "tests/ui/DialogHarness.h"
 #include "ui/Application.h"
-#include "ui/Unit2.h"
+#include "ui/ProgressDialog.h"
 
-using zarp::ui::TForm2;
+using zarp::ui::ProgressDialog;
 namespace uit = zarp::uitest;
 
 namespace {
@@ -35,7 +35,7 @@ class DialogJobTest : public QObject {
 
  private:
   std::unique_ptr<zarp::test::TestVolumes> tv_;
-  std::unique_ptr<TForm2> dialog_;
+  std::unique_ptr<ProgressDialog> dialog_;
   std::unique_ptr<uit::BoxAnswerer> boxes_;
   uit::FakeMainWindow main_;
   std::vector<std::uint8_t> source_;
@@ -69,8 +69,8 @@ class DialogJobTest : public QObject {
   // Clicks a prepared cut through to its end and closes it.
   void CutThrough() {
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
-      for (int i = 0; i < 8 && !dialog_->ButtonSchliessen->isEnabled(); ++i) uit::Click(dialog_->ButtonFertig);
-      uit::Click(dialog_->ButtonSchliessen);
+      for (int i = 0; i < 8 && !dialog_->CloseButton->isEnabled(); ++i) uit::Click(dialog_->ReadyButton);
+      uit::Click(dialog_->CloseButton);
     });
     QVERIFY(!run.leftOpen);
     QCOMPARE(run.result, 1);
@@ -101,8 +101,8 @@ class DialogJobTest : public QObject {
     tv_ = std::make_unique<zarp::test::TestVolumes>();
     tv_->AddDrive('A');
     tv_->MakeDir("C:\\SRC");
-    dialog_ = std::make_unique<TForm2>();
-    zarp::ui::Form2 = dialog_.get();
+    dialog_ = std::make_unique<ProgressDialog>();
+    zarp::ui::TheProgressDialog = dialog_.get();
     boxes_ = std::make_unique<uit::BoxAnswerer>(dialog_.get());
   }
 
@@ -110,7 +110,7 @@ class DialogJobTest : public QObject {
     QCOMPARE(boxes_->unexpected, 0);
     QCOMPARE(boxes_->Pending(), 0);
     boxes_.reset();
-    zarp::ui::Form2 = nullptr;
+    zarp::ui::TheProgressDialog = nullptr;
     dialog_.reset();
     zarp::CloseQuietly(Job().SourceFile);
     zarp::CloseQuietly(Job().TargetFile);
@@ -124,34 +124,34 @@ class DialogJobTest : public QObject {
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
       uit::Snapshot s = uit::Take(*dialog_);
       QCOMPARE(s.title, Q("Cut a File"));
-      ExpectState(s, "3 disks will be needed.", "&Proceed", true, false, "ButtonFertig");
+      ExpectState(s, "3 disks will be needed.", "&Proceed", true, false, "ReadyButton");
       QCOMPARE(s.diskLabel, Q("0 %"));
       QCOMPARE(s.fileLabel, Q("0 %"));
       QCOMPARE(s.diskBar, 0);
       QVERIFY(s.fileGroupEnabled);
 
       // Announced -> Waiting for disk 1: nothing on the disk yet.
-      uit::Click(dialog_->ButtonFertig);
-      ExpectState(uit::Take(*dialog_), "Please insert a disk in drive A: .", "&Ready", true, false, "ButtonFertig");
+      uit::Click(dialog_->ReadyButton);
+      ExpectState(uit::Take(*dialog_), "Please insert a disk in drive A: .", "&Ready", true, false, "ReadyButton");
       QVERIFY(!tv_->Exists("A:\\REPORT.1"));
 
       // Writing disk 1, seen in each round of messages of the copy.
       {
         uit::RoundWatcher watch([&](int) { during.push_back(uit::Take(*dialog_)); });
-        uit::Click(dialog_->ButtonFertig);
+        uit::Click(dialog_->ReadyButton);
       }
       QCOMPARE(during.size(), size_t{3});
       const int disk[] = {40, 80, 100};
       const int file[] = {17, 33, 42};  // 100000, 200000 and 250000 of 600000
       for (size_t i = 0; i < during.size(); ++i) {
-        ExpectState(during[i], "Writing Disk 1 of 3 ...", "&Ready", false, false, "ButtonAbbrechen");
+        ExpectState(during[i], "Writing Disk 1 of 3 ...", "&Ready", false, false, "CancelButton");
         QCOMPARE(during[i].diskBar, disk[i]);
         QCOMPARE(during[i].diskLabel, QString::number(disk[i]) + Q(" %"));
         QCOMPARE(during[i].fileBar, file[i]);
         QCOMPARE(during[i].fileLabel, QString::number(file[i]) + Q(" %"));
       }
       uit::Snapshot w2 = uit::Take(*dialog_);
-      ExpectState(w2, "Please insert the 2. disk in drive A: .", "&Ready", true, false, "ButtonFertig");
+      ExpectState(w2, "Please insert the 2. disk in drive A: .", "&Ready", true, false, "ReadyButton");
       QCOMPARE(w2.diskLabel, Q("100 %"));
       QCOMPARE(w2.fileLabel, Q("42 %"));
 
@@ -159,27 +159,27 @@ class DialogJobTest : public QObject {
       during.clear();
       {
         uit::RoundWatcher watch([&](int) { during.push_back(uit::Take(*dialog_)); });
-        uit::Click(dialog_->ButtonFertig);
+        uit::Click(dialog_->ReadyButton);
       }
       QCOMPARE(during.size(), size_t{3});
       QCOMPARE(during[0].diskLabel, Q("40 %"));
       QCOMPARE(during[0].text, Q("Writing Disk 2 of 3 ..."));
-      ExpectState(uit::Take(*dialog_), "Please insert the 3. disk in drive A: .", "&Ready", true, false, "ButtonFertig");
+      ExpectState(uit::Take(*dialog_), "Please insert the 3. disk in drive A: .", "&Ready", true, false, "ReadyButton");
       QCOMPARE(uit::Take(*dialog_).fileLabel, Q("83 %"));
 
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
       uit::Snapshot done = uit::Take(*dialog_);
-      ExpectState(done, "\"REPORT.TXT\" was cut.", "&Ready", false, true, "ButtonSchliessen");
+      ExpectState(done, "\"REPORT.TXT\" was cut.", "&Ready", false, true, "CloseButton");
       QCOMPARE(done.diskLabel, Q("100 %"));
       QCOMPARE(done.fileLabel, Q("100 %"));
       QCOMPARE(done.fileBar, 100);
 
       // A click on the disabled main button does nothing.
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
       QCOMPARE(uit::Take(*dialog_).text, Q("\"REPORT.TXT\" was cut."));
       QVERIFY(dialog_->isVisible());
 
-      uit::Click(dialog_->ButtonSchliessen);
+      uit::Click(dialog_->CloseButton);
     });
     QVERIFY(run.scriptRan);
     QVERIFY(!run.leftOpen);
@@ -225,7 +225,7 @@ class DialogJobTest : public QObject {
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
       uit::Snapshot s = uit::Take(*dialog_);
       QCOMPARE(s.title, Q("Paste a File"));
-      ExpectState(s, "The file was cut in 3 single files.", "&Proceed", true, false, "ButtonFertig");
+      ExpectState(s, "The file was cut in 3 single files.", "&Proceed", true, false, "ReadyButton");
       QCOMPARE(s.diskLabel, Q("0 %"));
       QCOMPARE(s.fileLabel, Q("0 %"));
       QCOMPARE(s.fileGroupEnabled, windowsHeader);
@@ -233,25 +233,25 @@ class DialogJobTest : public QObject {
       // The first click of a paste reads piece 1 at once.
       {
         uit::RoundWatcher watch([&](int) { during.push_back(uit::Take(*dialog_)); });
-        uit::Click(dialog_->ButtonFertig);
+        uit::Click(dialog_->ReadyButton);
       }
       QCOMPARE(during.size(), size_t{3});
       for (const uit::Snapshot& d : during) {
-        ExpectState(d, "Reading disk 1 of 3 ...", "&Ready", false, false, "ButtonAbbrechen");
+        ExpectState(d, "Reading disk 1 of 3 ...", "&Ready", false, false, "CancelButton");
         QCOMPARE(d.fileGroupEnabled, windowsHeader);
       }
       QCOMPARE(during[0].diskLabel, Q("40 %"));
       QCOMPARE(during[2].diskLabel, Q("100 %"));
       QCOMPARE(during[2].fileLabel, windowsHeader ? Q("42 %") : Q("0 %"));
       QCOMPARE(during[2].fileBar, windowsHeader ? 42 : 0);
-      ExpectState(uit::Take(*dialog_), "Please insert disk 2 in drive A: .", "&Ready", true, false, "ButtonFertig");
+      ExpectState(uit::Take(*dialog_), "Please insert disk 2 in drive A: .", "&Ready", true, false, "ReadyButton");
 
-      uit::Click(dialog_->ButtonFertig);
-      ExpectState(uit::Take(*dialog_), "Please insert disk 3 in drive A: .", "&Ready", true, false, "ButtonFertig");
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
+      ExpectState(uit::Take(*dialog_), "Please insert disk 3 in drive A: .", "&Ready", true, false, "ReadyButton");
+      uit::Click(dialog_->ReadyButton);
       uit::Snapshot done = uit::Take(*dialog_);
       ExpectState(done, (std::string("\"") + stored + "\" was pasted.").c_str(), "&Ready", false, true,
-                  "ButtonSchliessen");
+                  "CloseButton");
       QCOMPARE(done.fileLabel, windowsHeader ? Q("100 %") : Q("0 %"));
       QCOMPARE(done.fileGroupEnabled, windowsHeader);
 
@@ -275,11 +275,11 @@ class DialogJobTest : public QObject {
     main_.targetDirectory = "A:\\NEXT";
     uit::JobRun next = uit::RunJob(*dialog_, main_, [&] {
       uit::Snapshot s = uit::Take(*dialog_);
-      ExpectState(s, "3 disks will be needed.", "&Proceed", true, false, "ButtonFertig");
+      ExpectState(s, "3 disks will be needed.", "&Proceed", true, false, "ReadyButton");
       QVERIFY(s.fileGroupEnabled);
       QCOMPARE(s.diskLabel, Q("0 %"));
       QCOMPARE(s.fileLabel, Q("0 %"));
-      uit::Click(dialog_->ButtonAbbrechen);
+      uit::Click(dialog_->CancelButton);
     });
     QVERIFY(!next.leftOpen);
     QCOMPARE(next.result, 2);
@@ -299,18 +299,18 @@ class DialogJobTest : public QObject {
     std::vector<uit::Snapshot> after;
     int cancelledInRound = 0;
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
-      uit::Click(dialog_->ButtonFertig);  // Waiting for disk 1
+      uit::Click(dialog_->ReadyButton);  // Waiting for disk 1
       uit::RoundWatcher watch([&](int round) {
         if (round == 1) {
           cancelledInRound = round;
-          if (how == "button") uit::Click(dialog_->ButtonAbbrechen);
+          if (how == "button") uit::Click(dialog_->CancelButton);
           if (how == "escape") uit::Press(*dialog_, Qt::Key_Escape);
           if (how == "closebox") uit::CloseBox(*dialog_);
           if (how == "enter") uit::Press(*dialog_, Qt::Key_Return);
         }
         after.push_back(uit::Take(*dialog_));
       });
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
       watch.Stop();
       // The piece and its closing work are done before the dialog closes.
       QVERIFY(!dialog_->isVisible());
@@ -324,7 +324,7 @@ class DialogJobTest : public QObject {
       QCOMPARE(s.text, Q("Writing Disk 1 of 3 ..."));
     }
     QCOMPARE(after.back().diskLabel, Q("100 %"));
-    QCOMPARE(dialog_->LabelText->text(), Q("Please insert the 2. disk in drive A: ."));
+    QCOMPARE(dialog_->StatusLabel->text(), Q("Please insert the 2. disk in drive A: ."));
     QCOMPARE(FileSize("A:\\REPORT.1"), long{kWindowsHeader + kPieceSize});
     QVERIFY(!tv_->Exists("A:\\REPORT.2"));
     QCOMPARE(Job().CurrentDisk, std::uint16_t{2});
@@ -376,30 +376,30 @@ class DialogJobTest : public QObject {
     }
 
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
-      const char* focus = "ButtonFertig";
+      const char* focus = "ReadyButton";
       if (state == "no focus") {
         uit::Activate(*dialog_);
         dialog_->focusWidget()->clearFocus();
         focus = "";
       }
-      if (state != "announced" && state != "no focus") uit::Click(dialog_->ButtonFertig);
+      if (state != "announced" && state != "no focus") uit::Click(dialog_->ReadyButton);
       if (state == "complete") {
-        uit::Click(dialog_->ButtonFertig);
-        uit::Click(dialog_->ButtonFertig);
-        focus = "ButtonSchliessen";
+        uit::Click(dialog_->ReadyButton);
+        uit::Click(dialog_->ReadyButton);
+        focus = "CloseButton";
       }
       if (state == "stuck" || state == "failed creation") {
-        uit::Click(dialog_->ButtonFertig);
-        focus = "ButtonAbbrechen";
+        uit::Click(dialog_->ReadyButton);
+        focus = "CancelButton";
       }
       QCOMPARE(uit::Take(*dialog_).focus, Q(focus));
-      if (state == "stuck") QVERIFY(!dialog_->ButtonFertig->isEnabled());
-      if (state == "failed creation") QVERIFY(dialog_->ButtonFertig->isEnabled());
+      if (state == "stuck") QVERIFY(!dialog_->ReadyButton->isEnabled());
+      if (state == "failed creation") QVERIFY(dialog_->ReadyButton->isEnabled());
 
       uit::Press(*dialog_, key);
       QCOMPARE(dialog_->isVisible(), !closes);
-      QCOMPARE(dialog_->LabelText->text(), textAfter);
-      if (!closes) uit::Click(dialog_->ButtonAbbrechen);
+      QCOMPARE(dialog_->StatusLabel->text(), textAfter);
+      if (!closes) uit::Click(dialog_->CancelButton);
     });
     QVERIFY(!run.leftOpen);
     QCOMPARE(run.result, closes ? result : 2);
@@ -418,15 +418,15 @@ class DialogJobTest : public QObject {
     PrepareCut();
     boxes_->Expect(key);
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
-      uit::Click(dialog_->ButtonFertig);
-      uit::Click(dialog_->ButtonFertig);  // piece 1
+      uit::Click(dialog_->ReadyButton);
+      uit::Click(dialog_->ReadyButton);  // piece 1
       tv_->Drive('A').freeBytes = 4096;   // the 2nd disk is nearly full
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
       QCOMPARE(dialog_->isVisible(), staysOpen);
       if (staysOpen) {
         ExpectState(uit::Take(*dialog_), "Please insert the 2. disk in drive A: .", "&Ready", true, false,
-                    "ButtonFertig");
-        uit::Click(dialog_->ButtonAbbrechen);
+                    "ReadyButton");
+        uit::Click(dialog_->CancelButton);
       }
     });
     QVERIFY(!run.leftOpen);
@@ -452,8 +452,8 @@ class DialogJobTest : public QObject {
     boxes_->Expect(Qt::Key_Return);
     bool visibleWhenTheClickReturned = true;
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
-      uit::Click(dialog_->ButtonFertig);
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
+      uit::Click(dialog_->ReadyButton);
       visibleWhenTheClickReturned = dialog_->isVisible();
     });
     QVERIFY(!run.leftOpen);
@@ -472,14 +472,14 @@ class DialogJobTest : public QObject {
     PrepareCut();
     boxes_->Expect(Qt::Key_Return);
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
-      uit::Click(dialog_->ButtonFertig);
-      uit::Click(dialog_->ButtonFertig);  // piece 1
+      uit::Click(dialog_->ReadyButton);
+      uit::Click(dialog_->ReadyButton);  // piece 1
       tv_->WriteFile(kSource, zarp::test::Pattern(kSourceSize + 1000));
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
       QVERIFY(boxes_->seen.empty());
-      uit::Click(dialog_->ButtonFertig);  // the last piece
-      ExpectState(uit::Take(*dialog_), "\"REPORT.TXT\" was cut.", "&Ready", false, true, "ButtonSchliessen");
-      uit::Click(dialog_->ButtonSchliessen);
+      uit::Click(dialog_->ReadyButton);  // the last piece
+      ExpectState(uit::Take(*dialog_), "\"REPORT.TXT\" was cut.", "&Ready", false, true, "CloseButton");
+      uit::Click(dialog_->CloseButton);
     });
     QVERIFY(!run.leftOpen);
     QCOMPARE(run.result, 1);
@@ -511,18 +511,18 @@ class DialogJobTest : public QObject {
     }
     boxes_->Expect(Qt::Key_Return);
     uit::JobRun run = uit::RunJob(*dialog_, main_, [&] {
-      uit::Click(dialog_->ButtonFertig);
-      if (cut) uit::Click(dialog_->ButtonFertig);
-      uit::Click(dialog_->ButtonFertig);  // piece 2: the error escapes the step
+      uit::Click(dialog_->ReadyButton);
+      if (cut) uit::Click(dialog_->ReadyButton);
+      uit::Click(dialog_->ReadyButton);  // piece 2: the error escapes the step
       QCOMPARE(boxes_->seen.size(), size_t{1});
       uit::Snapshot s = uit::Take(*dialog_);
       ExpectState(s, cut ? "Writing Disk 2 of 3 ..." : "Reading disk 2 of 3 ...", "&Ready", false, false,
-                  "ButtonAbbrechen");
+                  "CancelButton");
       // Stuck: the main button does nothing, only C&ancel leads out.
-      uit::Click(dialog_->ButtonFertig);
+      uit::Click(dialog_->ReadyButton);
       QVERIFY(dialog_->isVisible());
       QCOMPARE(boxes_->seen.size(), size_t{1});
-      uit::Click(dialog_->ButtonAbbrechen);
+      uit::Click(dialog_->CancelButton);
       QVERIFY(!dialog_->isVisible());
     });
     QVERIFY(!run.leftOpen);

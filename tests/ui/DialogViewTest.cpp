@@ -20,10 +20,10 @@
 #include "ui/Fonts.h"
 #include "ui/QtMessages.h"
 #include "ui/ScreenCentre.h"
-#include "ui/Unit2.h"
+#include "ui/ProgressDialog.h"
 
 using zarp::DialogButton;
-using zarp::ui::TForm2;
+using zarp::ui::ProgressDialog;
 namespace uit = zarp::uitest;
 
 namespace {
@@ -41,7 +41,7 @@ class RecordingHelp : public zarp::ui::HelpEngine {
 };
 
 // Shows the dialog modally and runs `script` inside; returns the result.
-int Modal(TForm2& d, const std::function<void()>& script) {
+int Modal(ProgressDialog& d, const std::function<void()>& script) {
   bool leftOpen = false;
   QTimer::singleShot(0, &d, [&] {
     script();
@@ -59,14 +59,14 @@ int Modal(TForm2& d, const std::function<void()>& script) {
 class DialogViewTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TForm2> d_;
+  std::unique_ptr<ProgressDialog> d_;
 
  private slots:
-  void init() { d_ = std::make_unique<TForm2>(); }
+  void init() { d_ = std::make_unique<ProgressDialog>(); }
   void cleanup() { d_.reset(); }
 
   void windowProperties() {
-    QCOMPARE(d_->objectName(), Q("Form2"));
+    QCOMPARE(d_->objectName(), Q("ProgressDialog"));
     QCOMPARE(d_->size(), QSize(394, 225));
     QCOMPARE(d_->minimumSize(), QSize(394, 225));
     QCOMPARE(d_->maximumSize(), QSize(394, 225));
@@ -93,18 +93,18 @@ class DialogViewTest : public QObject {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<bool>("sizedToCaption");
     // name, parent, x, y, width, height as the layout gives them
-    QTest::newRow("ButtonSchliessen") << Q("ButtonSchliessen") << Q("Form2") << QRect(108, 193, 75, 25) << Q("&Close") << false << false;
-    QTest::newRow("ButtonAbbrechen") << Q("ButtonAbbrechen") << Q("Form2") << QRect(220, 193, 75, 25) << Q("C&ancel") << true << false;
-    QTest::newRow("PanelProgress") << Q("PanelProgress") << Q("Form2") << QRect(16, 72, 361, 113) << QString() << true << false;
-    QTest::newRow("ProgressBarDisk") << Q("ProgressBarDisk") << Q("PanelProgress") << QRect(8, 24, 345, 16) << QString() << true << false;
-    QTest::newRow("ProgressBarDatei") << Q("ProgressBarDatei") << Q("PanelProgress") << QRect(8, 70, 345, 16) << QString() << true << false;
-    QTest::newRow("LabelDisk") << Q("LabelDisk") << Q("PanelProgress") << QRect(8, 8, 24, 13) << Q("Disk:") << true << true;
-    QTest::newRow("LabelDatei") << Q("LabelDatei") << Q("PanelProgress") << QRect(8, 56, 19, 13) << Q("File:") << true << true;
-    QTest::newRow("LabelDiskP") << Q("LabelDiskP") << Q("PanelProgress") << QRect(168, 40, 29, 13) << Q("0 %") << true << true;
-    QTest::newRow("LabelDateiP") << Q("LabelDateiP") << Q("PanelProgress") << QRect(168, 88, 29, 13) << Q("0 %") << true << true;
-    QTest::newRow("PanelText") << Q("PanelText") << Q("Form2") << QRect(16, 8, 361, 57) << QString() << true << false;
-    QTest::newRow("ButtonFertig") << Q("ButtonFertig") << Q("PanelText") << QRect(280, 16, 75, 25) << Q("&Ready") << true << false;
-    QTest::newRow("LabelText") << Q("LabelText") << Q("PanelText") << QRect(8, 24, 265, 13) << QString() << true << false;
+    QTest::newRow("CloseButton") << Q("CloseButton") << Q("ProgressDialog") << QRect(108, 193, 75, 25) << Q("&Close") << false << false;
+    QTest::newRow("CancelButton") << Q("CancelButton") << Q("ProgressDialog") << QRect(220, 193, 75, 25) << Q("C&ancel") << true << false;
+    QTest::newRow("ProgressPanel") << Q("ProgressPanel") << Q("ProgressDialog") << QRect(16, 72, 361, 113) << QString() << true << false;
+    QTest::newRow("DiskProgressBar") << Q("DiskProgressBar") << Q("ProgressPanel") << QRect(8, 24, 345, 16) << QString() << true << false;
+    QTest::newRow("FileProgressBar") << Q("FileProgressBar") << Q("ProgressPanel") << QRect(8, 70, 345, 16) << QString() << true << false;
+    QTest::newRow("DiskLabel") << Q("DiskLabel") << Q("ProgressPanel") << QRect(8, 8, 24, 13) << Q("Disk:") << true << true;
+    QTest::newRow("FileLabel") << Q("FileLabel") << Q("ProgressPanel") << QRect(8, 56, 19, 13) << Q("File:") << true << true;
+    QTest::newRow("DiskPercentLabel") << Q("DiskPercentLabel") << Q("ProgressPanel") << QRect(168, 40, 29, 13) << Q("0 %") << true << true;
+    QTest::newRow("FilePercentLabel") << Q("FilePercentLabel") << Q("ProgressPanel") << QRect(168, 88, 29, 13) << Q("0 %") << true << true;
+    QTest::newRow("StatusPanel") << Q("StatusPanel") << Q("ProgressDialog") << QRect(16, 8, 361, 57) << QString() << true << false;
+    QTest::newRow("ReadyButton") << Q("ReadyButton") << Q("StatusPanel") << QRect(280, 16, 75, 25) << Q("&Ready") << true << false;
+    QTest::newRow("StatusLabel") << Q("StatusLabel") << Q("StatusPanel") << QRect(8, 24, 265, 13) << QString() << true << false;
   }
 
   void controls() {
@@ -137,44 +137,44 @@ class DialogViewTest : public QObject {
 
   void memberNamesMatchTheControls() {
     const std::pair<QWidget*, const char*> members[] = {
-        {d_->ButtonSchliessen, "ButtonSchliessen"}, {d_->ButtonAbbrechen, "ButtonAbbrechen"},
-        {d_->PanelProgress, "PanelProgress"},       {d_->ProgressBarDisk, "ProgressBarDisk"},
-        {d_->ProgressBarDatei, "ProgressBarDatei"}, {d_->LabelDisk, "LabelDisk"},
-        {d_->LabelDatei, "LabelDatei"},             {d_->LabelDiskP, "LabelDiskP"},
-        {d_->LabelDateiP, "LabelDateiP"},           {d_->PanelText, "PanelText"},
-        {d_->ButtonFertig, "ButtonFertig"},         {d_->LabelText, "LabelText"},
+        {d_->CloseButton, "CloseButton"}, {d_->CancelButton, "CancelButton"},
+        {d_->ProgressPanel, "ProgressPanel"},       {d_->DiskProgressBar, "DiskProgressBar"},
+        {d_->FileProgressBar, "FileProgressBar"}, {d_->DiskLabel, "DiskLabel"},
+        {d_->FileLabel, "FileLabel"},             {d_->DiskPercentLabel, "DiskPercentLabel"},
+        {d_->FilePercentLabel, "FilePercentLabel"},           {d_->StatusPanel, "StatusPanel"},
+        {d_->ReadyButton, "ReadyButton"},         {d_->StatusLabel, "StatusLabel"},
     };
     for (const auto& [w, name] : members) QCOMPARE(w->objectName(), Q(name));
   }
 
   void designTimeSettings() {
-    QVERIFY(d_->ButtonFertig->isDefault());
-    QCOMPARE(d_->LabelText->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(d_->LabelDiskP->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(d_->LabelDateiP->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    for (QProgressBar* bar : {d_->ProgressBarDisk, d_->ProgressBarDatei}) {
+    QVERIFY(d_->ReadyButton->isDefault());
+    QCOMPARE(d_->StatusLabel->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(d_->DiskPercentLabel->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(d_->FilePercentLabel->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    for (QProgressBar* bar : {d_->DiskProgressBar, d_->FileProgressBar}) {
       QCOMPARE(bar->minimum(), 0);
       QCOMPARE(bar->maximum(), 100);
       QCOMPARE(bar->value(), 0);
       QVERIFY(!bar->isTextVisible());
     }
     // Outer bevel lowered, inner raised: an etched box; the text panel raised.
-    QCOMPARE(d_->PanelProgress->frameShape(), QFrame::Box);
-    QCOMPARE(d_->PanelProgress->frameShadow(), QFrame::Sunken);
-    QCOMPARE(d_->PanelProgress->lineWidth(), 1);
-    QCOMPARE(d_->PanelText->frameShape(), QFrame::Panel);
-    QCOMPARE(d_->PanelText->frameShadow(), QFrame::Raised);
-    QCOMPARE(d_->PanelText->lineWidth(), 1);
+    QCOMPARE(d_->ProgressPanel->frameShape(), QFrame::Box);
+    QCOMPARE(d_->ProgressPanel->frameShadow(), QFrame::Sunken);
+    QCOMPARE(d_->ProgressPanel->lineWidth(), 1);
+    QCOMPARE(d_->StatusPanel->frameShape(), QFrame::Panel);
+    QCOMPARE(d_->StatusPanel->frameShadow(), QFrame::Raised);
+    QCOMPARE(d_->StatusPanel->lineWidth(), 1);
   }
 
   void captionsFitUnclipped() {
     // Every caption the layout shows, in the control that shows it.
     const std::pair<QWidget*, const char*> captions[] = {
-        {d_->ButtonSchliessen, "&Close"}, {d_->ButtonAbbrechen, "C&ancel"}, {d_->ButtonFertig, "&Proceed"},
-        {d_->ButtonFertig, "&Ready"},     {d_->LabelDisk, "Disk:"},         {d_->LabelDatei, "File:"},
-        {d_->LabelDiskP, "100 %"},        {d_->LabelDateiP, "100 %"},
-        {d_->LabelText, "Please insert the 255. disk in drive A: ."},
-        {d_->LabelText, "Writing Disk 255 of 255 ..."},
+        {d_->CloseButton, "&Close"}, {d_->CancelButton, "C&ancel"}, {d_->ReadyButton, "&Proceed"},
+        {d_->ReadyButton, "&Ready"},     {d_->DiskLabel, "Disk:"},         {d_->FileLabel, "File:"},
+        {d_->DiskPercentLabel, "100 %"},        {d_->FilePercentLabel, "100 %"},
+        {d_->StatusLabel, "Please insert the 255. disk in drive A: ."},
+        {d_->StatusLabel, "Writing Disk 255 of 255 ..."},
     };
     for (const auto& [w, text] : captions) {
       QFontMetrics fm(w->font());
@@ -198,12 +198,12 @@ class DialogViewTest : public QObject {
     QFETCH(QString, label);
     d_->SetDiskPercent(57);
     d_->SetFilePercent(n);
-    QCOMPARE(d_->ProgressBarDatei->value(), n);
-    QCOMPARE(d_->LabelDateiP->text(), label);
-    QCOMPARE(d_->ProgressBarDisk->value(), 57);
+    QCOMPARE(d_->FileProgressBar->value(), n);
+    QCOMPARE(d_->FilePercentLabel->text(), label);
+    QCOMPARE(d_->DiskProgressBar->value(), 57);
     d_->SetDiskPercent(n);
-    QCOMPARE(d_->ProgressBarDisk->value(), n);
-    QCOMPARE(d_->LabelDiskP->text(), label);
+    QCOMPARE(d_->DiskProgressBar->value(), n);
+    QCOMPARE(d_->DiskPercentLabel->text(), label);
   }
 
   void dialogOperations() {
@@ -211,28 +211,28 @@ class DialogViewTest : public QObject {
     QCOMPARE(d_->windowTitle(), Q("Paste a File"));
     d_->SetReadyCaption("&Proceed");
     QCOMPARE(d_->ReadyCaption(), std::string("&Proceed"));
-    QCOMPARE(d_->ButtonFertig->text(), Q("&Proceed"));
+    QCOMPARE(d_->ReadyButton->text(), Q("&Proceed"));
     d_->SetReadyEnabled(false);
-    QVERIFY(!d_->ButtonFertig->isEnabled());
+    QVERIFY(!d_->ReadyButton->isEnabled());
     d_->SetCloseEnabled(true);
-    QVERIFY(d_->ButtonSchliessen->isEnabled());
+    QVERIFY(d_->CloseButton->isEnabled());
     d_->SetBarMaximum(100);
-    QCOMPARE(d_->ProgressBarDisk->maximum(), 100);
-    QCOMPARE(d_->ProgressBarDatei->maximum(), 100);
+    QCOMPARE(d_->DiskProgressBar->maximum(), 100);
+    QCOMPARE(d_->FileProgressBar->maximum(), 100);
     // A file name is shown as it is, never read as markup.
     d_->SetStatusText("\"<b>A&B</b>.TXT\" was cut.");
-    QCOMPARE(d_->LabelText->text(), Q("\"<b>A&B</b>.TXT\" was cut."));
-    QCOMPARE(d_->LabelText->textFormat(), Qt::PlainText);
+    QCOMPARE(d_->StatusLabel->text(), Q("\"<b>A&B</b>.TXT\" was cut."));
+    QCOMPARE(d_->StatusLabel->textFormat(), Qt::PlainText);
   }
 
   void fileProgressGroupTogether() {
     d_->SetFileProgressEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(d_->LabelDatei), static_cast<QWidget*>(d_->ProgressBarDatei),
-                       static_cast<QWidget*>(d_->LabelDateiP)})
+    for (QWidget* w : {static_cast<QWidget*>(d_->FileLabel), static_cast<QWidget*>(d_->FileProgressBar),
+                       static_cast<QWidget*>(d_->FilePercentLabel)})
       QVERIFY(!w->isEnabled());
-    QVERIFY(d_->LabelDisk->isEnabled() && d_->ProgressBarDisk->isEnabled() && d_->LabelDiskP->isEnabled());
+    QVERIFY(d_->DiskLabel->isEnabled() && d_->DiskProgressBar->isEnabled() && d_->DiskPercentLabel->isEnabled());
     d_->SetFileProgressEnabled(true);
-    QVERIFY(d_->LabelDatei->isEnabled() && d_->ProgressBarDatei->isEnabled() && d_->LabelDateiP->isEnabled());
+    QVERIFY(d_->FileLabel->isEnabled() && d_->FileProgressBar->isEnabled() && d_->FilePercentLabel->isEnabled());
   }
 
   void formShowEnablesAndFocusesTheMainButtonEachShowing() {
@@ -243,14 +243,14 @@ class DialogViewTest : public QObject {
       QPoint centre;
       const int result = Modal(*d_, [&] {
         focus = d_->focusWidget() ? d_->focusWidget()->objectName() : QString();
-        enabled = d_->ButtonFertig->isEnabled();
+        enabled = d_->ReadyButton->isEnabled();
         centre = d_->frameGeometry().center();
         d_->move(0, 0);  // the next showing is centred again
-        uit::Click(d_->ButtonAbbrechen);
+        uit::Click(d_->CancelButton);
       });
       QCOMPARE(result, 2);
       QVERIFY(enabled);
-      QCOMPARE(focus, Q("ButtonFertig"));
+      QCOMPARE(focus, Q("ReadyButton"));
       const QPoint screen = QGuiApplication::primaryScreen()->geometry().center();
       QVERIFY2((centre - screen).manhattanLength() <= 2,
                qPrintable(QString("centre %1,%2, screen centre %3,%4").arg(centre.x()).arg(centre.y()).arg(screen.x()).arg(screen.y())));
@@ -260,7 +260,7 @@ class DialogViewTest : public QObject {
   // Before its first showing a dialog has no frame of its own; it is placed
   // by the frame of a window that has one, so that it opens centred.
   void firstShowingIsPlacedByTheFrameOfAnotherWindow() {
-    TForm2 fresh;
+    ProgressDialog fresh;
     QCOMPARE(zarp::ui::ExpectedFrame(fresh), QMargins());
     QWidget other;
     other.resize(120, 80);
@@ -292,8 +292,8 @@ class DialogViewTest : public QObject {
     QFETCH(int, result);
     const int got = Modal(*d_, [&] {
       d_->SetCloseEnabled(true);
-      if (how == "close") uit::Click(d_->ButtonSchliessen);
-      if (how == "cancel") uit::Click(d_->ButtonAbbrechen);
+      if (how == "close") uit::Click(d_->CloseButton);
+      if (how == "cancel") uit::Click(d_->CancelButton);
       if (how == "escape") uit::Press(*d_, Qt::Key_Escape);
       if (how == "closebox") uit::CloseBox(*d_);
       if (how == "canceldialog") d_->CancelDialog();
@@ -315,10 +315,10 @@ class DialogViewTest : public QObject {
 
   void clickOnDisabledButtonDoesNothing() {
     const int got = Modal(*d_, [&] {
-      uit::Click(d_->ButtonSchliessen);  // disabled at design time
+      uit::Click(d_->CloseButton);  // disabled at design time
       QVERIFY(d_->isVisible());
       QVERIFY(d_->PendingResult() == 0);
-      uit::Click(d_->ButtonAbbrechen);
+      uit::Click(d_->CancelButton);
     });
     QCOMPARE(got, 2);
   }
@@ -326,8 +326,8 @@ class DialogViewTest : public QObject {
   void enterPressesTheFocusedButton_data() {
     QTest::addColumn<int>("focus");
     QTest::addColumn<int>("result");
-    QTest::newRow("C&ancel focused") << int(DialogButton::Abbrechen) << 2;
-    QTest::newRow("&Close focused") << int(DialogButton::Schliessen) << 1;
+    QTest::newRow("C&ancel focused") << int(DialogButton::Cancel) << 2;
+    QTest::newRow("&Close focused") << int(DialogButton::Close) << 1;
   }
 
   void enterPressesTheFocusedButton() {
@@ -355,7 +355,7 @@ class DialogViewTest : public QObject {
     d_->SetHelpContext(context);
     Modal(*d_, [&] {
       uit::Press(*d_, Qt::Key_F1);
-      uit::Click(d_->ButtonAbbrechen);
+      uit::Click(d_->CancelButton);
     });
     zarp::ui::Application::Instance().SetHelpEngine(nullptr);
     if (context == 0) {

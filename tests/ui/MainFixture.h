@@ -19,8 +19,8 @@
 #include "tests/support/Volumes.h"
 #include "ui/Application.h"
 #include "ui/FileControls.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace zarp::test {
 
@@ -33,25 +33,25 @@ class TheWindows {
     JobState& job = ui::Application::Instance().Job();
     job.CutMode = false;
     job.PieceSize = 1450000;
-    dialog = std::make_unique<ui::TForm2>();
-    ui::Form2 = dialog.get();
-    window = std::make_unique<ui::TForm1>();
-    ui::Form1 = window.get();
+    dialog = std::make_unique<ui::ProgressDialog>();
+    ui::TheProgressDialog = dialog.get();
+    window = std::make_unique<ui::MainWindow>();
+    ui::TheMainWindow = window.get();
     window->show();
     window->activateWindow();
     active = QTest::qWaitForWindowActive(window.get());
   }
   ~TheWindows() {
     window.reset();
-    ui::Form1 = nullptr;
+    ui::TheMainWindow = nullptr;
     dialog.reset();
-    ui::Form2 = nullptr;
+    ui::TheProgressDialog = nullptr;
   }
   TheWindows(const TheWindows&) = delete;
   TheWindows& operator=(const TheWindows&) = delete;
 
-  std::unique_ptr<ui::TForm2> dialog;
-  std::unique_ptr<ui::TForm1> window;
+  std::unique_ptr<ui::ProgressDialog> dialog;
+  std::unique_ptr<ui::MainWindow> window;
   // The main window has the keyboard, as at start-up: shortcuts and
   // accelerators reach only the active window.
   bool active = false;
@@ -70,7 +70,7 @@ struct MainFixture {
     if (!windows->active) qWarning("the main window did not become active");
   }
 
-  ui::TForm1& w() { return *windows->window; }
+  ui::MainWindow& w() { return *windows->window; }
 
   TestVolumes vols;
   std::unique_ptr<TheWindows> windows;
@@ -129,12 +129,12 @@ class ModalRobot : public QObject {
   }
 
   std::vector<Box> boxes;
-  // Captions of LabelText each time the robot clicked ButtonFertig.
+  // Captions of StatusLabel each time the robot clicked ReadyButton.
   QStringList prompts;
   int readyClicks = 0;
   bool closed = false;
   // Runs once when the progress dialog is first seen (for a cancel).
-  std::function<void(ui::TForm2&)> onDialog;
+  std::function<void(ui::ProgressDialog&)> onDialog;
 
  private:
   void Tick() {
@@ -145,19 +145,19 @@ class ModalRobot : public QObject {
       if (b) b->click();
       return;
     }
-    auto* dialog = qobject_cast<ui::TForm2*>(modal);
+    auto* dialog = qobject_cast<ui::ProgressDialog*>(modal);
     if (!dialog || busy_ || !dialog->isVisible()) return;
     busy_ = true;
     if (onDialog) {
       auto f = std::exchange(onDialog, nullptr);
       f(*dialog);
-    } else if (walk_ && dialog->ButtonFertig->isEnabled()) {
-      prompts << dialog->LabelText->text();
+    } else if (walk_ && dialog->ReadyButton->isEnabled()) {
+      prompts << dialog->StatusLabel->text();
       ++readyClicks;
-      dialog->ButtonFertig->click();
-    } else if (walk_ && dialog->ButtonSchliessen->isEnabled()) {
+      dialog->ReadyButton->click();
+    } else if (walk_ && dialog->CloseButton->isEnabled()) {
       closed = true;
-      dialog->ButtonSchliessen->click();
+      dialog->CloseButton->click();
     }
     busy_ = false;
   }

@@ -57,12 +57,12 @@ class MainJobTest : public QObject {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("base");     // of the pieces
     QTest::addColumn<QString>("joined");   // the name the paste restores
-    QTest::newRow("720 KB, Windows header") << "RadioButton720" << true << 2 << "REPORT.TXT" << "REPORT"
+    QTest::newRow("720 KB, Windows header") << "Size720Button" << true << 2 << "REPORT.TXT" << "REPORT"
                                             << "REPORT.TXT";
-    QTest::newRow("360 KB, DOS header") << "RadioButton360" << false << 3 << "REPORT.TXT" << "REPORT"
+    QTest::newRow("360 KB, DOS header") << "Size360Button" << false << 3 << "REPORT.TXT" << "REPORT"
                                         << "REPORT.TXT";
     QTest::newRow("DOS header, a name cut back to whole characters")
-        << "RadioButton360" << false << 3 << QString::fromUtf8(kCutInsideACharacter) << "aaaaaaa" << "aaaaaaa.txt";
+        << "Size360Button" << false << 3 << QString::fromUtf8(kCutInsideACharacter) << "aaaaaaa" << "aaaaaaa.txt";
   }
 
   void cutThenPasteGivesTheFileBack() {
@@ -73,18 +73,18 @@ class MainJobTest : public QObject {
     QFETCH(QString, base);
     QFETCH(QString, joined);
     MainFixture f(JobVolumes);
-    zarp::ui::TForm1& w = f.w();
+    zarp::ui::MainWindow& w = f.w();
 
     // Cut the file onto A:.
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, file));
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, file));
     QTest::mouseClick(w.findChild<QRadioButton*>(size), Qt::LeftButton);
-    QTest::mouseClick(windowsHeader ? w.RadioButtonWin : w.RadioButtonDos, Qt::LeftButton);
-    ChooseDrive(w.DriveComboBox2, 'a');
+    QTest::mouseClick(windowsHeader ? w.WindowsFormatButton : w.DosFormatButton, Qt::LeftButton);
+    ChooseDrive(w.TargetDriveBox, 'a');
     QCOMPARE(w.TargetDirectory(), std::string("A:\\"));
     {
       ModalRobot robot(true);
-      QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+      QTest::mouseClick(w.OkButton, Qt::LeftButton);
       QVERIFY(robot.closed);
       QCOMPARE(robot.readyClicks, pieces + 1);  // "&Proceed", then one click per disk
       QCOMPARE(robot.prompts.front(), QString("%1 disks will be needed.").arg(pieces));
@@ -102,15 +102,15 @@ class MainJobTest : public QObject {
     QCOMPARE(OpenVolumeFiles(f.vols), 0);
 
     // Paste from the starting file on A: into C:\WORK\OUT.
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    ChooseDrive(w.DriveComboBox1, 'a');
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, base + ".1"));
-    ChooseDrive(w.DriveComboBox2, 'c');
-    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, "OUT"));
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    ChooseDrive(w.SourceDriveBox, 'a');
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, base + ".1"));
+    ChooseDrive(w.TargetDriveBox, 'c');
+    QVERIFY(zarp::test::OpenFolder(w.TargetDirectoryList, "OUT"));
     QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK\\OUT"));
     {
       ModalRobot robot(true);
-      QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+      QTest::mouseClick(w.OkButton, Qt::LeftButton);
       QVERIFY(robot.closed);
       QCOMPARE(robot.prompts.front(), QString("The file was cut in %1 single files.").arg(pieces));
       QVERIFY(robot.boxes.empty());
@@ -118,33 +118,33 @@ class MainJobTest : public QObject {
     QVERIFY(f.vols.ReadFile("C:\\WORK\\OUT\\" + joined.toStdString()) == Pattern(kSourceSize, 7));
     QCOMPARE(OpenVolumeFiles(f.vols), 0);
     // The window is back in the mode it was in, ready for the next job.
-    QVERIFY(w.SpeedButZusammenfuegen->isChecked());
-    QVERIFY(w.ButtonOK->isEnabled());
-    QCOMPARE(zarp::ui::Form2->LabelDiskP->text(), QString("0 %"));
+    QVERIFY(w.PasteButton->isChecked());
+    QVERIFY(w.OkButton->isEnabled());
+    QCOMPARE(zarp::ui::TheProgressDialog->DiskPercentLabel->text(), QString("0 %"));
   }
 
   void otherSizeTakesEffectOnOk() {
     MainFixture f(JobVolumes);
-    zarp::ui::TForm1& w = f.w();
+    zarp::ui::MainWindow& w = f.w();
     zarp::JobState& job = Application::Instance().Job();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "REPORT.TXT"));
-    QTest::mouseClick(w.RadioButtonAndere, Qt::LeftButton);
-    QTest::keyClicks(w.EditAndere, "400");
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, "REPORT.TXT"));
+    QTest::mouseClick(w.OtherSizeButton, Qt::LeftButton);
+    QTest::keyClicks(w.OtherSizeEdit, "400");
     QCOMPARE(job.PieceSize, 0);
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
     QCOMPARE(job.PieceSize, 0);
 
     ModalRobot robot;
     QString announced;
     int openDuringJob = -1;
-    robot.onDialog = [&](zarp::ui::TForm2& d) {
-      announced = d.LabelText->text();
+    robot.onDialog = [&](zarp::ui::ProgressDialog& d) {
+      announced = d.StatusLabel->text();
       openDuringJob = OpenVolumeFiles(f.vols);
-      d.ButtonAbbrechen->click();
+      d.CancelButton->click();
     };
-    QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+    QTest::mouseClick(w.OkButton, Qt::LeftButton);
     QCOMPARE(job.PieceSize, 400000);
     QCOMPARE(openDuringJob, 1);  // the source, for the whole job
     QCOMPARE(OpenVolumeFiles(f.vols), 0);
@@ -160,33 +160,33 @@ class MainJobTest : public QObject {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("selectedText");
-    // "ButtonOK" is the focus left as it was: the click put it there.
-    QTest::newRow("no file, cut") << true << "" << true << "" << "You did not select a file." << "FileListBox1" << "";
-    QTest::newRow("no file, paste") << false << "" << false << "" << "You did not select a file." << "FileListBox1"
+    // "OkButton" is the focus left as it was: the click put it there.
+    QTest::newRow("no file, cut") << true << "" << true << "" << "You did not select a file." << "SourceFileList" << "";
+    QTest::newRow("no file, paste") << false << "" << false << "" << "You did not select a file." << "SourceFileList"
                                     << "";
     QTest::newRow("no size, cut") << true << "REPORT.TXT" << true << "" << "You did not enter a filesize."
-                                  << "EditAndere" << "";
+                                  << "OtherSizeEdit" << "";
     QTest::newRow("invalid size, cut") << true << "REPORT.TXT" << true << "36O" << "The entered filesize is not valid."
-                                       << "EditAndere" << "36O";
+                                       << "OtherSizeEdit" << "36O";
     QTest::newRow("no size, paste") << false << "REPORT.TXT" << true << "" << "You did not enter a filesize."
-                                    << "ButtonOK" << "";
+                                    << "OkButton" << "";
     QTest::newRow("invalid size, paste") << false << "REPORT.TXT" << true << "0720"
-                                         << "The entered filesize is not valid." << "ButtonOK" << "";
+                                         << "The entered filesize is not valid." << "OkButton" << "";
     QTest::newRow("source too small") << true << "alpha.txt" << false << "" 
-                                      << "The sourcefile is smaller than the specified filesize." << "ButtonOK" << "";
+                                      << "The sourcefile is smaller than the specified filesize." << "OkButton" << "";
     QTest::newRow("not a starting file") << false << "alpha.txt" << false << ""
-                                         << "The file \"alpha.txt\" is no ZARP-starting-file." << "ButtonOK" << "";
+                                         << "The file \"alpha.txt\" is no ZARP-starting-file." << "OkButton" << "";
     // The target directory is the source's own, C:\WORK.
     QTest::newRow("the source among its own pieces")
         << true << "data.2" << false << ""
         << "The piece \"data.2\" would replace the sourcefile \"data.2\". Please choose another target directory."
-        << "ButtonOK" << "";
+        << "OkButton" << "";
     const QString longName(255, QLatin1Char('n'));
     QTest::newRow("piece names too long")
         << true << longName << false << ""
         << "The names of the pieces of \"" + longName +
                "\" are too long for the target drive. Please give the file a shorter name."
-        << "ButtonOK" << "";
+        << "OkButton" << "";
   }
 
   void refusalsShowAWarningAndPlaceTheFocus() {
@@ -198,25 +198,25 @@ class MainJobTest : public QObject {
     QFETCH(QString, focus);
     QFETCH(QString, selectedText);
     MainFixture f(JobVolumes);
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
     if (other) {
-      QTest::mouseClick(w.RadioButtonAndere, Qt::LeftButton);
-      QTest::keyClicks(w.EditAndere, otherText);
+      QTest::mouseClick(w.OtherSizeButton, Qt::LeftButton);
+      QTest::keyClicks(w.OtherSizeEdit, otherText);
     }
-    if (!cut) QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    if (!file.isEmpty()) QVERIFY(zarp::test::SelectFile(w.FileListBox1, file));
+    if (!cut) QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    if (!file.isEmpty()) QVERIFY(zarp::test::SelectFile(w.SourceFileList, file));
 
     ModalRobot robot;
-    QTest::mouseClick(w.ButtonOK, Qt::LeftButton);
+    QTest::mouseClick(w.OkButton, Qt::LeftButton);
     QCOMPARE(robot.boxes.size(), size_t{1});
     QCOMPARE(robot.boxes[0].text, message);
     QCOMPARE(robot.boxes[0].title, QString("Warnung"));
     QCOMPARE(robot.boxes[0].icon, QMessageBox::Warning);
     QVERIFY(w.focusWidget());
     QCOMPARE(w.focusWidget()->objectName(), focus);
-    QCOMPARE(w.EditAndere->selectedText(), selectedText);
-    QVERIFY(!zarp::ui::Form2->isVisible());
+    QCOMPARE(w.OtherSizeEdit->selectedText(), selectedText);
+    QVERIFY(!zarp::ui::TheProgressDialog->isVisible());
   }
 };
 

@@ -41,15 +41,15 @@ class MainListsTest : public QObject {
  private slots:
   void listsStartAtTheProcessDirectory() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QCOMPARE(w.DriveComboBox1->Drive(), 'c');
-    QCOMPARE(w.DriveComboBox2->Drive(), 'c');
-    QCOMPARE(w.DriveComboBox1->currentText(), QString("c: [DISK_C]"));
-    QCOMPARE(w.DirectoryListBox1->Directory(), std::string("C:\\WORK"));
-    QCOMPARE(w.DirectoryListBox2->Directory(), std::string("C:\\WORK"));
-    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "SUB"}));
+    zarp::ui::MainWindow& w = f.w();
+    QCOMPARE(w.SourceDriveBox->Drive(), 'c');
+    QCOMPARE(w.TargetDriveBox->Drive(), 'c');
+    QCOMPARE(w.SourceDriveBox->currentText(), QString("c: [DISK_C]"));
+    QCOMPARE(w.SourceDirectoryList->Directory(), std::string("C:\\WORK"));
+    QCOMPARE(w.TargetDirectoryList->Directory(), std::string("C:\\WORK"));
+    QCOMPARE(Rows(w.SourceDirectoryList), (QStringList{"c:\\", "WORK", "SUB"}));
     // Files only, sorted without regard to case.
-    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat"}));
+    QCOMPARE(Rows(w.SourceFileList), (QStringList{"alpha.txt", "Beta.dat"}));
     QCOMPARE(w.SelectedFile(), std::string());
     QCOMPARE(w.SourceDriveLetter(), 'c');
     QCOMPARE(w.TargetDriveLetter(), 'c');
@@ -57,33 +57,33 @@ class MainListsTest : public QObject {
 
   void directoryListMovesFileListAndCurrentDirectory() {
     MainFixture f([](zarp::test::TestVolumes& v) { v.WriteFile("C:\\WORK\\SUB\\inner.bin", zarp::test::Pattern(5)); });
-    zarp::ui::TForm1& w = f.w();
+    zarp::ui::MainWindow& w = f.w();
     const std::string started = ProcessDirectory();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "alpha.txt"));
-    QCOMPARE(w.LabSelDat->text(), QString("alpha.txt"));
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, "alpha.txt"));
+    QCOMPARE(w.SelectedFileLabel->text(), QString("alpha.txt"));
 
-    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox1, "SUB"));
+    QVERIFY(zarp::test::OpenFolder(w.SourceDirectoryList, "SUB"));
     QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK\\SUB"));
-    QCOMPARE(Rows(w.FileListBox1), QStringList{"inner.bin"});
+    QCOMPARE(Rows(w.SourceFileList), QStringList{"inner.bin"});
     QCOMPARE(Cwd(), std::string("C:\\WORK\\SUB"));
-    QCOMPARE(w.LabSelDat->text(), QString());  // the selection went with the old directory
+    QCOMPARE(w.SelectedFileLabel->text(), QString());  // the selection went with the old directory
     QCOMPARE(w.SelectedFile(), std::string());
-    QCOMPARE(w.DirectoryListBox2->Directory(), std::string("C:\\WORK"));
+    QCOMPARE(w.TargetDirectoryList->Directory(), std::string("C:\\WORK"));
 
     // Enter on the root row moves up to it.
-    w.DirectoryListBox1->setFocus();
-    w.DirectoryListBox1->setCurrentRow(0);
-    QTest::keyClick(w.DirectoryListBox1, Qt::Key_Return);
+    w.SourceDirectoryList->setFocus();
+    w.SourceDirectoryList->setCurrentRow(0);
+    QTest::keyClick(w.SourceDirectoryList, Qt::Key_Return);
     QCOMPARE(w.SourceDirectory(), std::string("C:\\"));
-    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK"}));
+    QCOMPARE(Rows(w.SourceDirectoryList), (QStringList{"c:\\", "WORK"}));
     QCOMPARE(Cwd(), std::string("C:\\"));
 
-    // A move of the target list makes its directory current, and Label8 follows.
-    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, "SUB"));
+    // A move of the target list makes its directory current, and TargetPathLabel follows.
+    QVERIFY(zarp::test::OpenFolder(w.TargetDirectoryList, "SUB"));
     QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK\\SUB"));
     QCOMPARE(Cwd(), std::string("C:\\WORK\\SUB"));
-    QCOMPARE(w.Label8->text(), QString("C:\\WORK\\SUB"));
+    QCOMPARE(w.TargetPathLabel->text(), QString("C:\\WORK\\SUB"));
     QCOMPARE(w.SourceDirectory(), std::string("C:\\"));
     QCOMPARE(ProcessDirectory(), started);
 
@@ -97,41 +97,41 @@ class MainListsTest : public QObject {
   // moving anywhere.
   void openingTheOpenFolderReadsItAgain() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QTest::keyClicks(w.EditVerzeichnis, "NEW");
-    QTest::keyClick(w.EditVerzeichnis, Qt::Key_Return);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QTest::keyClicks(w.NewFolderEdit, "NEW");
+    QTest::keyClick(w.NewFolderEdit, Qt::Key_Return);
     f.vols.WriteFile("C:\\WORK\\late.txt", zarp::test::Pattern(2));
-    QCOMPARE(Rows(w.DirectoryListBox2), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
-    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "SUB"}));
-    w.DirectoryListBox1->setFocus();
-    QTest::keyClick(w.DirectoryListBox1, Qt::Key_Return);
-    QCOMPARE(Rows(w.DirectoryListBox1), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
-    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat", "late.txt"}));
+    QCOMPARE(Rows(w.TargetDirectoryList), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
+    QCOMPARE(Rows(w.SourceDirectoryList), (QStringList{"c:\\", "WORK", "SUB"}));
+    w.SourceDirectoryList->setFocus();
+    QTest::keyClick(w.SourceDirectoryList, Qt::Key_Return);
+    QCOMPARE(Rows(w.SourceDirectoryList), (QStringList{"c:\\", "WORK", "NEW", "SUB"}));
+    QCOMPARE(Rows(w.SourceFileList), (QStringList{"alpha.txt", "Beta.dat", "late.txt"}));
     QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
-    QCOMPARE(w.DirectoryListBox1->currentItem()->text(), QString("WORK"));
+    QCOMPARE(w.SourceDirectoryList->currentItem()->text(), QString("WORK"));
     QCOMPARE(Cwd(), std::string("C:\\WORK"));
   }
 
   void selectionGivesTheFullPathAndSurvivesARefresh() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "Beta.dat"));
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, "Beta.dat"));
     QCOMPARE(w.SelectedFile(), std::string("C:\\WORK\\Beta.dat"));
-    QCOMPARE(w.LabSelDat->text(), QString("Beta.dat"));
+    QCOMPARE(w.SelectedFileLabel->text(), QString("Beta.dat"));
 
     f.vols.WriteFile("C:\\WORK\\gamma.1", zarp::test::Pattern(3));
     w.RefreshFileList();
-    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat", "gamma.1"}));
+    QCOMPARE(Rows(w.SourceFileList), (QStringList{"alpha.txt", "Beta.dat", "gamma.1"}));
     QCOMPARE(w.SelectedFile(), std::string("C:\\WORK\\Beta.dat"));
-    QCOMPARE(w.LabSelDat->text(), QString("Beta.dat"));
+    QCOMPARE(w.SelectedFileLabel->text(), QString("Beta.dat"));
 
     // A selected file that has gone leaves nothing selected, and the label says so.
     std::filesystem::remove(f.vols.Native("C:\\WORK\\Beta.dat"));
     w.RefreshFileList();
     QCOMPARE(w.SelectedFile(), std::string());
-    QCOMPARE(w.LabSelDat->text(), QString());
+    QCOMPARE(w.SelectedFileLabel->text(), QString());
   }
 
   // The list that has the keyboard focus frames its current row in dots, in
@@ -140,25 +140,25 @@ class MainListsTest : public QObject {
   void focusedRowIsFramed_data() {
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("selected");
-    QTest::newRow("source folders") << "DirectoryListBox1" << true;
-    QTest::newRow("target folders") << "DirectoryListBox2" << true;
-    QTest::newRow("files, a selected file") << "FileListBox1" << true;
-    QTest::newRow("files, nothing selected") << "FileListBox1" << false;
+    QTest::newRow("source folders") << "SourceDirectoryList" << true;
+    QTest::newRow("target folders") << "TargetDirectoryList" << true;
+    QTest::newRow("files, a selected file") << "SourceFileList" << true;
+    QTest::newRow("files, nothing selected") << "SourceFileList" << false;
   }
 
   void focusedRowIsFramed() {
     QFETCH(QString, list);
     QFETCH(bool, selected);
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
     auto* view = w.findChild<QListWidget*>(list);
     QVERIFY(view != nullptr);
-    if (view == w.FileListBox1) {
+    if (view == w.SourceFileList) {
       view->setCurrentRow(1, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
     }
     QCOMPARE(view->currentItem()->isSelected(), selected);
-    w.ButtonBeenden->setFocus();
+    w.ExitButton->setFocus();
     const QImage before = view->viewport()->grab().toImage();
     view->setFocus();
     QVERIFY(view->hasFocus());
@@ -188,52 +188,52 @@ class MainListsTest : public QObject {
       v.WriteFile("D:\\top.txt", zarp::test::Pattern(4));
       v.WriteFile("D:\\DATA\\deep.txt", zarp::test::Pattern(4));
     });
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
 
-    ChooseDrive(w.DriveComboBox1, 'd');
+    ChooseDrive(w.SourceDriveBox, 'd');
     QCOMPARE(w.SourceDriveLetter(), 'd');
     QCOMPARE(w.SourceDirectory(), std::string("D:\\"));  // the root at first
-    QCOMPARE(Rows(w.FileListBox1), QStringList{"top.txt"});
+    QCOMPARE(Rows(w.SourceFileList), QStringList{"top.txt"});
     QCOMPARE(Cwd(), std::string("D:\\"));
-    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox1, "DATA"));
+    QVERIFY(zarp::test::OpenFolder(w.SourceDirectoryList, "DATA"));
 
-    ChooseDrive(w.DriveComboBox1, 'c');
+    ChooseDrive(w.SourceDriveBox, 'c');
     QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
-    ChooseDrive(w.DriveComboBox1, 'd');
+    ChooseDrive(w.SourceDriveBox, 'd');
     QCOMPARE(w.SourceDirectory(), std::string("D:\\DATA"));
-    QCOMPARE(Rows(w.FileListBox1), QStringList{"deep.txt"});
+    QCOMPARE(Rows(w.SourceFileList), QStringList{"deep.txt"});
 
     // The target side follows its own box only.
-    ChooseDrive(w.DriveComboBox2, 'd');
+    ChooseDrive(w.TargetDriveBox, 'd');
     QCOMPARE(w.TargetDriveLetter(), 'd');
     QCOMPARE(w.TargetDirectory(), std::string("D:\\DATA"));
-    QCOMPARE(w.Label8->text(), QString("D:\\DATA"));
+    QCOMPARE(w.TargetPathLabel->text(), QString("D:\\DATA"));
     QCOMPARE(w.SourceDriveLetter(), 'd');
   }
 
   void driveThatIsNotReadyIsRefused() {
     MainFixture f([](zarp::test::TestVolumes& v) { v.AddDrive('A').ready = false; });
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
     ModalRobot robot;
     // Shown by the default report of uncaught errors, under the program's title.
     zarp::ui::Application::Instance().SetTitle("Zarp 32");
-    ChooseDrive(w.DriveComboBox1, 'a');
+    ChooseDrive(w.SourceDriveBox, 'a');
     zarp::ui::Application::Instance().SetTitle("");
     QCOMPARE(robot.boxes.size(), size_t{1});
     QCOMPARE(robot.boxes[0].text, QString("Please insert a disk in drive a: ."));
     QCOMPARE(robot.boxes[0].title, QString("Zarp 32"));
     QCOMPARE(robot.boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(w.DriveComboBox1->Drive(), 'c');
-    QCOMPARE(w.DriveComboBox1->currentText(), QString("c: [DISK_C]"));
+    QCOMPARE(w.SourceDriveBox->Drive(), 'c');
+    QCOMPARE(w.SourceDriveBox->currentText(), QString("c: [DISK_C]"));
     QCOMPARE(w.SourceDirectory(), std::string("C:\\WORK"));
-    QCOMPARE(Rows(w.FileListBox1), (QStringList{"alpha.txt", "Beta.dat"}));
+    QCOMPARE(Rows(w.SourceFileList), (QStringList{"alpha.txt", "Beta.dat"}));
   }
 
   void drivesAreReadAfreshWhenTheBoxOpens() {
     MainFixture f;
-    zarp::ui::DriveComboBox* box = f.w().DriveComboBox2;
+    zarp::ui::DriveComboBox* box = f.w().TargetDriveBox;
     QCOMPARE(box->count(), 1);
     f.vols.AddDrive('E').kind = zarp::platform::DriveKind::Removable;
     QCOMPARE(box->count(), 1);
@@ -249,21 +249,21 @@ class MainListsTest : public QObject {
   void label8IsShortenedAfterAMoveAndFullAfterASwitch() {
     const std::string deep = "C:\\WORK\\A_RATHER_LONG_FOLDER\\ANOTHER_LONG_FOLDER";
     MainFixture f([&](zarp::test::TestVolumes& v) { v.MakeDir(deep + "\\LAST_ONE_HERE"); });
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
     for (const char* folder : {"A_RATHER_LONG_FOLDER", "ANOTHER_LONG_FOLDER", "LAST_ONE_HERE"}) {
-      QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, folder));
+      QVERIFY(zarp::test::OpenFolder(w.TargetDirectoryList, folder));
     }
     const QString full = QString::fromStdString(deep + "\\LAST_ONE_HERE");
     QCOMPARE(w.TargetDirectory(), full.toStdString());
-    const QString shown = w.Label8->text();
+    const QString shown = w.TargetPathLabel->text();
     QVERIFY2(shown.startsWith("C:\\...\\"), qPrintable(shown));
     QVERIFY(shown.endsWith("LAST_ONE_HERE"));
-    QVERIFY(QFontMetrics(w.Label8->font()).horizontalAdvance(shown) <= w.DirectoryListBox2->width());
-    QVERIFY(w.Label8->width() >= QFontMetrics(w.Label8->font()).horizontalAdvance(shown));
+    QVERIFY(QFontMetrics(w.TargetPathLabel->font()).horizontalAdvance(shown) <= w.TargetDirectoryList->width());
+    QVERIFY(w.TargetPathLabel->width() >= QFontMetrics(w.TargetPathLabel->font()).horizontalAdvance(shown));
 
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QCOMPARE(w.Label8->text(), full);
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QCOMPARE(w.TargetPathLabel->text(), full);
   }
 
   void minimizePath_data() {
@@ -289,25 +289,25 @@ class MainListsTest : public QObject {
 
   void createInARootUsesOneBackslash() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    w.DirectoryListBox2->setCurrentRow(0);
-    QTest::keyClick(w.DirectoryListBox2, Qt::Key_Return);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    w.TargetDirectoryList->setCurrentRow(0);
+    QTest::keyClick(w.TargetDirectoryList, Qt::Key_Return);
     QCOMPARE(w.TargetDirectory(), std::string("C:\\"));
     CountCreations(f.vols, "C:\\Backup");
     ModalRobot robot;
 
-    QTest::keyClicks(w.EditVerzeichnis, "Backup");
-    QVERIFY(w.ButtonAnlegen->isEnabled());
-    QTest::mouseClick(w.ButtonAnlegen, Qt::LeftButton);
+    QTest::keyClicks(w.NewFolderEdit, "Backup");
+    QVERIFY(w.CreateFolderButton->isEnabled());
+    QTest::mouseClick(w.CreateFolderButton, Qt::LeftButton);
     QCOMPARE(f.vols.faults.Triggered(), 1);
     QVERIFY(std::filesystem::is_directory(f.vols.Root('C') + "/Backup"));
     QVERIFY(robot.boxes.empty());
     // Listed, but not entered.
-    QVERIFY(Rows(w.DirectoryListBox2).contains("Backup"));
+    QVERIFY(Rows(w.TargetDirectoryList).contains("Backup"));
     QCOMPARE(w.TargetDirectory(), std::string("C:\\"));
-    QCOMPARE(w.EditVerzeichnis->text(), QString());
-    QVERIFY(!w.ButtonAnlegen->isEnabled());
+    QCOMPARE(w.NewFolderEdit->text(), QString());
+    QVERIFY(!w.CreateFolderButton->isEnabled());
   }
 
   void createARefusedNameWarns_data() {
@@ -321,23 +321,23 @@ class MainListsTest : public QObject {
   void createARefusedNameWarns() {
     QFETCH(QString, name);
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
     // Made behind the window's back: only a re-read lists it.
     f.vols.MakeDir("C:\\WORK\\LATER");
     ModalRobot robot;
     const auto before = std::distance(std::filesystem::directory_iterator(f.vols.Root('C') + "/WORK"), {});
-    QTest::keyClicks(w.EditVerzeichnis, name);
-    QTest::mouseClick(w.ButtonAnlegen, Qt::LeftButton);
+    QTest::keyClicks(w.NewFolderEdit, name);
+    QTest::mouseClick(w.CreateFolderButton, Qt::LeftButton);
     QCOMPARE(std::distance(std::filesystem::directory_iterator(f.vols.Root('C') + "/WORK"), {}), before);
     QCOMPARE(robot.boxes.size(), size_t{1});
     QCOMPARE(robot.boxes[0].text, QString("The directory could not be created."));
     QCOMPARE(robot.boxes[0].title, QString("Warnung"));
     QCOMPARE(robot.boxes[0].icon, QMessageBox::Warning);
-    QVERIFY(Rows(w.DirectoryListBox2).contains("LATER"));
+    QVERIFY(Rows(w.TargetDirectoryList).contains("LATER"));
     QCOMPARE(w.TargetDirectory(), std::string("C:\\WORK"));
-    QCOMPARE(w.EditVerzeichnis->text(), QString());
-    QVERIFY(!w.ButtonAnlegen->isEnabled());
+    QCOMPARE(w.NewFolderEdit->text(), QString());
+    QVERIFY(!w.CreateFolderButton->isEnabled());
   }
 
   void createNeedsRoomForOnePiece_data() {
@@ -358,15 +358,15 @@ class MainListsTest : public QObject {
     QFETCH(qulonglong, freeBytes);
     QFETCH(bool, created);
     MainFixture f([&](zarp::test::TestVolumes& v) { v.AddDrive('B', freeBytes, 512); });
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    if (other) QTest::mouseClick(w.RadioButtonAndere, Qt::LeftButton);
-    ChooseDrive(w.DriveComboBox2, 'b');
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    if (other) QTest::mouseClick(w.OtherSizeButton, Qt::LeftButton);
+    ChooseDrive(w.TargetDriveBox, 'b');
     QCOMPARE(w.TargetDirectory(), std::string("B:\\"));
     f.vols.MakeDir("B:\\LATER");
     ModalRobot robot;
-    QTest::keyClicks(w.EditVerzeichnis, "NEW");
-    QTest::mouseClick(w.ButtonAnlegen, Qt::LeftButton);
+    QTest::keyClicks(w.NewFolderEdit, "NEW");
+    QTest::mouseClick(w.CreateFolderButton, Qt::LeftButton);
     QCOMPARE(f.vols.Exists("B:\\NEW"), created);
     QCOMPARE(robot.boxes.size(), created ? size_t{0} : size_t{1});
     if (!created) {
@@ -374,27 +374,27 @@ class MainListsTest : public QObject {
       QCOMPARE(robot.boxes[0].icon, QMessageBox::Warning);
     }
     // The list is read again only after an attempt to create.
-    QCOMPARE(Rows(w.DirectoryListBox2).contains("LATER"), created);
-    QCOMPARE(w.EditVerzeichnis->text(), QString());
+    QCOMPARE(Rows(w.TargetDirectoryList).contains("LATER"), created);
+    QCOMPARE(w.NewFolderEdit->text(), QString());
   }
 
   void enterInTheNewDirectoryEdit() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
     CountCreations(f.vols);
     ModalRobot robot;
-    w.EditVerzeichnis->setFocus();
-    QTest::keyClick(w.EditVerzeichnis, Qt::Key_Return);
+    w.NewFolderEdit->setFocus();
+    QTest::keyClick(w.NewFolderEdit, Qt::Key_Return);
     QCOMPARE(f.vols.faults.Triggered(), 0);
     QVERIFY(robot.boxes.empty());
 
-    QTest::keyClicks(w.EditVerzeichnis, "Fresh");
-    QTest::keyClick(w.EditVerzeichnis, Qt::Key_Enter);
+    QTest::keyClicks(w.NewFolderEdit, "Fresh");
+    QTest::keyClick(w.NewFolderEdit, Qt::Key_Enter);
     QCOMPARE(f.vols.faults.Triggered(), 1);
     QVERIFY(f.vols.Exists("C:\\WORK\\Fresh"));
-    QVERIFY(Rows(w.DirectoryListBox2).contains("Fresh"));
-    QCOMPARE(w.EditVerzeichnis->text(), QString());
+    QVERIFY(Rows(w.TargetDirectoryList).contains("Fresh"));
+    QCOMPARE(w.NewFolderEdit->text(), QString());
     QVERIFY(robot.boxes.empty());
   }
 };

@@ -11,24 +11,24 @@
 #include <QToolButton>
 
 #include "tests/ui/MainFixture.h"
-#include "ui/Unit3.h"
+#include "ui/AboutBox.h"
 
 using zarp::test::MainFixture;
 using zarp::ui::Application;
 
 namespace {
 
-QWidget* Control(zarp::ui::TForm1& w, const QString& name) {
+QWidget* Control(zarp::ui::MainWindow& w, const QString& name) {
   auto* c = w.findChild<QWidget*>(name);
   if (!c) qFatal("no control %s", qPrintable(name));
   return c;
 }
 
 // What the state table says of a control, as text.
-QString Observe(zarp::ui::TForm1& w, const QString& control, const QString& property) {
+QString Observe(zarp::ui::MainWindow& w, const QString& control, const QString& property) {
   if (control == "Job") return Application::Instance().Job().CutMode ? "true" : "false";
-  if (control == "Form1") return QString::number(w.HelpContext());
-  if (control == "Form2") return QString::number(zarp::ui::Form2->HelpContext());
+  if (control == "MainWindow") return QString::number(w.HelpContext());
+  if (control == "ProgressDialog") return QString::number(zarp::ui::TheProgressDialog->HelpContext());
   QWidget* c = Control(w, control);
   if (property == "enabled") return c->isEnabled() ? "true" : "false";
   if (property == "down") return qobject_cast<QAbstractButton*>(c)->isChecked() ? "true" : "false";
@@ -37,7 +37,7 @@ QString Observe(zarp::ui::TForm1& w, const QString& control, const QString& prop
 
 // Alt and a key as a user types them: through the window system to the
 // window's focus.
-void PressAlt(zarp::ui::TForm1& w, Qt::Key key) { QTest::keyClick(w.windowHandle(), key, Qt::AltModifier); }
+void PressAlt(zarp::ui::MainWindow& w, Qt::Key key) { QTest::keyClick(w.windowHandle(), key, Qt::AltModifier); }
 
 struct Recorder : zarp::ui::HelpEngine {
   Recorder() { Application::Instance().SetHelpEngine(this); }
@@ -61,33 +61,34 @@ class MainWindowTest : public QObject {
     auto row = [](const char* c, const char* p, const char* n, const char* cu, const char* pa) {
       QTest::newRow(qPrintable(QString("%1.%2").arg(c, p))) << c << p << n << cu << pa;
     };
-    row("SpeedButZerteilen", "down", "false", "true", "false");
-    row("SpeedButZusammenfuegen", "down", "false", "false", "true");
-    row("SpeedButZerteilen", "enabled", "true", "true", "true");
-    row("SpeedButZusammenfuegen", "enabled", "true", "true", "true");
-    for (const char* c : {"Label1", "DriveComboBox1", "Label2", "DirectoryListBox1", "Label3", "FileListBox1", "Label4",
-                          "DriveComboBox2", "Label5", "DirectoryListBox2", "Label9", "EditVerzeichnis"}) {
+    row("CutButton", "down", "false", "true", "false");
+    row("PasteButton", "down", "false", "false", "true");
+    row("CutButton", "enabled", "true", "true", "true");
+    row("PasteButton", "enabled", "true", "true", "true");
+    for (const char* c : {"SourceDriveLabel", "SourceDriveBox", "SourceDirectoryLabel", "SourceDirectoryList",
+                          "SourceFileLabel", "SourceFileList", "TargetDriveLabel", "TargetDriveBox",
+                          "TargetDirectoryLabel", "TargetDirectoryList", "NewFolderLabel", "NewFolderEdit"}) {
       row(c, "enabled", "false", "true", "true");
     }
     // The edit is empty, so Create stays disabled in every mode.
-    row("ButtonAnlegen", "enabled", "false", "false", "false");
-    row("GroupBox1", "enabled", "true", "true", "false");
-    for (const char* c : {"RadioButton360", "RadioButton720", "RadioButton12", "RadioButton144", "RadioButtonAndere",
-                          "RadioButtonDos", "RadioButtonWin"}) {
+    row("CreateFolderButton", "enabled", "false", "false", "false");
+    row("SizeGroup", "enabled", "true", "true", "false");
+    for (const char* c : {"Size360Button", "Size720Button", "Size1200Button", "Size1440Button", "OtherSizeButton",
+                          "DosFormatButton", "WindowsFormatButton"}) {
       row(c, "enabled", "false", "true", "false");
     }
     // A preset is selected at start, so the "Other" edit and "KB" stay off.
-    row("EditAndere", "enabled", "false", "false", "false");
-    row("Label10", "enabled", "false", "false", "false");
-    row("ButtonOK", "enabled", "false", "true", "true");
-    for (const char* c : {"ButtonBeenden", "Label6", "Label7", "LabSelDat", "Label8", "GroupBox4", "GroupBox2",
-                          "RadioGroup1", "MainMenu1"}) {
+    row("OtherSizeEdit", "enabled", "false", "false", "false");
+    row("OtherSizeUnitLabel", "enabled", "false", "false", "false");
+    row("OkButton", "enabled", "false", "true", "true");
+    for (const char* c : {"ExitButton", "SelectedFileCaption", "TargetPathCaption", "SelectedFileLabel",
+                          "TargetPathLabel", "SourceGroup", "TargetGroup", "FormatGroup", "MenuBar"}) {
       row(c, "enabled", "true", "true", "true");
     }
-    row("LabSelDat", "caption", "<None>", "<None>", "<None>");
+    row("SelectedFileLabel", "caption", "<None>", "<None>", "<None>");
     row("Job", "CutMode", "false", "true", "false");
-    row("Form1", "helpContext", "1", "2", "3");
-    row("Form2", "helpContext", "0", "2", "3");
+    row("MainWindow", "helpContext", "1", "2", "3");
+    row("ProgressDialog", "helpContext", "0", "2", "3");
   }
 
   void stateTable() {
@@ -98,59 +99,59 @@ class MainWindowTest : public QObject {
     QFETCH(QString, paste);
     MainFixture f;
     QCOMPARE(Observe(f.w(), control, property), noMode);
-    QTest::mouseClick(f.w().SpeedButZerteilen, Qt::LeftButton);
+    QTest::mouseClick(f.w().CutButton, Qt::LeftButton);
     QCOMPARE(Observe(f.w(), control, property), cut);
-    QTest::mouseClick(f.w().SpeedButZusammenfuegen, Qt::LeftButton);
+    QTest::mouseClick(f.w().PasteButton, Qt::LeftButton);
     QCOMPARE(Observe(f.w(), control, property), paste);
   }
 
   void modeButtonClickedTwiceStaysDownAndRunsAgain() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "alpha.txt"));
-    QCOMPARE(w.LabSelDat->text(), QString("alpha.txt"));
-    w.Label8->setText("stale");
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, "alpha.txt"));
+    QCOMPARE(w.SelectedFileLabel->text(), QString("alpha.txt"));
+    w.TargetPathLabel->setText("stale");
     Application::Instance().Job().CutMode = false;
 
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(w.SpeedButZerteilen->isChecked());
-    QVERIFY(!w.SpeedButZusammenfuegen->isChecked());
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(w.CutButton->isChecked());
+    QVERIFY(!w.PasteButton->isChecked());
     QVERIFY(Application::Instance().Job().CutMode);
-    QCOMPARE(w.LabSelDat->text(), QString("<None>"));
-    QCOMPARE(w.Label8->text(), QString("C:\\WORK"));
+    QCOMPARE(w.SelectedFileLabel->text(), QString("<None>"));
+    QCOMPARE(w.TargetPathLabel->text(), QString("C:\\WORK"));
     // The selection itself survives and is what OK would use.
     QCOMPARE(w.SelectedFile(), std::string("C:\\WORK\\alpha.txt"));
 
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QVERIFY(w.SpeedButZusammenfuegen->isChecked());
-    QVERIFY(!w.SpeedButZerteilen->isChecked());
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QVERIFY(w.PasteButton->isChecked());
+    QVERIFY(!w.CutButton->isChecked());
   }
 
   void acceleratorsSwitchModes() {
     MainFixture f;
     // An accelerator acts at once, with no press animation to wait for.
     PressAlt(f.w(), Qt::Key_P);
-    QVERIFY(f.w().SpeedButZusammenfuegen->isChecked());
+    QVERIFY(f.w().PasteButton->isChecked());
     QCOMPARE(f.w().HelpContext(), 3);
     PressAlt(f.w(), Qt::Key_C);
-    QVERIFY(f.w().SpeedButZerteilen->isChecked());
+    QVERIFY(f.w().CutButton->isChecked());
     QCOMPARE(f.w().HelpContext(), 2);
   }
 
   // Alt+C is the accelerator of "&Cut" also while "&Create" can be used.
   void altCSwitchesToCutWhileCreateIsEnabled() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QTest::keyClicks(w.EditVerzeichnis, "Fresh");
-    QVERIFY(w.ButtonAnlegen->isEnabled());
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QTest::keyClicks(w.NewFolderEdit, "Fresh");
+    QVERIFY(w.CreateFolderButton->isEnabled());
     PressAlt(w, Qt::Key_C);
-    QVERIFY(w.SpeedButZerteilen->isChecked());
+    QVERIFY(w.CutButton->isChecked());
     QVERIFY(zarp::ui::Application::Instance().Job().CutMode);
     QVERIFY(!f.vols.Exists("C:\\WORK\\Fresh"));
-    QCOMPARE(w.EditVerzeichnis->text(), QString("Fresh"));
+    QCOMPARE(w.NewFolderEdit->text(), QString("Fresh"));
   }
 
   // A shared accelerator goes to the first control in the window's order of
@@ -174,78 +175,78 @@ class MainWindowTest : public QObject {
     QFETCH(int, key);
     QFETCH(QString, effect);
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
+    zarp::ui::MainWindow& w = f.w();
     zarp::JobState& job = Application::Instance().Job();
-    if (mode == "cut") QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    if (mode == "paste") QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
+    if (mode == "cut") QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    if (mode == "paste") QTest::mouseClick(w.PasteButton, Qt::LeftButton);
     // The key is typed where a name is being typed: it must not land there.
-    QWidget* start = mode == "none" ? static_cast<QWidget*>(w.ButtonBeenden) : w.EditVerzeichnis;
+    QWidget* start = mode == "none" ? static_cast<QWidget*>(w.ExitButton) : w.NewFolderEdit;
     start->setFocus();
     zarp::test::ModalRobot robot;
     PressAlt(w, Qt::Key(key));
 
-    QCOMPARE(w.EditVerzeichnis->text(), QString());
-    QCOMPARE(w.RadioButtonAndere->isChecked(), effect == "other");
-    QVERIFY(!w.RadioButtonDos->isChecked());
+    QCOMPARE(w.NewFolderEdit->text(), QString());
+    QCOMPARE(w.OtherSizeButton->isChecked(), effect == "other");
+    QVERIFY(!w.DosFormatButton->isChecked());
     QCOMPARE(job.PieceSize, effect == "other" ? 0 : 1450000);
-    QCOMPARE(w.Datei1->isVisible(), effect == "menu");
+    QCOMPARE(w.FileMenu->isVisible(), effect == "menu");
     // OK ran the preparation, which refuses the missing selection.
     QCOMPARE(robot.boxes.size(), size_t{effect == "ok" ? 1u : 0u});
     if (effect == "ok") QCOMPARE(robot.boxes[0].text, QString("You did not select a file."));
     QWidget* focus = QApplication::focusWidget();
-    if (effect == "other") QCOMPARE(focus, static_cast<QWidget*>(w.EditAndere));
-    if (effect == "files") QCOMPARE(focus, static_cast<QWidget*>(w.FileListBox1));
+    if (effect == "other") QCOMPARE(focus, static_cast<QWidget*>(w.OtherSizeEdit));
+    if (effect == "files") QCOMPARE(focus, static_cast<QWidget*>(w.SourceFileList));
     if (effect == "nothing") QCOMPARE(focus, start);
-    if (effect == "menu") w.Datei1->close();
+    if (effect == "menu") w.FileMenu->close();
   }
 
   void choicesSurviveSwitches() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
+    zarp::ui::MainWindow& w = f.w();
     zarp::JobState& job = Application::Instance().Job();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QTest::mouseClick(w.RadioButtonAndere, Qt::LeftButton);
-    QTest::keyClicks(w.EditAndere, "640");
-    QTest::mouseClick(w.RadioButtonDos, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, "Beta.dat"));
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QTest::mouseClick(w.OtherSizeButton, Qt::LeftButton);
+    QTest::keyClicks(w.OtherSizeEdit, "640");
+    QTest::mouseClick(w.DosFormatButton, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, "Beta.dat"));
 
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QVERIFY(w.RadioButtonAndere->isChecked());
-    QVERIFY(w.RadioButtonDos->isChecked());
-    QVERIFY(!w.RadioButtonWin->isChecked());
-    QCOMPARE(w.EditAndere->text(), QString("640"));
-    QVERIFY(!w.EditAndere->isEnabled());  // shown, but not usable in Paste
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QVERIFY(w.OtherSizeButton->isChecked());
+    QVERIFY(w.DosFormatButton->isChecked());
+    QVERIFY(!w.WindowsFormatButton->isChecked());
+    QCOMPARE(w.OtherSizeEdit->text(), QString("640"));
+    QVERIFY(!w.OtherSizeEdit->isEnabled());  // shown, but not usable in Paste
     QCOMPARE(job.PieceSize, 0);
     QCOMPARE(w.SelectedFile(), std::string("C:\\WORK\\Beta.dat"));
 
     // Back in Cut, "KB" is enabled again with its edit.
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(w.EditAndere->isEnabled());
-    QVERIFY(w.Label10->isEnabled());
-    QVERIFY(w.RadioButtonAndere->isChecked());
-    QVERIFY(w.RadioButtonDos->isChecked());
-    QCOMPARE(w.EditAndere->text(), QString("640"));
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(w.OtherSizeEdit->isEnabled());
+    QVERIFY(w.OtherSizeUnitLabel->isEnabled());
+    QVERIFY(w.OtherSizeButton->isChecked());
+    QVERIFY(w.DosFormatButton->isChecked());
+    QCOMPARE(w.OtherSizeEdit->text(), QString("640"));
     QCOMPARE(job.PieceSize, 0);
 
     // With a preset chosen the pair stays off through a round trip.
-    QTest::mouseClick(w.RadioButton12, Qt::LeftButton);
-    QTest::mouseClick(w.SpeedButZusammenfuegen, Qt::LeftButton);
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(!w.EditAndere->isEnabled());
-    QVERIFY(!w.Label10->isEnabled());
+    QTest::mouseClick(w.Size1200Button, Qt::LeftButton);
+    QTest::mouseClick(w.PasteButton, Qt::LeftButton);
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(!w.OtherSizeEdit->isEnabled());
+    QVERIFY(!w.OtherSizeUnitLabel->isEnabled());
     QCOMPARE(job.PieceSize, 1210000);
-    QCOMPARE(w.EditAndere->text(), QString("640"));
+    QCOMPARE(w.OtherSizeEdit->text(), QString("640"));
   }
 
   void pieceSize_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("other");
-    QTest::newRow("360 KB") << "RadioButton360" << 360000 << false;
-    QTest::newRow("720 KB is 729000") << "RadioButton720" << 729000 << false;
-    QTest::newRow("1,2 MB") << "RadioButton12" << 1210000 << false;
-    QTest::newRow("1,44 MB") << "RadioButton144" << 1450000 << false;
-    QTest::newRow("Other: 0 until OK") << "RadioButtonAndere" << 0 << true;
+    QTest::newRow("360 KB") << "Size360Button" << 360000 << false;
+    QTest::newRow("720 KB is 729000") << "Size720Button" << 729000 << false;
+    QTest::newRow("1,2 MB") << "Size1200Button" << 1210000 << false;
+    QTest::newRow("1,44 MB") << "Size1440Button" << 1450000 << false;
+    QTest::newRow("Other: 0 until OK") << "OtherSizeButton" << 0 << true;
   }
 
   void pieceSize() {
@@ -253,23 +254,23 @@ class MainWindowTest : public QObject {
     QFETCH(int, size);
     QFETCH(bool, other);
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    w.EditAndere->setText("77");
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    w.OtherSizeEdit->setText("77");
     // Start from the other kind of choice, so each row shows a change.
-    QTest::mouseClick(other ? w.RadioButton360 : w.RadioButtonAndere, Qt::LeftButton);
+    QTest::mouseClick(other ? w.Size360Button : w.OtherSizeButton, Qt::LeftButton);
     QTest::mouseClick(Control(w, button), Qt::LeftButton);
     QCOMPARE(Application::Instance().Job().PieceSize, size);
-    QCOMPARE(w.EditAndere->isEnabled(), other);
-    QCOMPARE(w.Label10->isEnabled(), other);
-    QCOMPARE(w.EditAndere->text(), QString("77"));
-    if (other) QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.EditAndere));
+    QCOMPARE(w.OtherSizeEdit->isEnabled(), other);
+    QCOMPARE(w.OtherSizeUnitLabel->isEnabled(), other);
+    QCOMPARE(w.OtherSizeEdit->text(), QString("77"));
+    if (other) QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.OtherSizeEdit));
   }
 
   void startValuesMatchTheSelectedPreset() {
     MainFixture f;
-    QVERIFY(f.w().RadioButton144->isChecked());
-    QVERIFY(f.w().RadioButtonWin->isChecked());
+    QVERIFY(f.w().Size1440Button->isChecked());
+    QVERIFY(f.w().WindowsFormatButton->isChecked());
     QCOMPARE(Application::Instance().Job().PieceSize, 1450000);
     QVERIFY(f.w().WindowsHeaderChosen());
     QVERIFY(!f.w().OtherSizeChosen());
@@ -284,38 +285,38 @@ class MainWindowTest : public QObject {
     auto row = [](const char* c, const char* p, QRect g, const char* caption, bool bold) {
       QTest::newRow(c) << c << p << g << caption << bold;
     };
-    row("SpeedButZerteilen", "ClientArea", {4, 4, 80, 25}, "&Cut", false);
-    row("SpeedButZusammenfuegen", "ClientArea", {87, 4, 80, 25}, "&Paste", false);
-    row("GroupBox4", "ClientArea", {4, 36, 313, 265}, " Source: ", true);
-    row("Label1", "GroupBox4", {8, 24, 35, 13}, "&Drive:", true);
-    row("DriveComboBox1", "GroupBox4", {8, 40, 145, 19}, "", false);
-    row("Label6", "GroupBox4", {160, 24, 79, 13}, "Selected File:", true);
-    row("Label2", "GroupBox4", {8, 72, 56, 13}, "D&irectory:", true);
-    row("DirectoryListBox1", "GroupBox4", {8, 88, 145, 169}, "", false);
-    row("Label3", "GroupBox4", {160, 72, 25, 13}, "&File:", true);
-    row("FileListBox1", "GroupBox4", {160, 88, 145, 169}, "", false);
-    row("GroupBox2", "ClientArea", {324, 36, 289, 265}, " Target: ", true);
-    row("Label4", "GroupBox2", {8, 24, 35, 13}, "Dri&ve:", true);
-    row("DriveComboBox2", "GroupBox2", {8, 40, 145, 19}, "", false);
-    row("Label5", "GroupBox2", {8, 72, 56, 13}, "Di&rectory:", true);
-    row("DirectoryListBox2", "GroupBox2", {8, 88, 145, 129}, "", false);
-    row("Label7", "GroupBox2", {10, 224, 97, 13}, "Target Directory:", true);
-    row("Label9", "GroupBox2", {160, 72, 85, 13}, "&New Directory:", true);
-    row("EditVerzeichnis", "GroupBox2", {160, 88, 121, 21}, "", false);
-    row("ButtonAnlegen", "GroupBox2", {206, 114, 75, 25}, "&Create", false);
-    row("GroupBox1", "ClientArea", {4, 304, 313, 81}, " Filesize: ", true);
-    row("RadioButton360", "GroupBox1", {8, 24, 73, 17}, "&360 KB", false);
-    row("RadioButton720", "GroupBox1", {8, 48, 73, 17}, "&720 KB", false);
-    row("RadioButton12", "GroupBox1", {96, 24, 73, 17}, "1,&2 MB", false);
-    row("RadioButton144", "GroupBox1", {96, 48, 73, 17}, "1,&44 MB", false);
-    row("RadioButtonAndere", "GroupBox1", {184, 24, 73, 17}, "&Other:", false);
-    row("EditAndere", "GroupBox1", {200, 40, 65, 21}, "", false);
-    row("Label10", "GroupBox1", {274, 47, 14, 13}, "KB", false);
-    row("RadioGroup1", "ClientArea", {324, 304, 129, 81}, "Outputformat: ", true);
-    row("RadioButtonDos", "ClientArea", {336, 328, 113, 17}, "Zarp (D&os)", false);
-    row("RadioButtonWin", "ClientArea", {336, 352, 113, 17}, "Zarp 32 (&Windows)", false);
-    row("ButtonOK", "ClientArea", {500, 316, 75, 25}, "&OK", false);
-    row("ButtonBeenden", "ClientArea", {500, 356, 75, 25}, "&Exit", false);
+    row("CutButton", "ClientArea", {4, 4, 80, 25}, "&Cut", false);
+    row("PasteButton", "ClientArea", {87, 4, 80, 25}, "&Paste", false);
+    row("SourceGroup", "ClientArea", {4, 36, 313, 265}, " Source: ", true);
+    row("SourceDriveLabel", "SourceGroup", {8, 24, 35, 13}, "&Drive:", true);
+    row("SourceDriveBox", "SourceGroup", {8, 40, 145, 19}, "", false);
+    row("SelectedFileCaption", "SourceGroup", {160, 24, 79, 13}, "Selected File:", true);
+    row("SourceDirectoryLabel", "SourceGroup", {8, 72, 56, 13}, "D&irectory:", true);
+    row("SourceDirectoryList", "SourceGroup", {8, 88, 145, 169}, "", false);
+    row("SourceFileLabel", "SourceGroup", {160, 72, 25, 13}, "&File:", true);
+    row("SourceFileList", "SourceGroup", {160, 88, 145, 169}, "", false);
+    row("TargetGroup", "ClientArea", {324, 36, 289, 265}, " Target: ", true);
+    row("TargetDriveLabel", "TargetGroup", {8, 24, 35, 13}, "Dri&ve:", true);
+    row("TargetDriveBox", "TargetGroup", {8, 40, 145, 19}, "", false);
+    row("TargetDirectoryLabel", "TargetGroup", {8, 72, 56, 13}, "Di&rectory:", true);
+    row("TargetDirectoryList", "TargetGroup", {8, 88, 145, 129}, "", false);
+    row("TargetPathCaption", "TargetGroup", {10, 224, 97, 13}, "Target Directory:", true);
+    row("NewFolderLabel", "TargetGroup", {160, 72, 85, 13}, "&New Directory:", true);
+    row("NewFolderEdit", "TargetGroup", {160, 88, 121, 21}, "", false);
+    row("CreateFolderButton", "TargetGroup", {206, 114, 75, 25}, "&Create", false);
+    row("SizeGroup", "ClientArea", {4, 304, 313, 81}, " Filesize: ", true);
+    row("Size360Button", "SizeGroup", {8, 24, 73, 17}, "&360 KB", false);
+    row("Size720Button", "SizeGroup", {8, 48, 73, 17}, "&720 KB", false);
+    row("Size1200Button", "SizeGroup", {96, 24, 73, 17}, "1,&2 MB", false);
+    row("Size1440Button", "SizeGroup", {96, 48, 73, 17}, "1,&44 MB", false);
+    row("OtherSizeButton", "SizeGroup", {184, 24, 73, 17}, "&Other:", false);
+    row("OtherSizeEdit", "SizeGroup", {200, 40, 65, 21}, "", false);
+    row("OtherSizeUnitLabel", "SizeGroup", {274, 47, 14, 13}, "KB", false);
+    row("FormatGroup", "ClientArea", {324, 304, 129, 81}, "Outputformat: ", true);
+    row("DosFormatButton", "ClientArea", {336, 328, 113, 17}, "Zarp (D&os)", false);
+    row("WindowsFormatButton", "ClientArea", {336, 352, 113, 17}, "Zarp 32 (&Windows)", false);
+    row("OkButton", "ClientArea", {500, 316, 75, 25}, "&OK", false);
+    row("ExitButton", "ClientArea", {500, 356, 75, 25}, "&Exit", false);
   }
 
   void layout() {
@@ -346,19 +347,19 @@ class MainWindowTest : public QObject {
 
   void regularLabelsSizeToTheirText() {
     MainFixture f;
-    for (QLabel* l : {f.w().LabSelDat, f.w().Label8}) {
+    for (QLabel* l : {f.w().SelectedFileLabel, f.w().TargetPathLabel}) {
       QVERIFY(!l->font().bold());
       QVERIFY(l->width() >= QFontMetrics(l->font()).horizontalAdvance(l->text()));
     }
-    QCOMPARE(f.w().LabSelDat->pos(), QPoint(160, 40));
-    QCOMPARE(f.w().Label8->pos(), QPoint(8, 240));
-    QCOMPARE(f.w().LabSelDat->text(), QString("<None>"));
-    QCOMPARE(f.w().Label8->text(), QString("C:\\WORK"));
+    QCOMPARE(f.w().SelectedFileLabel->pos(), QPoint(160, 40));
+    QCOMPARE(f.w().TargetPathLabel->pos(), QPoint(8, 240));
+    QCOMPARE(f.w().SelectedFileLabel->text(), QString("<None>"));
+    QCOMPARE(f.w().TargetPathLabel->text(), QString("C:\\WORK"));
   }
 
   void window() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
+    zarp::ui::MainWindow& w = f.w();
     QCOMPARE(w.windowTitle(), QString(" Zarp 32"));
     QCOMPARE(w.centralWidget()->size(), QSize(617, 389));
     QCOMPARE(w.minimumSize(), w.maximumSize());
@@ -366,48 +367,49 @@ class MainWindowTest : public QObject {
     QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(w.pos(), QPoint(256, 122));
     QVERIFY(!w.windowIcon().isNull());
-    QVERIFY(!w.SpeedButZerteilen->icon().isNull());
-    QVERIFY(!w.SpeedButZusammenfuegen->icon().isNull());
-    QCOMPARE(w.Bevel1->geometry(), QRect(0, 0, 617, 9));
-    QCOMPARE(w.Bevel2->geometry(), QRect(0, 24, 617, 9));
+    QVERIFY(!w.CutButton->icon().isNull());
+    QVERIFY(!w.PasteButton->icon().isNull());
+    QCOMPARE(w.ToolbarTopBevel->geometry(), QRect(0, 0, 617, 9));
+    QCOMPARE(w.ToolbarBottomBevel->geometry(), QRect(0, 24, 617, 9));
     QCOMPARE(w.HelpContext(), 1);
-    QVERIFY(w.EditAndere->focusPolicy() == Qt::ClickFocus);
-    QVERIFY(w.SpeedButZerteilen->focusPolicy() == Qt::NoFocus);
+    QVERIFY(w.OtherSizeEdit->focusPolicy() == Qt::ClickFocus);
+    QVERIFY(w.CutButton->focusPolicy() == Qt::NoFocus);
   }
 
   void menu() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    const QList<QAction*> top = w.MainMenu1->actions();
+    zarp::ui::MainWindow& w = f.w();
+    const QList<QAction*> top = w.MenuBar->actions();
     QCOMPARE(top.size(), 2);
-    QCOMPARE(top[0]->menu(), w.Datei1);
-    QCOMPARE(w.Datei1->title(), QString("&File"));
-    QCOMPARE(w.Datei1->actions(), QList<QAction*>{w.Beenden1});
-    QCOMPARE(w.Beenden1->text(), QString("&Exit"));
-    QCOMPARE(top[1]->menu(), w.Hilfe1);
-    QCOMPARE(w.Hilfe1->title(), QString("&Help"));
-    QCOMPARE(w.Hilfe1->actions(), (QList<QAction*>{w.Hilfe, w.N2, w.Info1}));
-    QCOMPARE(w.Hilfe->text(), QString("&Help"));
-    QCOMPARE(w.Hilfe->shortcut(), QKeySequence(Qt::Key_F1));
-    QVERIFY(w.N2->isSeparator());
-    QCOMPARE(w.Info1->text(), QString("&About"));
-    for (QObject* o : std::initializer_list<QObject*>{w.Datei1, w.Beenden1, w.Hilfe1, w.Hilfe, w.N2, w.Info1}) {
+    QCOMPARE(top[0]->menu(), w.FileMenu);
+    QCOMPARE(w.FileMenu->title(), QString("&File"));
+    QCOMPARE(w.FileMenu->actions(), QList<QAction*>{w.ExitAction});
+    QCOMPARE(w.ExitAction->text(), QString("&Exit"));
+    QCOMPARE(top[1]->menu(), w.HelpMenu);
+    QCOMPARE(w.HelpMenu->title(), QString("&Help"));
+    QCOMPARE(w.HelpMenu->actions(), (QList<QAction*>{w.HelpAction, w.HelpSeparator, w.AboutAction}));
+    QCOMPARE(w.HelpAction->text(), QString("&Help"));
+    QCOMPARE(w.HelpAction->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(w.HelpSeparator->isSeparator());
+    QCOMPARE(w.AboutAction->text(), QString("&About"));
+    for (QObject* o : std::initializer_list<QObject*>{w.FileMenu, w.ExitAction, w.HelpMenu, w.HelpAction,
+                                                      w.HelpSeparator, w.AboutAction}) {
       QVERIFY(!o->objectName().isEmpty());
     }
     // The menus are windows of their own, in the face and size of this one.
-    for (QWidget* m : std::initializer_list<QWidget*>{w.MainMenu1, w.Datei1, w.Hilfe1}) {
+    for (QWidget* m : std::initializer_list<QWidget*>{w.MenuBar, w.FileMenu, w.HelpMenu}) {
       QCOMPARE(m->font(), w.font());
     }
   }
 
   void tabOrder() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
+    zarp::ui::MainWindow& w = f.w();
     const QList<QWidget*> expected = {
-        w.DriveComboBox1, w.DirectoryListBox1, w.FileListBox1,  w.DriveComboBox2, w.DirectoryListBox2,
-        w.EditVerzeichnis, w.ButtonAnlegen,    w.RadioButton144, w.RadioButtonAndere, w.RadioButton360,
-        w.RadioButton720, w.RadioButton12,     w.ButtonOK,       w.ButtonBeenden,  w.RadioButtonDos,
-        w.RadioButtonWin};
+        w.SourceDriveBox, w.SourceDirectoryList, w.SourceFileList,  w.TargetDriveBox, w.TargetDirectoryList,
+        w.NewFolderEdit, w.CreateFolderButton,    w.Size1440Button, w.OtherSizeButton, w.Size360Button,
+        w.Size720Button, w.Size1200Button,     w.OkButton,       w.ExitButton,  w.DosFormatButton,
+        w.WindowsFormatButton};
     QList<QWidget*> seen;
     QWidget* at = expected.front();
     do {
@@ -421,9 +423,9 @@ class MainWindowTest : public QObject {
     Recorder help;
     {
       MainFixture f;
-      QTest::mouseClick(f.w().SpeedButZusammenfuegen, Qt::LeftButton);
-      f.w().DirectoryListBox1->setFocus();
-      QTest::keyClick(f.w().DirectoryListBox1, Qt::Key_F1);
+      QTest::mouseClick(f.w().PasteButton, Qt::LeftButton);
+      f.w().SourceDirectoryList->setFocus();
+      QTest::keyClick(f.w().SourceDirectoryList, Qt::Key_F1);
       QCOMPARE(help.commands.size(), size_t{1});
       QCOMPARE(help.commands[0], (std::pair<unsigned, unsigned long>{zarp::ui::HELP_FINDER, 0}));
     }
@@ -433,20 +435,20 @@ class MainWindowTest : public QObject {
 
   void aboutShowsTheAboutBoxModally() {
     MainFixture f;
-    zarp::ui::TForm3 about;
-    zarp::ui::Form3 = &about;
+    zarp::ui::AboutBox about;
+    zarp::ui::TheAboutBox = &about;
     int seen = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
       if (QApplication::activeModalWidget() == &about) {
         ++seen;
-        about.ButtonOk->click();
+        about.OkButton->click();
       }
     });
     timer.start(5);
-    f.w().Info1->trigger();
-    f.w().Info1->trigger();
-    zarp::ui::Form3 = nullptr;
+    f.w().AboutAction->trigger();
+    f.w().AboutAction->trigger();
+    zarp::ui::TheAboutBox = nullptr;
     QCOMPARE(seen, 2);
     QVERIFY(!about.isVisible());
   }
@@ -454,43 +456,43 @@ class MainWindowTest : public QObject {
   // Enter on a button that has the focus clicks it, as Space does.
   void enterOnAFocusedButtonClicksIt() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
     {
       zarp::test::ModalRobot robot;
-      w.ButtonOK->setFocus();
-      QTest::keyClick(w.ButtonOK, Qt::Key_Return);
+      w.OkButton->setFocus();
+      QTest::keyClick(w.OkButton, Qt::Key_Return);
       QCOMPARE(robot.boxes.size(), size_t{1});
       QCOMPARE(robot.boxes[0].text, QString("You did not select a file."));
     }
-    QTest::keyClicks(w.EditVerzeichnis, "Fresh");
-    w.ButtonAnlegen->setFocus();
-    QTest::keyClick(w.ButtonAnlegen, Qt::Key_Enter);
+    QTest::keyClicks(w.NewFolderEdit, "Fresh");
+    w.CreateFolderButton->setFocus();
+    QTest::keyClick(w.CreateFolderButton, Qt::Key_Enter);
     QVERIFY(f.vols.Exists("C:\\WORK\\Fresh"));
-    QCOMPARE(w.EditVerzeichnis->text(), QString());
-    w.ButtonBeenden->setFocus();
-    QTest::keyClick(w.ButtonBeenden, Qt::Key_Return);
+    QCOMPARE(w.NewFolderEdit->text(), QString());
+    w.ExitButton->setFocus();
+    QTest::keyClick(w.ExitButton, Qt::Key_Return);
     QVERIFY(!w.isVisible());
   }
 
   // Tab enters each radio group at its selected button and leaves it with
-  // the next Tab; EditAndere is never reached by Tab.
+  // the next Tab; OtherSizeEdit is never reached by Tab.
   void tabEntersARadioGroupAtItsSelectedButton() {
     MainFixture f;
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    w.EditVerzeichnis->setFocus();
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    w.NewFolderEdit->setFocus();
     QStringList seen;
     for (int i = 0; i < 5; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       seen << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(seen, (QStringList{"RadioButton144", "ButtonOK", "ButtonBeenden", "RadioButtonWin", "DriveComboBox1"}));
+    QCOMPARE(seen, (QStringList{"Size1440Button", "OkButton", "ExitButton", "WindowsFormatButton", "SourceDriveBox"}));
     // Another choice moves the group's Tab stop with it.
-    QTest::mouseClick(w.RadioButtonDos, Qt::LeftButton);
-    w.ButtonBeenden->setFocus();
-    QTest::keyClick(w.ButtonBeenden, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.RadioButtonDos));
+    QTest::mouseClick(w.DosFormatButton, Qt::LeftButton);
+    w.ExitButton->setFocus();
+    QTest::keyClick(w.ExitButton, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.DosFormatButton));
   }
 
   // A name is shown as it is, never read as markup.
@@ -501,14 +503,14 @@ class MainWindowTest : public QObject {
       v.WriteFile("C:\\WORK\\" + name.toStdString(), zarp::test::Pattern(4));
       v.MakeDir("C:\\WORK\\" + folder.toStdString());
     });
-    zarp::ui::TForm1& w = f.w();
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(zarp::test::OpenFolder(w.DirectoryListBox2, folder));
-    QTest::mouseClick(w.SpeedButZerteilen, Qt::LeftButton);
-    QVERIFY(zarp::test::SelectFile(w.FileListBox1, name));
-    QCOMPARE(w.LabSelDat->text(), name);
-    QCOMPARE(w.Label8->text(), "C:\\WORK\\" + folder);
-    for (QLabel* l : {w.LabSelDat, w.Label8}) {
+    zarp::ui::MainWindow& w = f.w();
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(zarp::test::OpenFolder(w.TargetDirectoryList, folder));
+    QTest::mouseClick(w.CutButton, Qt::LeftButton);
+    QVERIFY(zarp::test::SelectFile(w.SourceFileList, name));
+    QCOMPARE(w.SelectedFileLabel->text(), name);
+    QCOMPARE(w.TargetPathLabel->text(), "C:\\WORK\\" + folder);
+    for (QLabel* l : {w.SelectedFileLabel, w.TargetPathLabel}) {
       QVERIFY2(l->sizeHint().width() >= QFontMetrics(l->font()).horizontalAdvance(l->text()), qPrintable(l->objectName()));
     }
   }
@@ -516,10 +518,10 @@ class MainWindowTest : public QObject {
   void exitClosesTheWindow() {
     MainFixture f;
     QVERIFY(f.w().isVisible());
-    QTest::mouseClick(f.w().ButtonBeenden, Qt::LeftButton);
+    QTest::mouseClick(f.w().ExitButton, Qt::LeftButton);
     QVERIFY(!f.w().isVisible());
     f.w().show();
-    f.w().Beenden1->trigger();
+    f.w().ExitAction->trigger();
     QVERIFY(!f.w().isVisible());
   }
 };

@@ -4,10 +4,10 @@
 #include "app/HelpViewer.h"
 #include "tests/ui/screenshots/Screenshots.h"
 #include "ui/Application.h"
-#include "ui/Unit3.h"
+#include "ui/AboutBox.h"
 
 ZARP_SCREENSHOTS(About) {
-  zarp::ui::TForm3 box;
+  zarp::ui::AboutBox box;
   sink.Save(box, QStringLiteral("about"));
   box.hide();
 

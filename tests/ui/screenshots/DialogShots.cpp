@@ -4,13 +4,13 @@
 #include <QTimer>
 
 #include "tests/ui/screenshots/Screenshots.h"
-#include "ui/Unit2.h"
+#include "ui/ProgressDialog.h"
 
 using zarp::DialogButton;
 
 namespace {
 
-void Announce(zarp::ui::TForm2& d, const char* title, const char* text) {
+void Announce(zarp::ui::ProgressDialog& d, const char* title, const char* text) {
   d.SetBarMaximum(100);
   d.SetDialogTitle(title);
   d.SetReadyCaption("&Proceed");
@@ -20,13 +20,13 @@ void Announce(zarp::ui::TForm2& d, const char* title, const char* text) {
   d.SetReadyEnabled(true);
   d.SetCloseEnabled(false);
   d.SetFileProgressEnabled(true);
-  d.FormShow();
+  d.OnShow();
 }
 
 }  // namespace
 
 ZARP_SCREENSHOTS(Dialog) {
-  zarp::ui::TForm2 d;
+  zarp::ui::ProgressDialog d;
 
   Announce(d, "Cut a File", "3 disks will be needed.");
   sink.Save(d, QStringLiteral("dialog-announced"));
@@ -35,11 +35,11 @@ ZARP_SCREENSHOTS(Dialog) {
   d.SetStatusText("Please insert the 2. disk in drive A: .");
   d.SetDiskPercent(100);
   d.SetFilePercent(48);
-  d.FocusButton(DialogButton::Fertig);
+  d.FocusButton(DialogButton::Ready);
   sink.Save(d, QStringLiteral("dialog-waiting"));
 
   d.SetReadyEnabled(false);
-  d.FocusButton(DialogButton::Abbrechen);
+  d.FocusButton(DialogButton::Cancel);
   d.SetStatusText("Writing Disk 2 of 3 ...");
   d.SetDiskPercent(41);
   d.SetFilePercent(68);
@@ -49,14 +49,14 @@ ZARP_SCREENSHOTS(Dialog) {
   d.SetDiskPercent(100);
   d.SetFilePercent(100);
   d.SetCloseEnabled(true);
-  d.FocusButton(DialogButton::Schliessen);
+  d.FocusButton(DialogButton::Close);
   sink.Save(d, QStringLiteral("dialog-complete"));
 
   // A failure to reopen the starting file: only C&ancel leads out.
   Announce(d, "Cut a File", "3 disks will be needed.");
   d.SetReadyCaption("&Ready");
   d.SetReadyEnabled(false);
-  d.FocusButton(DialogButton::Abbrechen);
+  d.FocusButton(DialogButton::Cancel);
   d.SetStatusText("Writing Disk 1 of 3 ...");
   sink.Save(d, QStringLiteral("dialog-stuck"));
 
@@ -65,7 +65,7 @@ ZARP_SCREENSHOTS(Dialog) {
   d.SetFileProgressEnabled(false);
   d.SetReadyCaption("&Ready");
   d.SetReadyEnabled(false);
-  d.FocusButton(DialogButton::Abbrechen);
+  d.FocusButton(DialogButton::Cancel);
   d.SetStatusText("Reading disk 2 of 3 ...");
   d.SetDiskPercent(73);
   sink.Save(d, QStringLiteral("dialog-reading-dos"));

@@ -11,8 +11,8 @@
 #include "platform/VolumeTable.h"
 #include "tests/ui/screenshots/Screenshots.h"
 #include "ui/FileControls.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgressDialog.h"
 
 namespace {
 
@@ -54,27 +54,27 @@ ZARP_SCREENSHOTS(Main) {
     zarp::platform::ScopedPlatform scope(platform);
     platform.SetCurrentDirectory("C:\\WORK");
 
-    zarp::ui::TForm2 dialog;
-    zarp::ui::Form2 = &dialog;
-    zarp::ui::TForm1 window;
-    zarp::ui::Form1 = &window;
+    zarp::ui::ProgressDialog dialog;
+    zarp::ui::TheProgressDialog = &dialog;
+    zarp::ui::MainWindow window;
+    zarp::ui::TheMainWindow = &window;
     sink.Save(window, QStringLiteral("main-nomode"));
 
-    window.Zerteilen1Click();
-    Select(window.FileListBox1, QStringLiteral("REPORT.TXT"));
+    window.CutClick();
+    Select(window.SourceFileList, QStringLiteral("REPORT.TXT"));
     sink.Save(window, QStringLiteral("main-cut"));
 
-    window.Zusammenfgen1Click();
-    Select(window.FileListBox1, QStringLiteral("REPORT.1"));
+    window.PasteClick();
+    Select(window.SourceFileList, QStringLiteral("REPORT.1"));
     sink.Save(window, QStringLiteral("main-paste"));
 
-    window.Hilfe1->popup(window.mapToGlobal(QPoint(40, window.MainMenu1->height())));
-    sink.Save(*window.Hilfe1, QStringLiteral("main-menu-help"));
-    window.Hilfe1->hide();
+    window.HelpMenu->popup(window.mapToGlobal(QPoint(40, window.MenuBar->height())));
+    sink.Save(*window.HelpMenu, QStringLiteral("main-menu-help"));
+    window.HelpMenu->hide();
 
     window.hide();
-    zarp::ui::Form1 = nullptr;
-    zarp::ui::Form2 = nullptr;
+    zarp::ui::TheMainWindow = nullptr;
+    zarp::ui::TheProgressDialog = nullptr;
   }
   // The lists made the temporary folder the current directory.
   QDir::setCurrent(saved);

@@ -12,21 +12,21 @@ class QShowEvent;
 
 namespace zarp::ui {
 
-class TForm3 : public CentredDialog {
+class AboutBox : public CentredDialog {
  public:
-  explicit TForm3(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 
   // The window's help context; F1 anywhere in the box asks for this topic.
   int HelpContext = 4;
 
-  QPushButton* ButtonOk;
-  QFrame* Panel1;
-  QLabel* Label1;
-  QFrame* Panel2;
-  QLabel* Label7;
-  QLabel* Label8;
-  QFrame* Panel3;
-  QLabel* Image1;
+  QPushButton* OkButton;
+  QFrame* OuterPanel;
+  QLabel* TitleLabel;
+  QFrame* VersionPanel;
+  QLabel* VersionLabel;
+  QLabel* LanguageLabel;
+  QFrame* PicturePanel;
+  QLabel* PictureLabel;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -37,6 +37,6 @@ class TForm3 : public CentredDialog {
 // drawn at `scale` device pixels per pixel.
 QPixmap AboutPicture(qreal scale = 1.0);
 
-extern TForm3* Form3;
+extern AboutBox* TheAboutBox;
 
 }  // namespace zarp::ui

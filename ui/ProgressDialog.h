@@ -1,5 +1,5 @@
 // The progress dialog: the one window through which a cut or a paste is
-// carried out, disk by disk. It holds no job logic; a click on ButtonFertig
+// carried out, disk by disk. It holds no job logic; a click on ReadyButton
 // runs one step of the job through StepView.
 #pragma once
 
@@ -15,11 +15,11 @@
 
 namespace zarp::ui {
 
-class TForm2 : public CentredDialog, public DialogView, public MessageView {
+class ProgressDialog : public CentredDialog, public DialogView, public MessageView {
   Q_OBJECT
 
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit ProgressDialog(QWidget* parent = nullptr);
 
   // The main window's choices, which the job logic reads during a step.
   void SetMainWindowView(MainWindowView* view) { mainView_ = view; }
@@ -29,8 +29,8 @@ class TForm2 : public CentredDialog, public DialogView, public MessageView {
   int HelpContext() const { return helpContext_; }
 
   // Event handlers.
-  void FormShow();
-  void ButtonFertigClick();
+  void OnShow();
+  void ReadyClick();
 
   // Dialog operations of StepView.
   void SetDialogTitle(const std::string& text) override;
@@ -63,18 +63,18 @@ class TForm2 : public CentredDialog, public DialogView, public MessageView {
   int PendingResult() const { return pendingResult_; }
 
   // The twelve controls, in the order of the layout.
-  QPushButton* ButtonSchliessen;
-  QPushButton* ButtonAbbrechen;
-  QFrame* PanelProgress;
-  QProgressBar* ProgressBarDisk;
-  QProgressBar* ProgressBarDatei;
-  QLabel* LabelDisk;
-  QLabel* LabelDatei;
-  QLabel* LabelDiskP;
-  QLabel* LabelDateiP;
-  QFrame* PanelText;
-  QPushButton* ButtonFertig;
-  QLabel* LabelText;
+  QPushButton* CloseButton;
+  QPushButton* CancelButton;
+  QFrame* ProgressPanel;
+  QProgressBar* DiskProgressBar;
+  QProgressBar* FileProgressBar;
+  QLabel* DiskLabel;
+  QLabel* FileLabel;
+  QLabel* DiskPercentLabel;
+  QLabel* FilePercentLabel;
+  QFrame* StatusPanel;
+  QPushButton* ReadyButton;
+  QLabel* StatusLabel;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -90,6 +90,6 @@ class TForm2 : public CentredDialog, public DialogView, public MessageView {
 };
 
 // The one progress dialog of the program; created at start-up.
-extern TForm2* Form2;
+extern ProgressDialog* TheProgressDialog;
 
 }  // namespace zarp::ui

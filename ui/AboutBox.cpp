@@ -1,4 +1,4 @@
-#include "ui/Unit3.h"
+#include "ui/AboutBox.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@
 
 namespace zarp::ui {
 
-TForm3* Form3 = nullptr;
+AboutBox* TheAboutBox = nullptr;
 
 namespace {
 
@@ -137,56 +137,57 @@ QPixmap AboutPicture(qreal scale) {
   return picture;
 }
 
-TForm3::TForm3(QWidget* parent) : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-  setObjectName("Form3");
+AboutBox::AboutBox(QWidget* parent)
+    : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName("AboutBox");
   setWindowTitle("About");
   SetWindowFont(*this);
   setFixedSize(396, 284);
 
   const QColor black(Qt::black);
 
-  ButtonOk = new QPushButton("&OK", this);
-  ButtonOk->setObjectName("ButtonOk");
-  ButtonOk->setGeometry(160, 253, 75, 25);
-  ButtonOk->setDefault(true);
-  connect(ButtonOk, &QPushButton::clicked, this, [this] { done(1); });
+  OkButton = new QPushButton("&OK", this);
+  OkButton->setObjectName("OkButton");
+  OkButton->setGeometry(160, 253, 75, 25);
+  OkButton->setDefault(true);
+  connect(OkButton, &QPushButton::clicked, this, [this] { done(1); });
 
-  Panel1 = MakePanel(this, QFrame::Raised, 6, 6, 385, 241);
-  Panel1->setObjectName("Panel1");
+  OuterPanel = MakePanel(this, QFrame::Raised, 6, 6, 385, 241);
+  OuterPanel->setObjectName("OuterPanel");
 
-  Label1 = MakeLabel(Panel1, "Zarp 32", FormFont(32, true), &black);
-  Label1->setObjectName("Label1");
-  PlaceLabel(Label1, 136, 16, 116, 37);
+  TitleLabel = MakeLabel(OuterPanel, "Zarp 32", FormFont(32, true), &black);
+  TitleLabel->setObjectName("TitleLabel");
+  PlaceLabel(TitleLabel, 136, 16, 116, 37);
 
-  Panel2 = MakePanel(Panel1, QFrame::Sunken, 252, 70, 125, 87);
-  Panel2->setObjectName("Panel2");
-  Label7 = MakeLabel(Panel2, QStringLiteral("Version ") + QLatin1String(kVersion) + QLatin1Char(','),
-                     FormFont(13, true), &black);
-  Label7->setObjectName("Label7");
-  PlaceLabel(Label7, 18, 20, 90, 16);
-  Label8 = MakeLabel(Panel2, "english", FormFont(13, false), nullptr);
-  Label8->setObjectName("Label8");
-  PlaceLabel(Label8, 38, 50, 43, 16);
+  VersionPanel = MakePanel(OuterPanel, QFrame::Sunken, 252, 70, 125, 87);
+  VersionPanel->setObjectName("VersionPanel");
+  VersionLabel = MakeLabel(VersionPanel, QStringLiteral("Version ") + QLatin1String(kVersion) + QLatin1Char(','),
+                           FormFont(13, true), &black);
+  VersionLabel->setObjectName("VersionLabel");
+  PlaceLabel(VersionLabel, 18, 20, 90, 16);
+  LanguageLabel = MakeLabel(VersionPanel, "english", FormFont(13, false), nullptr);
+  LanguageLabel->setObjectName("LanguageLabel");
+  PlaceLabel(LanguageLabel, 38, 50, 43, 16);
 
-  Panel3 = MakePanel(Panel1, QFrame::Sunken, 8, 70, 125, 87);
-  Panel3->setObjectName("Panel3");
-  Image1 = new QLabel(Panel3);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(1, 1, 123, 84);
+  PicturePanel = MakePanel(OuterPanel, QFrame::Sunken, 8, 70, 125, 87);
+  PicturePanel->setObjectName("PicturePanel");
+  PictureLabel = new QLabel(PicturePanel);
+  PictureLabel->setObjectName("PictureLabel");
+  PictureLabel->setGeometry(1, 1, 123, 84);
   // Drawn for the screen's pixel ratio, so that it stays sharp when scaled.
-  Image1->setPixmap(AboutPicture(devicePixelRatioF()));
+  PictureLabel->setPixmap(AboutPicture(devicePixelRatioF()));
 
   // The button is the only control that takes the focus.
-  ButtonOk->setFocus();
+  OkButton->setFocus();
   new Accelerators(this);
 }
 
-void TForm3::showEvent(QShowEvent* event) {
+void AboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  ButtonOk->setFocus();
+  OkButton->setFocus();
 }
 
-void TForm3::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
     Application::Instance().HelpCommand(HELP_CONTEXT, static_cast<unsigned long>(HelpContext));
     event->accept();
