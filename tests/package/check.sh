@@ -39,9 +39,9 @@ for f in "$deb" "$cli_deb" "$dsc"; do
 done
 
 echo "-- lintian"
-# Info tags are shown but pass. The one seen on Debian 12:
-# hardening-no-fortify-functions for usr/bin/zarp32, whose own code calls no
-# C library function that could be fortified (Qt does that work).
+# Info tags are shown but pass; Debian 12's lintian shows none. One seen
+# before: hardening-no-fortify-functions for usr/bin/zarp32, when its own code
+# called no C library function that could be fortified (Qt does that work).
 lintian --fail-on error,warning --display-info "$dsc" "$changes" || fail "lintian"
 
 echo "-- the packages' fields"
