@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Builds Qt 6 (Core, Gui, Widgets, Test and the Windows platform plugin) for
 # 64-bit Windows once, from Debian's own qt6-base source of the version that
 # Debian's host tools have, with the mingw-w64 toolchain, and installs it into

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Assembles the windowed program for Windows, as built by tools/build-windows.sh
 # against the Qt that tools/build-windows-qt.sh leaves, into one folder and a
 # zip of it: zarp32.exe and zarp32-cli.exe, the help file, the Qt DLLs and

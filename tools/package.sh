@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing and builds the Debian packages through debian/, as
 # a distribution builds them: from a clean copy of the sources (the files git
 # tracks or would track, as they are in the working tree), with

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Installs the Debian 12 packages Zarp 32 needs to build, run and test, where
 # they are missing (udisks2, udev and dbus-daemon make the private disk stack
 # of the desktop tests). setup.sh windows-build: what the cross-build for Windows

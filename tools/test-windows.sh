@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # The Windows pass: cross-builds the companion and the core tests for Windows
 # (tools/build-windows.sh) and runs them under wine, headless, in a scratch
 # prefix: the core test suites, then the companion beside the Linux build's

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds and runs every test: first the licences and
 # the layout of the sources and the normal build, then the Debian packages are
 # built and checked, then every test again under

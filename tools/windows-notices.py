@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 """Writes LICENSE.txt and THIRD-PARTY-NOTICES.txt into the folder of the
 Windows zip, from the files it holds and the Debian packages they come from.
 

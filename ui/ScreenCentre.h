@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Dialogs that open centred on the screen, frame and title bar included.
 #pragma once
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Installs the program into a fresh prefix, checks where each file went, and
 # starts the installed program offscreen.
 # -D BUILD_DIR, PREFIX, PROBE, BINDIR, DATADIR, APP_ID

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Start-up of the program and the help commands of its three windows, with a
 // recording help engine in place of the viewer.
 #include <QAction>

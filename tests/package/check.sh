@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Checks the built Debian packages: check.sh CHANGES, the .changes file that
 # tools/package.sh prints, with the source package (.dsc) beside it. lintian
 # finds nothing of warning level or worse in the source and the binaries; the

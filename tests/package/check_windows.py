@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 """Checks the Windows programs and the Windows zip as a Windows user gets them.
 
     check_windows.py exe FILE.exe...   the subsystem, icon, version resource
