@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The help engine of the program: a window of its own beside the other
 // windows that shows the help file, opened by the three help commands.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 #include "app/Startup.h"
 
 #include <QCoreApplication>
@@ -41,9 +44,9 @@ std::unique_ptr<Program> Startup() {
   ui::Application& application = ui::Application::Instance();
 
   application.SetTitle("Zarp 32");
-  // The desktop links the windows to the desktop entry, whose name "Zarp 32"
-  // labels them in the task bar.
-  QGuiApplication::setDesktopFileName("zarp32");
+  // The desktop links the windows to the desktop entry, named by the
+  // program's id, whose name "Zarp 32" labels them in the task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZARP_APP_ID));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 
   application.SetHelpFile(HelpFilePath(QCoreApplication::applicationDirPath()).toStdString());

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Start-up of the windowed program, kept apart from main() so that it can be
 // run without the message loop.
 #pragma once

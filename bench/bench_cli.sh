@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Whole process against whole process: "zarp32-cli cut --no-prompt" beside
 # "split -b 1450000", and "zarp32-cli paste --no-prompt" beside "cat" of the
 # same pieces, on one file of 369750000 bytes (255 pieces of 1450000 bytes), in each

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The companion as whole processes beside the floor of its technique (the
 // bare loop, zarp_floor) and beside split and cat, on one file of 369750000
 // bytes cut into 255 pieces of 1450000 bytes and pasted back.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Throughput of a whole cut and of the paste of its pieces through the real
 // job code and the real platform layer, beside the system's split and cat on
 // the same files in the same run.

@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 Zarp 32 contributors */
+/* SPDX-License-Identifier: MIT */
+
 /* The floor of the companion's technique: the bare loop of a cut and of a
  * paste, with none of the checks, prompts, progress or flushes of the real
  * job. It writes the same pieces (the header of the starting file on piece 1)

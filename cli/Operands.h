@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The paths of the command line as drive paths: native paths, or paths with
 // a drive letter as `zarp32-cli drives` lists the drives.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The progress dialog, its message boxes and the main window's choices on a
 // terminal: what the windows would show is printed, and the Ready button is
 // pressed with Enter.

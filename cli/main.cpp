@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // zarp32-cli: cut and paste on a terminal, through the same OK click and
 // Ready clicks as the windows.
 #include <cerrno>

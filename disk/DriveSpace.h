@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Drive numbers, cluster sizes, free space and the "Other" piece size, all in
 // signed 32-bit figures.
 #pragma once

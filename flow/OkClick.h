@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The OK click of the main window: the checks common to both modes, the cut
 // or the paste branch, and the end of the job once the dialog has closed.
 #pragma once

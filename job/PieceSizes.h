@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The preset piece sizes, each a fixed byte count for one kind of disk. The
 // main window's size buttons and the companion's --preset choose among them.
 #pragma once

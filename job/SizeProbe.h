@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The OK click's look at a file through ProbeFile: opened, its size learnt,
 // closed again, each failure with its warning.
 #pragma once

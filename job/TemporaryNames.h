@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The names a piece and a joined file are written under until they are
 // complete. Each is a valid 8.3 name where its final name is one, lies in the
 // same directory, and can never be the name of a piece of any set, whose

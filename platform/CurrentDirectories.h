@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The current drive and the current directory of each drive, kept as values.
 // The process's own working directory is never moved by them: a working
 // directory on a disk keeps that disk busy, and the user could not take it out.

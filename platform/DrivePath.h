@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The grammar of drive paths, as text alone: "C:\DATA\REPORT.TXT", a root as
 // "C:" or "C:\". Every layer takes paths apart and puts them together here,
 // so that they all read a path as the platform resolves it.

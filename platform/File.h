@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // An open file as the job logic uses it. Every failure throws IoError.
 #pragma once
 

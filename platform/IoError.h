@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // I/O errors as the job logic sees them: one exception type carrying a
 // Windows-compatible error code, so messages can be chosen by code.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // What the native platforms of both systems do alike: the order in which a
 // file is searched for, and the length of a UTF-8 character in a name.
 #pragma once

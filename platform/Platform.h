@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The file services and drive queries behind the job logic and the windows.
 // Paths are drive paths: "C:\DATA\REPORT.TXT", a root as "C:" or "C:\", one
 // backslash between a directory and a name. A path without a drive letter is

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The disks of removable drives as the desktop handles them: a disk the job
 // is done with is taken out of use so that it can simply be pulled, and a
 // disk put in while the job waits is made ready under the drive's letter.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The console of the command line: input, output and error by descriptor,
 // Ctrl-C, and a reader of the output that has gone away.
 #pragma once

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Cross-builds Zarp 32 for 64-bit Windows with Debian's mingw-w64:
 # build-windows.sh [DIR] [cmake options...] leaves DIR/cli/zarp32-cli.exe and
 # the core tests in DIR (build-windows/ unless given). GoogleTest is built for

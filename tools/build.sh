@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Configures and builds one of the builds that CMakePresets.json names:
 #   build.sh PRESET [cmake options...]  into the preset's folder (normal: build/,
 #                                       asan: build-asan/, fuzz: build-fuzz/, ...)

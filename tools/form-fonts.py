@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 """Turns the bitmap strikes of the layouts' font into outline fonts of pixel squares.
 
   form-fonts.py SOURCE.ttf OUT_DIR

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Cross-build for 64-bit Windows with Debian's mingw-w64, the variant with
 # POSIX threads (std::thread and std::mutex need it):
 #   cmake -DCMAKE_TOOLCHAIN_FILE=tools/mingw-w64.cmake ...

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Assembles the windowed program for Windows, as built by tools/build-windows.sh
 # against the Qt that tools/build-windows-qt.sh leaves, into one folder and a
 # zip of it: zarp32.exe and zarp32-cli.exe, the help file, the Qt DLLs and
 # plugins they load and the compiler's run-time DLLs, found by following what
-# each file imports; and in its folder dos the joiner for DOS, ZPASTE.COM,
-# with its text.
+# each file imports; the layouts' fonts; LICENSE.txt, THIRD-PARTY-NOTICES.txt
+# (tools/windows-notices.py) and README.txt; and in its folder dos the joiner
+# for DOS, ZPASTE.COM, with its text.
 #   package-windows.sh [BUILD_DIR [OUT_DIR]]
 # (build-windows-qt/ and BUILD_DIR/package unless given); prints the zip's path.
 set -euo pipefail
@@ -26,9 +30,16 @@ dir="$out/$name"
 rm -rf "$dir" "$out/$name.zip"
 mkdir -p "$dir/platforms"
 cp "$build/app/zarp32.exe" "$build/cli/zarp32-cli.exe" "$root/app/Zarp32.hlp" "$dir/"
+# Where each file that is not Zarp 32's own came from, NAME=ORIGIN, for the
+# notices.
+origins=()
 # The layouts' font: its strikes as outline fonts, which the program loads from
 # its own folder.
-cp "$build"/app/zarp32-form-*.ttf "$dir/"
+font_source="$(sed -n 's/^ZARP_FORM_FONT_SOURCE:FILEPATH=//p' "$build/CMakeCache.txt")"
+for f in "$build"/app/zarp32-form-*.ttf; do
+  cp "$f" "$dir/"
+  origins+=("$(basename "$f")=$font_source")
+done
 # The joiner for the DOS machine at the other end of the floppies, built with
 # bcc, which the build only skips where it is missing: the zip never does.
 mkdir -p "$dir/dos"
@@ -43,6 +54,7 @@ done
 # program draws Qt's own Fusion style, built into Qt Widgets, which it has on
 # Linux too.
 cp "$qt/plugins/platforms/qwindows.dll" "$dir/platforms/"
+origins+=("platforms/qwindows.dll=$qt/plugins/platforms/qwindows.dll")
 
 # Each DLL that a file imports and that is no part of the system: from Qt, the
 # compiler or the mingw-w64 run time. The system's own are the API sets and
@@ -63,6 +75,7 @@ while [ ${#pending[@]} -gt 0 ]; do
       if [ -f "$d/$dll" ]; then
         cp "$d/$dll" "$dir/"
         pending+=("$dir/$dll")
+        origins+=("$dll=$d/$dll")
         found=1
         break
       fi
@@ -76,6 +89,10 @@ while [ ${#pending[@]} -gt 0 ]; do
     fi
   done
 done
+# The licence, and the notices of every other file, made from the copyright
+# files of the packages they come from; a readme on the two programs.
+python3 "$root/tools/windows-notices.py" "$dir" "$version" "$root/LICENSE" "$qt" "${origins[@]}"
+sed "s/@VERSION@/$version/g" "$root/packaging/windows/README.txt" | sed 's/$/\r/' >"$dir/README.txt"
 x86_64-w64-mingw32-strip "$dir"/*.exe "$dir"/*.dll "$dir"/platforms/*.dll
 (cd "$out" && zip -qr -X "$name.zip" "$name")
 echo "$out/$name.zip"

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds the Debian package from the sources
-# alone, with Debian's compiler and linker flags and without the tests:
-# package.sh [DIR] leaves DIR/zarp32_<version>_<arch>.deb (DIR is build-deb/
-# unless given) and prints its path.
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
+# Installs what is missing and builds the Debian packages through debian/, as
+# a distribution builds them: from a clean copy of the sources (the files git
+# tracks or would track, as they are in the working tree), with
+# "dpkg-buildpackage -us -uc -b", and the source package with dpkg-source.
+#   package.sh [DIR]   (build-deb/ unless given)
+# leaves in DIR the binary packages zarp32 and zarp32-cli with their -dbgsym
+# packages, the .changes file that lists them, the .dsc and the source tarball,
+# and prints the path of the .changes file. ZARP_JOBS: compile jobs (all
+# processors unless given).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$(realpath -m "${1:-$root/build-deb}")"
+out="$(realpath -m "${1:-$root/build-deb}")"
 bash "$root/tools/setup.sh" >&2
-# dpkg-buildflags maps the source directory to "." in the debug information.
-cd "$root"
-# All of Debian's hardening, immediate binding too: the programs read headers
-# from any disk.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags="$(dpkg-buildflags --get LDFLAGS)"
-# The deb preset: CMAKE_BUILD_TYPE=None, the prefix /usr, no tests.
-cmake --preset deb -B "$build" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$build" -j "$(nproc)" >&2
-rm -f "$build"/zarp32_*.deb
-(cd "$build" && cpack -G DEB >&2)
-ls "$build"/zarp32_*.deb
+version="$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)"
+arch="$(dpkg-architecture -qDEB_HOST_ARCH)"
+src="$out/zarp32-$version"
+rm -rf "$src" "$out"/zarp32*_"$version"*
+mkdir -p "$src"
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  # git's own list leaves out the build folders and whatever else it ignores.
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+    tar --null -T - -cf -) | tar -xf - -C "$src"
+else
+  tar -C "$root" --exclude='./build*' --exclude='./obj-*' -cf - . | tar -xf - -C "$src"
+fi
+(cd "$out" && dpkg-source --build "zarp32-$version" >&2)
+(cd "$src" && DEB_BUILD_OPTIONS="parallel=${ZARP_JOBS:-$(nproc)}" dpkg-buildpackage -us -uc -b >&2)
+rm -rf "$src"
+changes="$out/zarp32_${version}_$arch.changes"
+[ -f "$changes" ] || { echo "package.sh: dpkg-buildpackage left no $changes" >&2; exit 1; }
+echo "$changes"

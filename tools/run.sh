@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Installs what is missing, builds and starts Zarp 32.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

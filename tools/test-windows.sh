@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # The Windows pass: cross-builds the companion and the core tests for Windows
 # (tools/build-windows.sh) and runs them under wine, headless, in a scratch
 # prefix: the core test suites, then the companion beside the Linux build's
 # (same source, same options): its pieces byte for byte the same, pasted back
 # whole, Ctrl-C at a prompt, and a cut and a paste disk by disk with wine's
 # drive A: pointed at another folder at each prompt, nothing of the program
-# holding the disk while it asks for the next.
+# holding the disk while it asks for the next; the programs' resources and,
+# with a Qt for Windows (which CI builds), the zip and its windowed program.
 #   test-windows.sh [LINUX_ZARP32_CLI]   (build/cli/zarp32-cli unless given)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -195,5 +199,44 @@ finish
 check "paste: three disks, exit status 0" test "$ok" = true -a "$rc" = 0
 check "paste: the joined file is the source" cmp -s "$work/src/REPORT.TXT" "$work/joined/REPORT.TXT"
 
-echo "Companion under wine: $passed passed, $failed failed"
+echo "== The Windows programs' resources and the zip's notices"
+# Always: the companion's subsystem, icon and version, and the notices made
+# from the system's own mingw-w64 DLLs and font.
+check "zarp32-cli.exe: a console program with its icon and version" \
+  python3 "$root/tests/package/check_windows.py" exe "$exe"
+check "the notices name each bundled file with its licence" python3 "$root/tests/package/check_windows.py" notices
+check "tools/build-windows-qt.sh adds source lists only where none are, and says so" \
+  python3 "$root/tests/package/check_windows.py" sources
+# The windowed program and the zip need a Qt for Windows, built once into a
+# cache (tools/build-windows-qt.sh, about six minutes on 15 processors). CI
+# builds it when it is missing; elsewhere ZARP_WINDOWS_QT_BUILD=1 does.
+qt="${ZARP_WINDOWS_QT:-$(bash "$root/tools/build-windows-qt.sh" --where)}"
+build_qt="${ZARP_WINDOWS_QT_BUILD:-}"
+if [ -z "$build_qt" ]; then
+  if [ "${CI:-}" = true ]; then build_qt=1; else build_qt=0; fi
+fi
+if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ] && [ "$build_qt" = 1 ]; then
+  echo "Building Qt for Windows into $qt"
+  ZARP_WINDOWS_QT="$qt" bash "$root/tools/build-windows-qt.sh"
+fi
+if [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
+  zip="$(ZARP_WINDOWS_QT="$qt" bash "$root/tools/package-windows.sh" "$root/build-windows-qt" "$scratch/zip")"
+  check "the zip: licence, notices, readme; zarp32.exe a GUI program with icon, version and manifest" \
+    python3 "$root/tests/package/check_windows.py" zip "$zip"
+  # The windowed program from the unpacked zip starts under wine and runs
+  # until stopped, on a display of its own: wine makes windows of its own even
+  # for Qt's offscreen platform.
+  python3 -m zipfile -e "$zip" "$scratch/zip"
+  unpacked="$(find "$scratch/zip" -maxdepth 1 -mindepth 1 -type d -name 'zarp32-*')"
+  rc=0
+  (cd "$unpacked" && xvfb-run -a -s "-screen 0 1024x768x24" timeout 15 wine zarp32.exe \
+     </dev/null >"$scratch/gui.log" 2>&1) || rc=$?
+  check "zarp32.exe from the zip runs under wine until stopped" test "$rc" = 124
+  [ "$rc" = 124 ] || cat "$scratch/gui.log"
+else
+  echo "SKIPPED: zarp32.exe and the zip: no Qt for Windows in $qt (tools/build-windows-qt.sh builds it;" \
+       "ZARP_WINDOWS_QT_BUILD=1, or CI=true, makes this pass build it first)"
+fi
+
+echo "Windows pass: $passed passed, $failed failed"
 [ "$failed" = 0 ]

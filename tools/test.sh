@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: first the normal build,
-# then the Debian package is built and checked, then every test again under
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
+# Installs what is missing, builds and runs every test: first the licences and
+# the layout of the sources and the normal build, then the Debian packages are
+# built and checked, then every test again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the starting-file
 # fuzzer for a bounded time, then the Windows pass: the core tests and the
-# companion cross-built for Windows and run under wine (tools/test-windows.sh).
+# companion cross-built for Windows and run under wine, the programs' resources
+# and, with a Qt for Windows, the zip (tools/test-windows.sh).
 # ZARP_QUICK=1 runs only the first pass. Every build treats warnings as errors,
 # and the sources must be laid out as .clang-format says. The builds and their
 # folders are the presets of CMakePresets.json.
@@ -12,6 +17,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/setup.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
+
+echo "== Licences of the sources"
+# Every file states its copyright and licence, in itself or in .reuse/dep5.
+(cd "$root" && reuse lint)
 
 echo "== Layout of the sources"
 (cd "$root" && git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror)
@@ -22,9 +31,9 @@ bash "$root/tools/build.sh" normal -DZARP_WERROR=ON
 
 if [ "${ZARP_QUICK:-0}" = 1 ]; then exit 0; fi
 
-echo "== The Debian package"
-deb="$(bash "$root/tools/package.sh")"
-bash "$root/tests/package/check.sh" "$deb"
+echo "== The Debian packages"
+changes="$(bash "$root/tools/package.sh")"
+bash "$root/tests/package/check.sh" "$changes"
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/tools/build.sh" asan

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Alt with an underlined letter, as the windows' layouts mean it: the key goes
 // to the first control of the window, in the window's order of controls,
 // whose caption underlines that letter and which can take the key, and acts

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The application object's share of the windows: the title, the help file and
 // the help commands, which every window passes through here to the help engine.
 #pragma once

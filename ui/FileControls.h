@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Drive combo box, directory list box and file list box over the platform's
 // drive-letter paths, linked as the main window needs them: a drive box moves
 // its directory list, a directory list moves its file list or rewrites its

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The font of the windows' layouts, which were measured in "MS Sans Serif".
 #pragma once
 

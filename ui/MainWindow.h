@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The main window: mode, source file, target directory, a new directory,
 // piece size and output format, and the OK button into the job.
 #pragma once

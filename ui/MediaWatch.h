@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The desktop's disk service while the progress dialog waits: its news and
 // the moments it asks for reach the platform's Poll from the event loop, so
 // no thread and no timer of the job logic is needed.

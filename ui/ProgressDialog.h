@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The progress dialog: the one window through which a cut or a paste is
 // carried out, disk by disk. It holds no job logic; a click on ReadyButton
 // runs one step of the job through StepView.

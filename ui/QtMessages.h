@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The message boxes of the program, each preceded by the warning beep. The
 // main window and the progress dialog both show their messages here, and
 // both guard their handlers here.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Where the windows open: on the screen that holds the window they belong to,
 // at their own place, and never reaching off that screen.
 #pragma once

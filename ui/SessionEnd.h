@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The end of the session while the windows are up: SIGTERM or SIGHUP, or the
 // desktop's logout. A job finishes the piece it is copying, as after
 // "C&ancel", and the program then ends by itself; no box waits for an answer

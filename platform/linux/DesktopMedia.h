@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Removable media on a Linux desktop: the disk service (udisks2 on the
 // system bus) unmounts and ejects a disk the job is done with, and mounts a
 // disk that arrives while the job waits and that nobody else mounts; the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // What the desktop's disk service knows about block devices and drives, and
 // the few things it is asked to do with them. The service on this machine
 // speaks D-Bus; the policy above it is tested with a substitute.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A pipe as the buffer inside the system between a read and a write: splice
 // moves a file's bytes into it and out of it into another file, so that they
 // are copied once, in the kernel, instead of into the process and out again.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The drive letters of this machine: C: is the root file system, every other
 // volume a user would see as a disk gets a letter of its own from D: on (a
 // floppy drive takes A: or B: first). A volume keeps its letter while it stays

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The platform on this machine's file system, with the drive letters of a
 // volume table: the resolver finds a drive path's place, the POSIX file opens
 // it, and the directory and drive queries are answered here.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Plain files on this machine behind the File interface. Every open lets other
 // opens read the file but not write it: a table of the open handles keeps the
 // rule within one platform, a lock on the open file description extends it to

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A library of the system opened when it is first needed instead of by the
 // loader at start-up: a run that never lists a drive or speaks to the disk
 // service does not pay for mapping and relocating the library and everything

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Drive paths on this machine's directories: each letter stands for the mount
 // point of its volume, and a volume mounted inside another is reached only
 // through its own letter.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Drive paths and native paths. On this system they are the same thing: a
 // drive path names the file the system opens, once its "." and ".." are
 // resolved. A table of substitutes instead lets each letter stand for a

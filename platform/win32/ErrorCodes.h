@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The system's error codes as the codes of IoError: on Windows they are the
 // same numbers, so only the text is made here.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The drive letters of this machine as the system lists them: each letter's
 // root is its own mount point, its kind and readiness come from the drive
 // itself.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The platform on this machine's drives: drive paths are native paths, files
 // are opened with CreateFileA, drives and space come from the system. Given a
 // table of substitutes, its letters stand for directories instead (tests).

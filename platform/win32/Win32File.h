@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Plain files behind the File interface, opened with CreateFileA. Every open
 // shares reading only, so the file system itself keeps the rule that other
 // opens may read the file but not write it, in this process and in others.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // <windows.h> for the Windows platform's own files only: its macros would
 // rename the platform's methods (CreateDirectory, SetCurrentDirectory) and
 // clash with the standard library (min, max) anywhere else.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The help viewer over the shipped help file: each command, each topic, the
 // contents and the links, and a help file that is not there.
 #include <QAbstractTextDocumentLayout>

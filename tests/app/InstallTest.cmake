@@ -1,6 +1,9 @@
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Installs the program into a fresh prefix, checks where each file went, and
 # starts the installed program offscreen.
-# -D BUILD_DIR, PREFIX, PROBE, BINDIR, DATADIR
+# -D BUILD_DIR, PREFIX, PROBE, BINDIR, DATADIR, APP_ID
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 
@@ -16,7 +19,7 @@ must_succeed("install" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PRE
 
 set(program "${PREFIX}/${BINDIR}/zarp32")
 set(help "${PREFIX}/${DATADIR}/zarp32/Zarp32.hlp")
-set(entry "${PREFIX}/${DATADIR}/applications/zarp32.desktop")
+set(entry "${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop")
 set(icon "${PREFIX}/${DATADIR}/icons/hicolor/scalable/apps/zarp32.svg")
 foreach(f "${program}" "${help}" "${entry}" "${icon}")
   if(NOT EXISTS "${f}")

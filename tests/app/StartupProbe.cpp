@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Run from the bin directory of an installation: starts the program as
 // zarp32 does, prints the help file it was given and asks the viewer for the
 // contents. Exits 0 when the viewer read the help file, 1 otherwise.

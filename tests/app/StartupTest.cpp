@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Start-up of the program and the help commands of its three windows, with a
 // recording help engine in place of the viewer.
 #include <QAction>
@@ -131,7 +134,7 @@ class StartupTest : public QObject {
     const Application& application = Application::Instance();
     QCOMPARE(application.Title(), std::string("Zarp 32"));
     // The desktop entry, named "Zarp 32", labels the program's windows.
-    QCOMPARE(QGuiApplication::desktopFileName(), QString("zarp32"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString(ZARP_APP_ID));
     const QString helpFile = QString::fromStdString(application.HelpFile());
     QVERIFY(QDir::isAbsolutePath(helpFile));
     QVERIFY(helpFile.endsWith("/Zarp32.hlp"));

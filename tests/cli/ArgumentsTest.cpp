@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The companion's texts name the presets it takes, so that the help cannot
 // fall behind a change of the presets.
 #include <gtest/gtest.h>

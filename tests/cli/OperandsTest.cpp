@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Native operands as drive paths: a link leads to the volume that holds its target.
 #include <gtest/gtest.h>
 

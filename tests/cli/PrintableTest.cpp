@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Names from outside reach the terminal only as text: no control character,
 // no byte that begins no character, and nothing else changed.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The terminal view in the process, over substituted drives: what the
 // end-to-end tests cannot bring about on this machine's real drives (a disk
 // without room, injected read and open failures). A second thread plays the

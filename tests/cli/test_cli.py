@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 """End-to-end tests of zarp32-cli: each test runs the built program on real
 files in a fresh temporary directory.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A Dos-format cut is only made for names whose header reads back as the same
 // name and piece count.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // zarp32-cli on a desktop's disk stack: a three-disk set cut and pasted with
 // the disks plugged in and pulled as the prompts ask and nothing mounted or
 // unmounted by hand, and a stick that holds the whole set left in.

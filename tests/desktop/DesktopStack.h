@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Disks on the private disk stack that stack.sh starts: ext4 images with
 // labels, attached through udisks2 as loop devices that the stack's udev
 // marks as a user's disks, as a stick on a plug is; and a work volume for

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The windows (offscreen) on a desktop's disk stack: a three-disk set cut and
 // pasted through the main window and the progress dialog, the disks plugged
 // in and pulled as the prompts ask and nothing mounted or unmounted by hand.

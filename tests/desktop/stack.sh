@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 # Runs a command inside a desktop's disk stack of its own: a private mount
 # namespace with fresh /run, /var/lib/udisks2 and /media and an overlay on
 # /dev, a system bus (dbus-daemon with its own configuration), udev

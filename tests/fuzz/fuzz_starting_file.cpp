@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes as a starting file, through the paste preparation and the
 // first clicks of the run: nothing may crash, read outside the file, or create
 // a file anywhere but in the target directory.

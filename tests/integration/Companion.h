@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // zarp32-cli as a child process of a test, as a user runs it on a terminal:
 // its standard input on one pipe, its standard output and error together on
 // another, so that the test reads its prompts and answers them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // zarp32-cli as a user runs it on a terminal, a child process of the test: it
 // cuts onto three disks swapped in one drive and pastes them back, the test
 // answering each prompt through a pipe after it has swapped the disk with a

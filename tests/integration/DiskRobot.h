@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Plays the user of the windows on real disks: a robot that walks the
 // progress dialog and answers its boxes, the drive boxes chosen by key, and
 // a paste set up in the main window.

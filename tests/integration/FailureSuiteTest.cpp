@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // After every failure path of a cut or a paste, nothing stays open and every
 // byte written before the failure is still there: each piece and the joined
 // file are exactly the expected prefix of what a complete job writes.

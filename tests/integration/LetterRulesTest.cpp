@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The drive letters of real mounts: a mounted disk keeps its letter while
 // other media come and go, and a medium mounted after a disk was pulled takes
 // over that disk's letter.

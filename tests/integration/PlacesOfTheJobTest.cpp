@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Where a job's files lie on real volumes: a small file system mounted where
 // it gets no letter is measured as itself, and a stick that holds the whole
 // job is cut and pasted on without ever being changed, while a job on it that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A cut of REPORT.TXT onto real disks swapped in one drive, with every
 // incident a user meets on the way: a pulled disk, one too small, one
 // write-protected.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Jobs on real volumes through the real platform: a tmpfs "work" volume holds
 // the source and the joined file, and one mount point, the drive, takes one
 // disk image after the other as a user swaps disks.

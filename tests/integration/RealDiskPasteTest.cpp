@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A paste from real disks swapped in one drive, with a pulled disk on the way.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Real volumes for the tests: tmpfs mounts and ext2 images on loop devices,
 // mounted under a fresh directory below /mnt so that the machine's mount table
 // gives them drive letters. Everything mounted is unmounted again by the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The windows on a slow disk, for the slow-disk pass: one cut or paste of the
 // files in the working directory onto drive D:, clicked through as a user
 // does, with the times at which the disk bar moved, piece 1 was done and the

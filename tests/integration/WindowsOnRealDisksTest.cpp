@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // One cut and one paste through the real windows (offscreen) on real disks
 // swapped in one drive, as a user clicks through them.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The main of the test programs that drive the windows on real disks.
 #include <gtest/gtest.h>
 

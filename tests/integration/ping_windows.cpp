@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A window manager of the smallest kind for the slow-disk pass: it maps the
 // windows that ask to be mapped, and asks each window that takes the ping
 // every 200 ms whether it still answers (_NET_WM_PING), measuring how long

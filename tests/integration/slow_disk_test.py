@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
 """The companion on a disk as slow as a floppy: an ext2 image on a loop device
 under /media (a removable drive), whose writes the kernel throttles to 60000
 bytes/s for the processes of a blkio cgroup. Needs root, losetup, mkfs.ext2

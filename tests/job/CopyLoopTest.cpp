@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The one copy loop: blocks moved inside the system, the plain reads and
 // writes where the system refuses, and the short and failed transfers of
 // both ways, which must end the same whichever way the block went.

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Checks a built Debian package: check.sh DEB. lintian finds nothing of
-# warning level or worse; the metadata and the desktop entry validate; the
-# declared dependencies cover the libraries the programs load; the manual page
-# and the bash completion know every command and option the companion's own
-# help lists; the programs unpacked from the package start.
+# SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+# SPDX-License-Identifier: MIT
+
+# Checks the built Debian packages: check.sh CHANGES, the .changes file that
+# tools/package.sh prints, with the source package (.dsc) beside it. lintian
+# finds nothing of warning level or worse in the source and the binaries; the
+# two packages and their debug symbols are there, each file in its package,
+# and zarp32-cli needs no Qt; the metadata validates and names the licence,
+# the release and the desktop entry by the program's id; the declared
+# dependencies cover the libraries the programs load; the manual page and the
+# bash completion know every command and option the companion's own help
+# lists; the programs unpacked from the packages start; and both packages
+# install into a fresh Debian 12 root and work there, the companion alone
+# without a Qt library.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-deb="$(realpath "$1")"
+changes="$(realpath "$1")"
+dir="$(dirname "$changes")"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -17,26 +27,58 @@ fail() {
 # The words of a text, one per line, sorted; for comparing sets.
 words() { tr -s ' \n' '\n\n' | sed '/^$/d' | sort -u; }
 
+version="$(sed -n 's/^Version: //p' "$changes")"
+arch="$(sed -n 's/^Architecture: //p' "$changes")"
+echo "-- the packages of $(basename "$changes")"
+listed="$(sed -n '/^Files:/,/^[^ ]/s/^ .* \([^ ]*\.deb\)$/\1/p' "$changes" | sort)"
+wanted="$(printf 'zarp32%s_%s_%s.deb\n' "" "$version" "$arch" -cli "$version" "$arch" -dbgsym "$version" "$arch" \
+          -cli-dbgsym "$version" "$arch" | sort)"
+[ "$listed" = "$wanted" ] || fail "the packages built are $(echo $listed), not $(echo $wanted)"
+deb="$dir/zarp32_${version}_$arch.deb"
+cli_deb="$dir/zarp32-cli_${version}_$arch.deb"
+dsc="$dir/zarp32_$version.dsc"
+for f in "$deb" "$cli_deb" "$dsc"; do
+  [ -f "$f" ] || { echo "FAILED: no $f" >&2; exit 1; }
+done
+
 echo "-- lintian"
-# Info tags are shown but pass. Those seen on Debian 12:
-# hardening-no-fortify-functions for usr/bin/zarp32, whose own code calls no
-# C library function that could be fortified (Qt does that work), and
+# Info tags are shown but pass. Kept on Debian 12:
 # package-contains-documentation-outside-usr-share-doc for ZPASTE.TXT, which
-# lies beside ZPASTE.COM so that both go onto the floppy together.
-lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
+# lies beside ZPASTE.COM so that both go onto the floppy together. One seen
+# before: hardening-no-fortify-functions for usr/bin/zarp32, when its own code
+# called no C library function that could be fortified (Qt does that work).
+lintian --fail-on error,warning --display-info "$dsc" "$changes" || fail "lintian"
+
+echo "-- the packages' fields"
+field() { dpkg-deb -f "$1" "$2"; }
+grep -qx "zarp32-cli (= $version)" <<<"$(field "$deb" Depends | sed 's/, */\n/g')" ||
+  fail "zarp32 does not depend on zarp32-cli of its own version: $(field "$deb" Depends)"
+for d in "$deb" "$cli_deb"; do
+  grep -qx udisks2 <<<"$(field "$d" Recommends | sed 's/, */\n/g')" ||
+    fail "$(basename "$d") does not recommend udisks2: $(field "$d" Recommends)"
+done
+if grep -qi 'qt' <<<"$(field "$cli_deb" Depends)"; then fail "zarp32-cli depends on Qt: $(field "$cli_deb" Depends)"; fi
 
 dpkg-deb -x "$deb" "$tmp/root"
+dpkg-deb -x "$cli_deb" "$tmp/root"
 usr="$tmp/root/usr"
-version="$(dpkg-deb -f "$deb" Version)"
-
+id="$(sed -n 's/^set(ZARP_APP_ID \(.*\))$/\1/p' "$root/CMakeLists.txt")"
+[ -n "$id" ] || fail "cannot read the program's id from CMakeLists.txt"
 echo "-- files"
-for f in bin/zarp32 bin/zarp32-cli share/zarp32/Zarp32.hlp share/applications/zarp32.desktop \
-         share/icons/hicolor/scalable/apps/zarp32.svg share/man/man1/zarp32.1.gz \
-         share/man/man1/zarp32-cli.1.gz share/bash-completion/completions/zarp32-cli \
-         share/doc/zarp32/copyright share/doc/zarp32/changelog.gz \
-         share/zarp32/dos/ZPASTE.COM share/zarp32/dos/ZPASTE.TXT; do
-  [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
-done
+in_package() {  # in_package DEB FILE...: each FILE (below /usr) is in DEB
+  local d="$1" f contents
+  shift
+  contents="$(dpkg-deb -c "$d" | awk '{ print $6 }')"
+  for f in "$@"; do
+    grep -qxF "./usr/$f" <<<"$contents" || fail "$(basename "$d") lacks /usr/$f"
+  done
+}
+in_package "$deb" bin/zarp32 share/zarp32/Zarp32.hlp "share/applications/$id.desktop" \
+  share/icons/hicolor/scalable/apps/zarp32.svg share/man/man1/zarp32.1.gz "share/metainfo/$id.metainfo.xml" \
+  share/doc/zarp32/copyright share/doc/zarp32/changelog.gz
+in_package "$cli_deb" bin/zarp32-cli share/man/man1/zarp32-cli.1.gz share/bash-completion/completions/zarp32-cli \
+  share/doc/zarp32-cli/copyright share/doc/zarp32-cli/changelog.gz share/zarp32/dos/ZPASTE.COM \
+  share/zarp32/dos/ZPASTE.TXT
 # The text for DOS has DOS's line ends, every one of them.
 dostext="$usr/share/zarp32/dos/ZPASTE.TXT"
 if [ -f "$dostext" ] && { [ "$(grep -c $'\r$' "$dostext")" != "$(wc -l <"$dostext")" ] || [ ! -s "$dostext" ]; }; then
@@ -45,15 +87,31 @@ fi
 changelog_version="$(zcat "$usr/share/doc/zarp32/changelog.gz" | sed -n '1s/^zarp32 (\([^)]*\)).*/\1/p')"
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's last entry is version '$changelog_version', the package $version"
+project_version="$(sed -n 's/^project(Zarp32 VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")"
+[ "$project_version" = "$version" ] || fail "the package is version $version, the project $project_version"
+# The copyright file is machine-readable and gives the licence's text as LICENSE does.
+copyright="$usr/share/doc/zarp32-cli/copyright"
+cmp -s "$copyright" "$usr/share/doc/zarp32/copyright" || fail "the two packages' copyright files differ"
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+# The standalone paragraph of the licence, its lines indented, "." for a blank one.
+licence_text="$(awk '/^License: Expat$/ { grab = 1; text = ""; next }
+                     grab && /^ / { text = text $0 "\n"; next } { grab = 0 } END { printf "%s", text }' "$copyright" |
+                sed 's/^ //; s/^\.$//')"
+[ "$licence_text" = "$(sed '1,4d' "$root/LICENSE")" ] ||
+  fail "the copyright file's Expat text is not LICENSE's: $(diff <(echo "$licence_text") <(sed '1,4d' "$root/LICENSE"))"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$root/LICENSE")" "$copyright" ||
+  fail "the copyright file does not name LICENSE's holders"
 
 echo "-- dependencies"
-# Every library a program loads belongs to a package the control file names:
-# those the loader maps at start-up and those the program opens when first
-# needed, which it names by the loader's name for them ("libmount.so.1").
-depends="$(dpkg-deb -f "$deb" Depends)"
-depended="$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")"
+# Every library a program loads belongs to a package the control file of its
+# package names: those the loader maps at start-up and those the program opens
+# when first needed, which it names by the loader's name for them
+# ("libmount.so.1").
 cache="$(ldconfig -p)"
 for program in "$usr/bin/zarp32" "$usr/bin/zarp32-cli"; do
+  case "$program" in */zarp32) depends="$(field "$deb" Depends)" ;; *) depends="$(field "$cli_deb" Depends)" ;; esac
+  depended="$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")"
   opened="$(strings -a "$program" | grep -xE 'lib[[:alnum:]_+-]+\.so\.[0-9]+' | sort -u || true)"
   for lib in $(objdump -p "$program" | awk '$1 == "NEEDED" { print $2 }') $opened; do
     path="$(awk -v l="$lib" '$1 == l && !seen { print $NF; seen = 1 }' <<<"$cache")"
@@ -72,29 +130,57 @@ for program in "$usr/bin/zarp32" "$usr/bin/zarp32-cli"; do
 done
 
 echo "-- metadata and desktop entry"
-desktop-file-validate "$usr/share/applications/zarp32.desktop" || fail "desktop-file-validate"
+desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 # validate-tree also checks that the launchable names a desktop entry of the tree.
 appstreamcli validate-tree --no-net "$tmp/root" || fail "appstreamcli validate-tree"
 metainfo=("$usr"/share/metainfo/*.metainfo.xml)
-[ "${#metainfo[@]}" -eq 1 ] && [ -f "${metainfo[0]}" ] || fail "not one metainfo file: ${metainfo[*]}"
-# The screenshots are the repository's files at the release tag.
-shots="$(grep -o '<image[^>]*>[^<]*</image>' "${metainfo[0]}" || true)"
-[ -n "$shots" ] || fail "the metadata names no screenshot"
-while read -r shot; do
-  [ -n "$shot" ] || continue
-  url="$(sed 's/.*>\(.*\)<.*/\1/' <<<"$shot")"
-  file="${url#*/raw/v"$version"/}"
-  if [ "$file" = "$url" ] || [ ! -f "$root/$file" ]; then
-    fail "screenshot $url is no file of the repository at tag v$version"
-    continue
-  fi
+[ "${#metainfo[@]}" -eq 1 ] && [ "${metainfo[0]}" = "$usr/share/metainfo/$id.metainfo.xml" ] ||
+  fail "not the one metainfo file $id.metainfo.xml: ${metainfo[*]}"
+# Pedantic: not even a pedantic remark; notes of the info level are shown.
+validate() {  # validate FILE: appstreamcli's pedantic validation, no warning or worse
+  local out
+  out="$(appstreamcli validate --pedantic --no-net --explain "$1" 2>&1)" || { fail "appstreamcli validate: $out"; return; }
+  echo "$out"
+  if grep -qE '^[WEP]: ' <<<"$out"; then fail "appstreamcli validate --pedantic of $(basename "$1"): $out"; fi
+}
+validate "${metainfo[0]}"
+# The metadata's facts, read with the validator's own parser of the XML.
+xml() { python3 -c 'import sys, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot()
+for e in r.findall(sys.argv[2]): print((e.text or "").strip() if len(sys.argv) < 4 else e.get(sys.argv[3], ""))' "$@"; }
+m="${metainfo[0]}"
+[ "$(xml "$m" id)" = "$id" ] || fail "the metadata's id is '$(xml "$m" id)', not $id"
+[ "$(xml "$m" launchable)" = "$id.desktop" ] || fail "the launchable is '$(xml "$m" launchable)', not $id.desktop"
+[ "$(xml "$m" project_license)" = MIT ] || fail "the project licence is '$(xml "$m" project_license)'"
+[ "$(xml "$m" content_rating type)" = oars-1.1 ] || fail "no OARS content rating"
+[ "$(xml "$m" releases/release version | head -n1)" = "$version" ] ||
+  fail "the first release is '$(xml "$m" releases/release version | head -n1)', not $version"
+[ -n "$(xml "$m" 'releases/release[1]/description/p')" ] || fail "the release $version has no description"
+changelog_date="$(date -u -d "$(dpkg-parsechangelog -l "$root/debian/changelog" -S Date)" +%F)"
+[ "$(xml "$m" releases/release date | head -n1)" = "$changelog_date" ] ||
+  fail "the release's date is '$(xml "$m" releases/release date | head -n1)', the changelog's $changelog_date"
+if grep -n '\.example\b' "$m"; then fail "the metadata names a placeholder .example address"; fi
+
+# With a home, the metadata names it and shows the main window, the
+# repository's file at the release tag.
+home="https://zarp32.home.test/zarp32"
+cmake -S "$root" -B "$tmp/with-home" -DZARP_TESTS=OFF -DZARP_HOMEPAGE="$home" >/dev/null ||
+  fail "configure with a home"
+m="$tmp/with-home/packaging/$id.metainfo.xml"
+validate "$m"
+[ "$(xml "$m" url)" = "$home" ] || fail "with a home, the metadata's address is '$(xml "$m" url)'"
+shots="$(xml "$m" screenshots/screenshot/image)"
+[ "$(wc -l <<<"$shots")" = 1 ] && [ -n "$shots" ] || fail "with a home, not one screenshot: $shots"
+file="${shots#"$home"/raw/v"$version"/}"
+if [ "$file" = "$shots" ] || [ ! -f "$root/$file" ]; then
+  fail "screenshot $shots is no file of the repository at tag v$version"
+else
   # A PNG's width and height are the big-endian words at bytes 16 and 20.
   read -r w3 w2 w1 w0 h3 h2 h1 h0 < <(od -An -tu1 -j16 -N8 "$root/$file")
   width=$(((w3 << 24) | (w2 << 16) | (w1 << 8) | w0))
   height=$(((h3 << 24) | (h2 << 16) | (h1 << 8) | h0))
-  grep -q "width=\"$width\" height=\"$height\"" <<<"$shot" ||
-    fail "screenshot $file is ${width}x$height, the metadata says: $shot"
-done <<<"$shots"
+  [ "$(xml "$m" screenshots/screenshot/image width)x$(xml "$m" screenshots/screenshot/image height)" = \
+    "${width}x$height" ] || fail "screenshot $file is ${width}x$height, the metadata says otherwise"
+fi
 
 cli="$usr/bin/zarp32-cli"
 help="$("$cli" --help)"
@@ -181,8 +267,61 @@ rc=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$usr/bin/zarp32" >"$tmp/out" 2>&1 || rc=$?
 [ "$rc" -eq 124 ] || fail "zarp32 ended by itself ($rc): $(cat "$tmp/out")"
 
+echo "-- a fresh Debian 12 root"
+# Both packages installed with apt, as a user installs them, into a root of
+# Debian 12 with nothing else: the companion first, which must bring no Qt,
+# then the windows. Recommends stay out, so both are tried without udisks2.
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIPPED: installing into a fresh Debian 12 root needs root (mmdebstrap's chroot mode)"
+else
+  fresh="$tmp/fresh"
+  mkdir -p "$fresh"
+  cat >"$fresh/cli.sh" <<'INSIDE'
+set -e
+zarp32-cli --version
+zarp32-cli drives >/dev/null
+mkdir -p /tmp/t/src /tmp/t/pieces /tmp/t/back
+head -c 30017 /dev/urandom >/tmp/t/src/REPORT.TXT
+zarp32-cli cut /tmp/t/src/REPORT.TXT /tmp/t/pieces --size 10 --no-prompt >/dev/null
+[ "$(ls /tmp/t/pieces | tr '\n' ' ')" = "REPORT.1 REPORT.2 REPORT.3 REPORT.4 " ]
+zarp32-cli paste /tmp/t/pieces/REPORT.1 /tmp/t/back --no-prompt >/dev/null
+cmp /tmp/t/src/REPORT.TXT /tmp/t/back/REPORT.TXT
+test -f /usr/share/man/man1/zarp32-cli.1.gz
+test -f /usr/share/bash-completion/completions/zarp32-cli
+echo "the companion cuts and pastes"
+INSIDE
+  # Run by mmdebstrap on the finished root, with /proc and /dev in it.
+  cat >"$fresh/hook.sh" <<HOOK
+set -u
+r="\$1"
+cp "$deb" "$cli_deb" "$fresh/cli.sh" "\$r/tmp/"
+step() { chroot "\$r" sh -c "\$1" || echo "FAILED: \$1"; }
+step "apt-get install -y --no-install-recommends /tmp/$(basename "$cli_deb") >/dev/null"
+chroot "\$r" dpkg-query -W -f='\${Package}\n' >"$fresh/cli-packages"
+step "sh /tmp/cli.sh"
+step "apt-get install -y --no-install-recommends /tmp/$(basename "$deb") >/dev/null"
+step "mkdir -m 700 /tmp/run && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/run timeout 3 zarp32 >/tmp/out 2>&1; echo the windows ran until stopped: \\\$?; cat /tmp/out"
+HOOK
+  if ! mmdebstrap --variant=apt --mode=root --quiet --customize-hook="sh $fresh/hook.sh \"\$1\" >$fresh/log 2>&1" \
+       bookworm /dev/null >"$fresh/mmdebstrap.log" 2>&1; then
+    fail "mmdebstrap: $(tail -n 20 "$fresh/mmdebstrap.log")"
+  fi
+  cat "$fresh/log"
+  if grep -q '^FAILED' "$fresh/log"; then fail "in the fresh root: $(grep '^FAILED' "$fresh/log")"; fi
+  grep -qx "zarp32-cli $version" "$fresh/log" || fail "the companion installed in the fresh root did not start"
+  grep -qx "the companion cuts and pastes" "$fresh/log" || fail "the companion did not cut and paste in the fresh root"
+  grep -qx "the windows ran until stopped: 124" "$fresh/log" || fail "zarp32 did not keep running in the fresh root"
+  if [ ! -s "$fresh/cli-packages" ]; then
+    fail "no package list of the fresh root with the companion"
+  elif grep -iE '^(lib)?qt' "$fresh/cli-packages"; then
+    fail "installing zarp32-cli brought Qt"
+  else
+    echo "zarp32-cli came with $(wc -l <"$fresh/cli-packages") packages in all, none of Qt"
+  fi
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures package check(s) failed" >&2
   exit 1
 fi
-echo "package $(basename "$deb") is fine"
+echo "packages $(basename "$deb") and $(basename "$cli_deb") are fine"

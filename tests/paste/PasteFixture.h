@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A paste job on substituted volumes: pieces in A:\SET, the joined file in
 // C:\OUT, the dialog run by the recording view.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The paste branch of the OK click: which starting files it accepts, where the
 // joined file lands, and what it leaves behind after a refusal.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The paste run: one piece per click, its prompts, progress and failures.
 #include <gtest/gtest.h>
 #ifndef _WIN32

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A file cut into a piece set and pasted back is the same file, byte for byte.
 #include <gtest/gtest.h>
 

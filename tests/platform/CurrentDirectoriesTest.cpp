@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The current drive and directories as values: how a path without a letter
 // is completed, and what each drive remembers.
 #include <gtest/gtest.h>

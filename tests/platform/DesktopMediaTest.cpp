@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Removable media on a Linux desktop over a substitute disk service: which
 // disk is unmounted and how its drive goes out, which arriving disk is
 // mounted and when, and that a machine without the service sees nothing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The drive-path grammar every layer shares: how a path is taken apart and
 // put together, from plain paths to the odd ones a starting file or a typed
 // name can bring.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Drive letters from a mount table: which mounts get a letter, their kind,
 // and that letters stay put while volumes come and go.
 #include <gtest/gtest.h>

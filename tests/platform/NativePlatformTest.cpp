@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Drive paths on real files: mapping both ways, the three opens and their
 // sharing, injected faults, the file search and the drive queries.
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Libraries opened when first needed: a function found is the library's own,
 // and a library or function that is missing makes it unusable with the
 // loader's reason, never a null call later.

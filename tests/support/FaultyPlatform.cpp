@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 #include "tests/support/FaultyPlatform.h"
 
 #include <algorithm>

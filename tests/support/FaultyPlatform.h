@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Injected I/O failures: a platform that fails with a chosen code at a chosen
 // path and operation, and otherwise does what the platform below it does.
 #pragma once

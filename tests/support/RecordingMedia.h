@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Removable media without a disk service: records what the job logic asks
 // of them, in order, and answers Release as told.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // A StepView without windows: it records every call in order, keeps what a
 // window would show, and answers questions from a script.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Real files on substituted volumes: each drive letter is a directory under a
 // fresh temporary folder, behind the real native platform with fault injection
 // in front of it. No disk service is asked: the media only record.

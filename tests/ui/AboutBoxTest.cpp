@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The About box: layout, captions and fonts, centring, the keys that close
 // it and its help context.
 #include <QFrame>

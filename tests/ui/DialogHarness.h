@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Driving the real progress dialog over the real job logic: a fake main
 // window, message boxes answered from a timer, snapshots of what the dialog
 // shows, and a hook into every round of pending messages during a copy.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Whole cuts and pastes through the real dialog: clicks, keys and the close
 // box over the real job logic on test volumes.
 #include <QPushButton>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The dialog on its own: layout, design-time settings, the StepView
 // operations, the modal display and the message boxes.
 #include <QApplication>

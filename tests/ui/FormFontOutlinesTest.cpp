@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The outline fonts that carry the layouts' font on Windows (made by
 // tools/form-fonts.py), drawn here without antialiasing at their cell height:
 // every glyph, its advance and the font's metrics must equal those of the

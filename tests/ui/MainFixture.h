@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The main window and the progress dialog over real files on substituted
 // volumes, and a robot that answers the modal windows they open.
 #pragma once

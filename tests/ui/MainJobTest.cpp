@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Whole jobs through the windows only: a cut onto disks and the paste back,
 // and the refusals of the OK click as the user sees them.
 #include <QLineEdit>

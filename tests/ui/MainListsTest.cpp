@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The drive, directory and file lists of the main window, their links, and
 // the creation of a new target directory.
 #include <QComboBox>

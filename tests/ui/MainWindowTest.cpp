@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The main window's controls, states, mode switch and size choices.
 #include <QAction>
 #include <QFontInfo>

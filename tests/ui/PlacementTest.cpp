@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // Where the windows open: the main window at its place on the screen under
 // the mouse pointer, the dialogs centred on the main window's screen, and none
 // reaching off its screen. ctest runs it on several screens (see

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The Windows platform on real files: the codes as the system gives them, the
 // three opens and the file system's own sharing, devices, 64-bit sizes, the
 // identity of a file, the drives and their space, drive paths as native

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // What the test support asks of this system directly.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The About box, and the help viewer on its contents and on topic 2.
 #include <QWidget>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The progress dialog in the states of a cut and a paste, set up through its
 // StepView operations as the job logic sets them.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // zarp32-screenshots [--out DIR] [--scale FACTOR] [--only NAME] [Qt options]
 // Renders the windows offscreen into PNG files for review of the layouts.
 #include <QApplication>

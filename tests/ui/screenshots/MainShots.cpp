@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The main window in No mode, Cut and Paste, over a small drive C: and a
 // floppy A: in a temporary folder.
 #include <QDir>

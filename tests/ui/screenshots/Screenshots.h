@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Zarp 32 contributors
+// SPDX-License-Identifier: MIT
+
 // The screenshot command: each window's file registers a function that puts
 // its window into the states worth reviewing and saves each through the Sink.
 #pragma once
