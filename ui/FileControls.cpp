@@ -155,13 +155,13 @@ void DriveComboBox::Fill(const std::vector<platform::DriveInfo>& drives) {
     const char letter = Lower(d.letter);
     // Named, so that two sticks without labels can be told apart.
     // Where the volume is, for a user who wonders which disk a letter is.
-    items.push_back(
-        {QString::fromStdString(platform::DriveCaption(letter, d.name)), QString::fromStdString(d.nativeRoot), d.kind,
-         letter});
+    items.push_back({QString::fromStdString(platform::DriveCaption(letter, d.name)),
+                     QString::fromStdString(d.nativeRoot), d.kind, letter});
   }
   // A drive that has gone from the table stays shown while it is chosen.
   if (!VolumeAt(drives, drive_)) {
-    items.push_back({QString::fromStdString(platform::DriveText(drive_)), QString(), platform::DriveKind::Fixed, drive_});
+    items.push_back(
+        {QString::fromStdString(platform::DriveText(drive_)), QString(), platform::DriveKind::Fixed, drive_});
   }
   QStringList seen;
   for (const Item& i : items) seen << QString::number(int(i.kind)) + i.text + '\n' + i.where;

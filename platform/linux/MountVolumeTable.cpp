@@ -338,7 +338,8 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     const std::string& mp = lines[i].target;
     const std::string type = mnt.mnt_fs_get_fstype(fs) ? mnt.mnt_fs_get_fstype(fs) : "";
     const std::string source = mnt.mnt_fs_get_source(fs) ? mnt.mnt_fs_get_source(fs) : "";
-    const bool readOnly = HasOption(mnt.mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt.mnt_fs_get_fs_options(fs), "ro");
+    const bool readOnly =
+        HasOption(mnt.mnt_fs_get_vfs_options(fs), "ro") || HasOption(mnt.mnt_fs_get_fs_options(fs), "ro");
     const dev_t devno = lines[i].devno;
     const unsigned maj = major(devno);
     const unsigned min = minor(devno);
@@ -352,8 +353,9 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     const bool block = source.rfind("/dev/", 0) == 0 || maj != 0;
     const bool remote = mnt.mnt_fs_is_netfs(fs) != 0;
     const bool media = MediaLocation(mp);
-    bool lettered = !SystemLocation(mp) && !mnt.mnt_fs_is_swaparea(fs) &&
-                    ((block && !mnt.mnt_fs_is_pseudofs(fs)) || remote || (media && (ram || !mnt.mnt_fs_is_pseudofs(fs))));
+    bool lettered =
+        !SystemLocation(mp) && !mnt.mnt_fs_is_swaparea(fs) &&
+        ((block && !mnt.mnt_fs_is_pseudofs(fs)) || remote || (media && (ram || !mnt.mnt_fs_is_pseudofs(fs))));
     // A mount that a later one hides is out of reach: no letter may lead
     // into the directory over it.
     if (lettered && Hidden(lines, i, byId)) lettered = false;
