@@ -212,8 +212,14 @@ check "tools/build-windows-qt.sh adds source lists only where none are, and says
 # builds it when it is missing; elsewhere ZARP_WINDOWS_QT_BUILD=1 does.
 qt="${ZARP_WINDOWS_QT:-$(bash "$root/tools/build-windows-qt.sh" --where)}"
 build_qt="${ZARP_WINDOWS_QT_BUILD:-}"
+small=""
 if [ -z "$build_qt" ]; then
-  if [ "${CI:-}" = true ]; then build_qt=1; else build_qt=0; fi
+  build_qt=0
+  if [ "${CI:-}" = true ]; then
+    # Most of an hour on two processors, which would leave CI's time to the
+    # build of a library rather than to the tests: such a machine skips it.
+    if [ "$(nproc)" -ge 6 ]; then build_qt=1; else small=" (not built by CI on $(nproc) processors)"; fi
+  fi
 fi
 if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ] && [ "$build_qt" = 1 ]; then
   echo "Building Qt for Windows into $qt"
@@ -234,7 +240,7 @@ if [ -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ]; then
   check "zarp32.exe from the zip runs under wine until stopped" test "$rc" = 124
   [ "$rc" = 124 ] || cat "$scratch/gui.log"
 else
-  echo "SKIPPED: zarp32.exe and the zip: no Qt for Windows in $qt (tools/build-windows-qt.sh builds it;" \
+  echo "SKIPPED: zarp32.exe and the zip: no Qt for Windows in $qt$small (tools/build-windows-qt.sh builds it;" \
        "ZARP_WINDOWS_QT_BUILD=1, or CI=true, makes this pass build it first)"
 fi
 
