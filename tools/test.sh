@@ -37,8 +37,10 @@ bash "$root/tests/package/check.sh" "$changes"
 
 echo "== Every test under AddressSanitizer and UndefinedBehaviorSanitizer"
 bash "$root/tools/build.sh" asan
-# The screenshots render pictures for review, not behaviour: left out here.
-(cd "$root" && ctest --preset asan -j "$jobs" -LE screenshots)
+# The screenshots render pictures for review, not behaviour: left out here;
+# so is the throttled disk, whose figures are of time, which the sanitizers
+# stretch, and whose code paths the other real-disk tests run here as well.
+(cd "$root" && ctest --preset asan -j "$jobs" -LE screenshots -E '^integration\.SlowDisk$')
 
 echo "== Fuzzing the starting-file reader and the paste preparation"
 bash "$root/tools/build.sh" fuzz
