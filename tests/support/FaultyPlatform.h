@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,9 @@ class FaultInjector {
   std::optional<Fault> Hit(FileOp op, std::initializer_list<std::string> paths);
   // How many faults were triggered so far.
   int Triggered() const;
+  // Sees every call that faults may meet, with its first path, in order;
+  // set while no call runs.
+  std::function<void(FileOp, const std::string&)> watch;
 
  private:
   mutable std::mutex mutex_;
