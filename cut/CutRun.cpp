@@ -410,11 +410,9 @@ bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<
 // desktop allows it, so the user can simply pull it. A big stick that holds
 // every piece stays in, and so does a fixed disk, which nobody pulls: the user
 // makes room on it instead.
-void ReleaseFullDisk(const JobState& s, bool stays) {
+void ReleaseFullDisk(const JobState& s, StepView& v, bool stays) {
   if (stays) return;
-  if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) {
-    platform::CurrentRemovableMedia().Release(s.TargetDir);
-  }
+  if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) ReleaseDisk(v, s.TargetDir);
 }
 
 // Writes piece `disk`; returns at the first failure.
@@ -457,7 +455,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
         return;
       }
     }
-    ReleaseFullDisk(s, stays);
+    ReleaseFullDisk(s, v, stays);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Ready);

@@ -73,11 +73,11 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
 // The disk of the pieces is unmounted and ejected where the desktop allows
 // it when the next piece is not on it, so the user can simply pull it; a
 // disk that holds the whole set stays in.
-void ReleaseDiskWithoutNextPiece(const JobState& s) {
+void ReleaseDiskWithoutNextPiece(const JobState& s, StepView& v) {
   platform::Platform& p = platform::CurrentPlatform();
   // Looked for as the next click will.
   if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, s.CurrentDisk), {}, PieceOpenMode(s.CurrentDisk)).empty()) {
-    platform::CurrentRemovableMedia().Release(s.SourcePath);
+    ReleaseDisk(v, s.SourcePath);
   }
 }
 
@@ -152,7 +152,7 @@ void PasteStep(JobState& s, StepView& v) {
     v.FocusButton(DialogButton::Close);
     return;
   }
-  ReleaseDiskWithoutNextPiece(s);
+  ReleaseDiskWithoutNextPiece(s, v);
   const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
   v.SetStatusText("Please insert disk " + std::to_string(s.CurrentDisk) + " in drive " + y + ": .");
   v.SetReadyEnabled(true);

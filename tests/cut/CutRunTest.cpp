@@ -907,6 +907,37 @@ TEST_F(CutRunTest, ADiskWithoutRoomForTheNextPieceIsReleasedBeforeThePrompt) {
   EXPECT_EQ(dialogCalls[0], dialogCalls[1]);
 }
 
+// A release the disk service takes its time over keeps the dialog redrawn
+// throughout; once it has waited longer than a moment the status says what
+// for, and the prompt follows when it is done.
+TEST_F(CutRunTest, AReleaseThatTakesLongSaysWhatItWaitsFor) {
+  vol.media.waits = {{platform::ReleaseStep::Unmount, std::chrono::milliseconds(300)},
+                     {platform::ReleaseStep::Eject, std::chrono::milliseconds(1200)}};
+  bool releasing = false;
+  int redrawn = 0;
+  vol.media.onRelease = [&](const std::string&) {
+    releasing = true;
+    view.ClearCalls();
+  };
+  Choose(3000000, 1450000);
+  view.onPending = [&](test::RecordingStepView&) {
+    vol.Drive('A').freeBytes = kNeed1450000 - 1;
+    if (releasing) ++redrawn;
+  };
+  std::vector<std::string> statuses;
+  Run([&] {
+    Click();
+    Click();
+    releasing = false;
+    statuses = view.Args("SetStatusText");
+  });
+  EXPECT_EQ(vol.media.Released(), std::vector<std::string>{"A:"});
+  // The unmount was quick enough to go unsaid.
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Waiting for the disk in drive A: to be ejected ...",
+                                                "Please insert the 2. disk in drive A: ."}));
+  EXPECT_GE(redrawn, 10);
+}
+
 TEST_F(CutRunTest, ADiskWithRoomForTheNextPieceStaysIn) {
   // Room for exactly one more piece after each, the piece 2 of a subdirectory too.
   Choose(3000000, 1450000);
