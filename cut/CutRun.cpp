@@ -489,6 +489,9 @@ void AskForFirstDisk(StepView& v) { v.SetStatusText(InsertDisk(Upper(v.TargetDri
 
 void CutStep(JobState& s, StepView& v) {
   const unsigned disk = s.CurrentDisk;
+  // The probe below looks at the drive as it is now; the rest of the step
+  // asks for paths on that same disk.
+  const platform::DrivesHeld held(platform::CurrentPlatform());
   // Piece 1 was covered by the OK click's space check.
   if (disk != 1) {
     if (!ProbeDrive(s, v, disk)) return;

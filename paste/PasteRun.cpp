@@ -89,6 +89,9 @@ void PasteStep(JobState& s, StepView& v) {
   const std::string piece = PieceName(s.BaseName, n);
   const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
+  // The drive is looked at once, as the piece is looked for; the rest of the
+  // step asks for paths on that same disk.
+  const platform::DrivesHeld held(p);
   const platform::OpenMode mode = PieceOpenMode(n);
 
   if (p.FileSearch(piece, {s.SourcePath}, mode).empty()) {

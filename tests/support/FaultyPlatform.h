@@ -94,6 +94,7 @@ class FaultyPlatform : public platform::Platform {
   std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<platform::DriveInfo> Drives() override;
+  void HoldDrives(bool on) override { inner_.HoldDrives(on); }
   std::optional<platform::SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
