@@ -67,6 +67,7 @@ class TerminalView : public StepView {
   int ShowDialogModal() override;
   void CancelDialog() override;
   void ProcessPendingMessages() override;
+  bool PromptWaitsForUser() override { return !noPrompt_; }
 
   // MessageView
   void ShowWarning(const std::string& text) override;

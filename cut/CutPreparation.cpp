@@ -38,6 +38,7 @@ bool AllPiecesFit(const JobState& s) {
 // none is.
 std::string PieceOfTheSource(const JobState& s, const std::string& stem) {
   platform::Platform& p = platform::CurrentPlatform();
+  const platform::DrivesHeld held(p);
   try {
     for (unsigned k = 1; k <= s.PieceCount; ++k) {
       if (p.SameFile(PiecePath(s.TargetDir, stem, k), s.SourcePath)) return PieceName(stem, k);

@@ -245,18 +245,16 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk, bool clearLeftovers) {
 bool StaysInTheDrive(const JobState& s) { return DriveKindOf(DriveOf(s.TargetDir, '?')) == platform::DriveKind::Fixed; }
 
 // Puts the finished piece and its directory entry on the medium, closes it
-// and gives it its final name; a piece that is to wait for the end of the job
-// only has its writing begun before it is renamed. False when the job ended
-// on a write failure.
+// and gives it its final name. A piece that is to wait for the end of the
+// job only has its writing begun and keeps its temporary name until the
+// flush of its volume has put it on the medium. False when the job ended on
+// a write failure.
 bool FinishPiece(JobState& s, StepView& v, bool waits, const PieceNames& names) {
   if (waits) {
     try {
       s.TargetFile->BeginFlush();
       Close(s.TargetFile);
-      platform::Platform& p = platform::CurrentPlatform();
-      p.Rename(names.temporary, names.final);
-      // Asked by its name: the rename has changed the file's records.
-      s.Unflushed.push_back({s.CurrentDisk, p.IdentityOf(names.final)});
+      s.Unflushed.push_back({s.CurrentDisk, platform::CurrentPlatform().IdentityOf(names.temporary)});
     } catch (const IoError& e) {
       GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
       KeepAsWritten(s, names);
@@ -301,44 +299,68 @@ bool MayWait(JobState& s, bool stays) {
   return true;
 }
 
+std::string DirectoryWriteFailure(const JobState& s, int c) {
+  return c == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?'))
+                             : "I could not write data in the directory \"" + s.TargetDir + "\" .";
+}
+
 // The volume of the pieces that waited for the end of the job goes on its
-// medium, and each of them must still be the file that was written, before
-// the job says it is done. A piece the user took away meanwhile is no failure
-// of the job: `gone` gets its number. False when the job ended on a write
-// failure.
-bool FlushUnflushed(JobState& s, StepView& v, std::vector<unsigned>& gone) {
-  if (!s.UnflushedVolume) return true;
+// medium, and only then do they get their final names, the directory going
+// on the medium once after them: a power cut at any moment leaves no final
+// name on a piece that is not all there. Each must still be the file that was
+// written; one the user took away meanwhile is no failure of the job and
+// `gone` gets its number, one replaced or changed keeps the name it has.
+// Where the flush failed the pieces are renamed all the same, so that what
+// was written stays as the job's failure tells it. The text of the first
+// failure, empty where there was none.
+std::string SettleUnflushed(JobState& s, std::vector<unsigned>& gone) {
+  if (!s.UnflushedVolume) return {};
   const std::unique_ptr<platform::VolumeFlush> volume = std::move(s.UnflushedVolume);
   const std::vector<UnflushedPiece> pieces = std::move(s.Unflushed);
   s.Unflushed.clear();
+  std::string failure;
   try {
     volume->Flush();
   } catch (const IoError& e) {
-    GiveUp(s.TargetFile, v,
-           e.Code() == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?'))
-                                      : "I could not write data in the directory \"" + s.TargetDir + "\" .");
-    return false;
+    failure = DirectoryWriteFailure(s, e.Code());
   }
   platform::Platform& p = platform::CurrentPlatform();
+  bool renamed = false;
   for (const UnflushedPiece& u : pieces) {
-    const std::string path = PiecePath(s.TargetDir, s.BaseName, u.number);
+    const PieceNames names = NamesOf(s, u.number);
     try {
-      if (!p.NameInUse(path)) {
+      if (!p.NameInUse(names.temporary)) {
         gone.push_back(u.number);
         continue;
       }
       // A file put in its place since holds other bytes than were written:
       // none of the named codes, so the "any other" text.
-      if (p.IdentityOf(path) != u.identity) {
-        GiveUp(s.TargetFile, v, PieceWriteFailure(s, ShortTransfer, u.number));
-        return false;
+      if (p.IdentityOf(names.temporary) != u.identity) {
+        if (failure.empty()) failure = PieceWriteFailure(s, ShortTransfer, u.number);
+        continue;
       }
+      p.Rename(names.temporary, names.final);
+      renamed = true;
     } catch (const IoError& e) {
-      GiveUp(s.TargetFile, v, PieceWriteFailure(s, e.Code(), u.number));
-      return false;
+      if (failure.empty()) failure = PieceWriteFailure(s, e.Code(), u.number);
     }
   }
-  return true;
+  if (!renamed) return failure;
+  try {
+    p.SyncDirectory(s.TargetDir);
+  } catch (const IoError& e) {
+    if (failure.empty()) failure = DirectoryWriteFailure(s, e.Code());
+  }
+  return failure;
+}
+
+// The pieces that waited, at the end of a complete job. False when the job
+// ended on a write failure.
+bool FlushUnflushed(JobState& s, StepView& v, std::vector<unsigned>& gone) {
+  const std::string failure = SettleUnflushed(s, gone);
+  if (failure.empty()) return true;
+  GiveUp(s.TargetFile, v, failure);
+  return false;
 }
 
 // The note after the completion text that names the pieces no longer there.
@@ -391,11 +413,9 @@ bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<
 // desktop allows it, so the user can simply pull it. A big stick that holds
 // every piece stays in, and so does a fixed disk, which nobody pulls: the user
 // makes room on it instead.
-void ReleaseFullDisk(const JobState& s, bool stays) {
+void ReleaseFullDisk(const JobState& s, StepView& v, bool stays) {
   if (stays) return;
-  if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) {
-    platform::CurrentRemovableMedia().Release(s.TargetDir);
-  }
+  if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) ReleaseDisk(v, s.TargetDir);
 }
 
 // Writes piece `disk`; returns at the first failure.
@@ -427,7 +447,18 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     v.FocusButton(DialogButton::Close);
     if (!gone.empty()) v.ShowInformation(GoneNote(s, gone));
   } else {
-    ReleaseFullDisk(s, stays);
+    // A prompt that waits for the user shows the pieces written so far under
+    // their names, on the medium: the user may take them from there. Where
+    // the clicks come by themselves they wait for the one flush at the end.
+    if (waits && v.PromptWaitsForUser()) {
+      std::vector<unsigned> gone;
+      const std::string failure = SettleUnflushed(s, gone);
+      if (!failure.empty()) {
+        GiveUp(s.TargetFile, v, failure);
+        return;
+      }
+    }
+    ReleaseFullDisk(s, v, stays);
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Ready);
@@ -452,10 +483,18 @@ std::int64_t RoomFreedByPiece(const std::string& dir, const std::string& baseNam
          RoomTakenBy(platform::JoinDrivePath(dir, TemporaryPieceName(baseName, n)), clusterBytes);
 }
 
+std::string SettleWaitingPieces(JobState& s) {
+  std::vector<unsigned> gone;
+  return SettleUnflushed(s, gone);
+}
+
 void AskForFirstDisk(StepView& v) { v.SetStatusText(InsertDisk(Upper(v.TargetDriveLetter()))); }
 
 void CutStep(JobState& s, StepView& v) {
   const unsigned disk = s.CurrentDisk;
+  // The probe below looks at the drive as it is now; the rest of the step
+  // asks for paths on that same disk.
+  const platform::DrivesHeld held(platform::CurrentPlatform());
   // Piece 1 was covered by the OK click's space check.
   if (disk != 1) {
     if (!ProbeDrive(s, v, disk)) return;

@@ -27,6 +27,12 @@ void CutStep(JobState& state, StepView& view);
 std::int64_t RoomFreedByPiece(const std::string& dir, const std::string& baseName, unsigned n,
                               std::uint16_t clusterBytes);
 
+// Whatever way a cut ended, the pieces it wrote that wait for the flush of
+// their volume at the end of the job are flushed and only then given their
+// final names; a piece taken away or replaced meanwhile is left as it is.
+// The failure to tell of, empty where there is none.
+std::string SettleWaitingPieces(JobState& state);
+
 // The space check before disks 2 and later; the answer is left in SpaceAnswer.
 void CheckTargetSpace(JobState& state, StepView& view, const std::string& path);
 

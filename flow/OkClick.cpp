@@ -152,14 +152,20 @@ void RunDialog(JobState& s, StepView& v) {
   } catch (...) {
     // An error that escapes the dialog must leave none of the job's files held
     // open: the paste's joined file and a piece a stuck step left open too.
+    // The cut's pieces that waited for the end keep what was written, as the
+    // error tells.
+    if (s.CutMode) SettleWaitingPieces(s);
     LetGoOfTheJob(s);
     if (!s.CutMode) KeepWhatWasJoined(s);
     CloseQuietly(s.TargetFile);
     CloseQuietly(s.ProbeFile);
     throw;
   }
+  // A cut cancelled or failed before its end still has whole pieces waiting
+  // for the flush of their volume to get their final names.
+  const std::string settleFailure = s.CutMode ? SettleWaitingPieces(s) : std::string();
   LetGoOfTheJob(s);
-  const std::string closeFailure = s.CutMode ? std::string() : CloseJoinedFile(s, v);
+  const std::string closeFailure = s.CutMode ? settleFailure : CloseJoinedFile(s, v);
   ResetDialog(v);
   if (!closeFailure.empty()) v.ShowError(closeFailure);
 }

@@ -3,8 +3,12 @@
 
 #include "job/Messages.h"
 
+#include <cctype>
+#include <chrono>
+
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
+#include "platform/RemovableMedia.h"
 
 namespace zarp {
 
@@ -29,6 +33,25 @@ void GiveUp(FileHandle& piece, StepView& view, const std::string& message) {
   CloseQuietly(piece);
   view.ShowError(message);
   view.CancelDialog();
+}
+
+void ReleaseDisk(StepView& v, const std::string& path) {
+  using Clock = std::chrono::steady_clock;
+  // Well within one block's time on the slowest disk, which the windows
+  // may stand still for at most.
+  constexpr auto kMoment = std::chrono::milliseconds(1000);
+  const Clock::time_point start = Clock::now();
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(DriveOf(path, '?'))));
+  bool told[2] = {false, false};
+  platform::CurrentRemovableMedia().Release(path, [&](platform::ReleaseStep step) {
+    const bool eject = step == platform::ReleaseStep::Eject;
+    if (!told[eject] && Clock::now() - start >= kMoment) {
+      told[eject] = true;
+      v.SetStatusText(std::string("Waiting for the disk in drive ") + letter + ": to be " +
+                      (eject ? "ejected" : "unmounted") + " ...");
+    }
+    v.ProcessPendingMessages();
+  });
 }
 
 }  // namespace zarp

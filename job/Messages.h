@@ -29,4 +29,10 @@ std::string OpenFailure(int code, char letter, const std::string& name);
 // outlive the job, then the error is shown and the dialog cancelled.
 void GiveUp(FileHandle& piece, StepView& view, const std::string& message);
 
+// Unmounts and ejects the disk at `path` where the desktop allows it (see
+// RemovableMedia::Release). The dialog keeps being redrawn while the disk
+// service works, and once that takes longer than a moment its status says
+// what it waits for; the caller sets the status it wants afterwards.
+void ReleaseDisk(StepView& view, const std::string& path);
+
 }  // namespace zarp

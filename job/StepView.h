@@ -31,6 +31,9 @@ class DialogView {
   // Ends the dialog with result 2 once the running click handler has returned.
   virtual void CancelDialog() = 0;
   virtual void ProcessPendingMessages() = 0;
+  // Whether the prompt for the next disk waits for the user; false where the
+  // clicks come by themselves.
+  virtual bool PromptWaitsForUser() { return true; }
 };
 
 // Message boxes, each preceded by the warning beep. A warning in the click
@@ -89,6 +92,7 @@ class CompositeStepView : public StepView {
   int ShowDialogModal() override { return d_.ShowDialogModal(); }
   void CancelDialog() override { d_.CancelDialog(); }
   void ProcessPendingMessages() override { d_.ProcessPendingMessages(); }
+  bool PromptWaitsForUser() override { return d_.PromptWaitsForUser(); }
 
   void ShowWarning(const std::string& t) override { m_.ShowWarning(t); }
   void ShowError(const std::string& t) override { m_.ShowError(t); }

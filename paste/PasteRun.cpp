@@ -76,11 +76,11 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
 // The disk of the pieces is unmounted and ejected where the desktop allows
 // it when the next piece is not on it, so the user can simply pull it; a
 // disk that holds the whole set stays in.
-void ReleaseDiskWithoutNextPiece(const JobState& s) {
+void ReleaseDiskWithoutNextPiece(const JobState& s, StepView& v) {
   platform::Platform& p = platform::CurrentPlatform();
   // Looked for as the next click will.
   if (p.FileSearch(PiecePath(s.SourcePath, s.BaseName, s.CurrentDisk), {}, PieceOpenMode(s.CurrentDisk)).empty()) {
-    platform::CurrentRemovableMedia().Release(s.SourcePath);
+    ReleaseDisk(v, s.SourcePath);
   }
 }
 
@@ -92,6 +92,9 @@ void PasteStep(JobState& s, StepView& v) {
   const std::string piece = PieceName(s.BaseName, n);
   const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
+  // The drive is looked at once, as the piece is looked for; the rest of the
+  // step asks for paths on that same disk.
+  const platform::DrivesHeld held(p);
   const platform::OpenMode mode = PieceOpenMode(n);
 
   if (p.FileSearch(piece, {s.SourcePath}, mode).empty()) {
@@ -155,7 +158,7 @@ void PasteStep(JobState& s, StepView& v) {
     v.FocusButton(DialogButton::Close);
     return;
   }
-  ReleaseDiskWithoutNextPiece(s);
+  ReleaseDiskWithoutNextPiece(s, v);
   const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
   v.SetStatusText("Please insert disk " + std::to_string(s.CurrentDisk) + " in drive " + y + ": .");
   v.SetReadyEnabled(true);

@@ -111,6 +111,11 @@ class Platform {
 
   // Drives. The table is read afresh on each call.
   virtual std::vector<DriveInfo> Drives() = 0;
+  // From HoldDrives(true) to HoldDrives(false) (they nest) the drives are
+  // looked up once, at the first path or drive asked for, and that answer
+  // serves every later one: for a job's step, which asks for many paths of
+  // one drive within moments. A disk changed meanwhile shows after the hold.
+  virtual void HoldDrives(bool on) { (void)on; }
   // Free space and cluster size of the file system that holds `path`: that of
   // its nearest directory that exists, whatever letter shows it ("C:" alone
   // measures the drive's root). Empty when it cannot be queried.
@@ -159,6 +164,18 @@ Platform& CurrentPlatform();
 // system has its own. Once it has read the directory the process was started
 // in, the process leaves that directory, so that it holds no volume.
 Platform& MachinePlatform();
+
+// Holds the drives of `p` (see Platform::HoldDrives) for its lifetime.
+class DrivesHeld {
+ public:
+  explicit DrivesHeld(Platform& p) : p_(p) { p_.HoldDrives(true); }
+  ~DrivesHeld() { p_.HoldDrives(false); }
+  DrivesHeld(const DrivesHeld&) = delete;
+  DrivesHeld& operator=(const DrivesHeld&) = delete;
+
+ private:
+  Platform& p_;
+};
 
 // Makes `p` the current platform for the lifetime of the object (tests).
 class ScopedPlatform {

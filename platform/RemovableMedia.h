@@ -39,6 +39,12 @@ struct NextDisk {
 // job moves on from disk to disk.
 using NextDiskSource = std::function<NextDisk()>;
 
+// What a release of a disk waits for while the disk service works on it.
+enum class ReleaseStep { Unmount, Eject };
+// Called about every tenth of a second while a release waits for the
+// service, so that the caller can keep its windows alive and say why.
+using ReleaseWaiting = std::function<void(ReleaseStep)>;
+
 class RemovableMedia {
  public:
   virtual ~RemovableMedia() = default;
@@ -47,8 +53,9 @@ class RemovableMedia {
   // can do it, ejects it or powers the drive off. Only a disk of a removable
   // drive that the disk service manages is touched; a refusal (the disk is
   // busy, the user may not, the service is not there) is no failure. True
-  // when the disk can be pulled now.
-  virtual bool Release(const std::string& path) = 0;
+  // when the disk can be pulled now. `whileWaiting`, where given, runs again
+  // and again while the service has not answered yet.
+  virtual bool Release(const std::string& path, const ReleaseWaiting& whileWaiting) = 0;
 
   // A job goes disk by disk in the drive of `letter` from now until
   // EndWaiting: a removable disk that arrives while that letter is vacant
@@ -76,7 +83,7 @@ class RemovableMedia {
 // A machine without a disk service: nothing is released or mounted.
 class NoRemovableMedia : public RemovableMedia {
  public:
-  bool Release(const std::string&) override { return false; }
+  bool Release(const std::string&, const ReleaseWaiting&) override { return false; }
   void BeginWaiting(char) override {}
   void EndWaiting() override {}
   int Descriptor() override { return -1; }

@@ -32,6 +32,9 @@ class VolumeTable {
   virtual ~VolumeTable() = default;
   // Every letter in use, sorted by letter; read afresh on each call.
   virtual std::vector<Volume> Snapshot() = 0;
+  // From Hold(true) to Hold(false) (they nest) the table is looked at once,
+  // at the first snapshot, and that reading serves every snapshot after it.
+  virtual void Hold(bool on) { (void)on; }
 };
 
 // A table given by hand: tests map letters to temporary directories and make

@@ -70,7 +70,20 @@ void DesktopMedia::Arrived(const std::string& block) {
   arrivals_[block] = now_() + moment_;
 }
 
-bool DesktopMedia::Release(const std::string& path) {
+bool DesktopMedia::Release(const std::string& path, const ReleaseWaiting& whileWaiting) {
+  // The caller's windows run while the service works; a poll they make
+  // meanwhile waits for the release to be done with the service.
+  releasing_ = true;
+  const bool released = ReleaseNow(path, whileWaiting);
+  releasing_ = false;
+  return released;
+}
+
+bool DesktopMedia::ReleaseNow(const std::string& path, const ReleaseWaiting& whileWaiting) {
+  auto waiting = [&whileWaiting](ReleaseStep step) -> std::function<void()> {
+    if (!whileWaiting) return {};
+    return [&whileWaiting, step] { whileWaiting(step); };
+  };
   const std::optional<std::uint64_t> device = DeviceOfDrivePath(path);
   if (!device) return false;
   DiskService* s = Service();
@@ -85,7 +98,7 @@ bool DesktopMedia::Release(const std::string& path) {
     return b.deviceNumber == *device && b.filesystem && !b.mountPoints.empty();
   });
   if (block == blocks.end() || !UserDisk(*block)) return false;
-  if (!s->Unmount(block->object)) return false;
+  if (!s->Unmount(block->object, waiting(ReleaseStep::Unmount))) return false;
   if (block->drive.empty()) return true;
 
   // The drive goes out as a whole only when nothing else on it is mounted.
@@ -98,10 +111,10 @@ bool DesktopMedia::Release(const std::string& path) {
   // The disk is unmounted whatever the drive answers: it can be pulled.
   switch (ChooseDriveExit(*drive)) {
     case DriveExit::Eject:
-      s->Eject(drive->object);
+      s->Eject(drive->object, waiting(ReleaseStep::Eject));
       break;
     case DriveExit::PowerOff:
-      s->PowerOff(drive->object);
+      s->PowerOff(drive->object, waiting(ReleaseStep::Eject));
       break;
     case DriveExit::None:
       break;
@@ -158,7 +171,7 @@ int DesktopMedia::TimeoutMs() {
 }
 
 void DesktopMedia::Poll() {
-  if (!service_ || !waiting_) return;
+  if (!service_ || !waiting_ || releasing_) return;
   if (!service_->Process()) {
     Drop();
     return;

@@ -52,7 +52,7 @@ class DesktopMedia : public RemovableMedia {
   // Where DescribeNextDisk passes what the job wants; nowhere until set.
   void SetAwaitNextDisk(AwaitNextDisk await) { awaitNext_ = std::move(await); }
 
-  bool Release(const std::string& path) override;
+  bool Release(const std::string& path, const ReleaseWaiting& whileWaiting) override;
   void BeginWaiting(char letter) override;
   void EndWaiting() override;
   void DescribeNextDisk(NextDiskSource next) override;
@@ -67,6 +67,7 @@ class DesktopMedia : public RemovableMedia {
   DiskService* Service();
   void Drop();
   void Arrived(const std::string& block);
+  bool ReleaseNow(const std::string& path, const ReleaseWaiting& whileWaiting);
 
   Connector connect_;
   AwaitLetter await_;
@@ -76,6 +77,7 @@ class DesktopMedia : public RemovableMedia {
   std::unique_ptr<DiskService> service_;
   bool triedThisJob_ = false;
   bool waiting_ = false;
+  bool releasing_ = false;
   char letter_ = 0;
   std::map<std::string, Clock::time_point> arrivals_;  // block -> when it is due
   std::set<std::string> refused_;                      // blocks the service would not mount, told once

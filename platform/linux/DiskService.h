@@ -48,10 +48,12 @@ class DiskService {
   // Everything the service manages; nothing when it cannot be asked.
   virtual std::optional<DiskInventory> Inventory() = 0;
   // Each true when the service did it; the user is never asked anything.
-  virtual bool Unmount(const std::string& block) = 0;
+  // `whileWaiting`, where given, runs about every tenth of a second until
+  // the service has answered.
+  virtual bool Unmount(const std::string& block, const std::function<void()>& whileWaiting) = 0;
   virtual MountResult Mount(const std::string& block) = 0;
-  virtual bool Eject(const std::string& drive) = 0;
-  virtual bool PowerOff(const std::string& drive) = 0;
+  virtual bool Eject(const std::string& drive, const std::function<void()>& whileWaiting) = 0;
+  virtual bool PowerOff(const std::string& drive, const std::function<void()>& whileWaiting) = 0;
 
   // From Watch until Unwatch, Process hands every block device on which a
   // file system appeared to `arrived`. False when the service cannot be

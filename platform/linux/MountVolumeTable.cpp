@@ -478,10 +478,19 @@ void MountVolumeTable::AwaitDisk(NextDiskSource next) {
   next_ = std::move(next);
 }
 
+void MountVolumeTable::Hold(bool on) {
+  std::lock_guard lock(mutex_);
+  holds_ += on ? 1 : -1;
+  if (holds_ == 0) lookedInHold_ = false;
+}
+
 std::vector<Volume> MountVolumeTable::Snapshot() {
   std::lock_guard lock(mutex_);
   // Every path resolved asks for the table; reading and parsing it each time
-  // would cost more than the copy itself.
+  // would cost more than the copy itself. Within a hold even the look at the
+  // kernel's mark is made once.
+  if (holds_ > 0 && lookedInHold_ && !last_.empty()) return last_;
+  if (holds_ > 0) lookedInHold_ = true;
   if (changed_ && !last_.empty() && !changed_()) return last_;
   Volume root;
   root.letter = 'C';

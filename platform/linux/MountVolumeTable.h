@@ -49,6 +49,7 @@ class MountVolumeTable : public VolumeTable {
   // reports a mount or unmount since the last reading. When it cannot be
   // read, the letters of the last reading are given again rather than freed.
   std::vector<Volume> Snapshot() override;
+  void Hold(bool on) override;
 
   // A job waits for the next disk of `letter` (0: no job waits). A new stick
   // is a new device with a mount point of its own; while the letter is
@@ -78,6 +79,8 @@ class MountVolumeTable : public VolumeTable {
   const Mounted* TakerOfAwaitedLetter(const std::vector<const Mounted*>& arrived, const std::vector<Mounted>& mounts,
                                       const NextDisk& next);
 
+  int holds_ = 0;
+  bool lookedInHold_ = false;
   MountInfoSource source_;
   DeviceProbe probe_;
   // True when the table may have changed since the last call; none means

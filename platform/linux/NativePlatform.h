@@ -44,6 +44,7 @@ class NativePlatform : public Platform {
   std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<DriveInfo> Drives() override;
+  void HoldDrives(bool on) override { volumes_.Hold(on); }
   std::optional<SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;

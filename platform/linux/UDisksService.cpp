@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -25,8 +26,7 @@ namespace {
 // liblzma, libzstd, liblz4 and libcap with it.
 // clang-format off
 #define ZARP_SD_BUS_FUNCTIONS(X) \
-  X(sd_bus_call) \
-  X(sd_bus_error_free) \
+  X(sd_bus_call_async) \
   X(sd_bus_flush_close_unref) \
   X(sd_bus_get_fd) \
   X(sd_bus_get_timeout) \
@@ -35,16 +35,20 @@ namespace {
   X(sd_bus_message_at_end) \
   X(sd_bus_message_enter_container) \
   X(sd_bus_message_exit_container) \
+  X(sd_bus_message_get_errno) \
+  X(sd_bus_message_get_error) \
   X(sd_bus_message_new_method_call) \
   X(sd_bus_message_peek_type) \
   X(sd_bus_message_read) \
   X(sd_bus_message_read_array) \
+  X(sd_bus_message_ref) \
   X(sd_bus_message_skip) \
   X(sd_bus_message_unref) \
   X(sd_bus_open_system) \
   X(sd_bus_process) \
   X(sd_bus_set_allow_interactive_authorization) \
-  X(sd_bus_slot_unref)
+  X(sd_bus_slot_unref) \
+  X(sd_bus_wait)
 // clang-format on
 
 struct SdBus {
@@ -74,19 +78,6 @@ struct MessageUnref {
   void operator()(sd_bus_message* m) const { Sd().sd_bus_message_unref(m); }
 };
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
-
-class Error {
- public:
-  Error() = default;
-  ~Error() { Sd().sd_bus_error_free(&e_); }
-  Error(const Error&) = delete;
-  Error& operator=(const Error&) = delete;
-  sd_bus_error* get() { return &e_; }
-
- private:
-  // SD_BUS_ERROR_NULL, written without its C compound literal.
-  sd_bus_error e_ = {nullptr, nullptr, 0};
-};
 
 // Reads the a{sv} at the position: each value whose name and type `take`
 // knows it reads itself (returning true); every other value is skipped.
@@ -233,15 +224,21 @@ class UDisksService : public DiskService {
     return inv;
   }
 
-  bool Unmount(const std::string& block) override { return Act(block, kFilesystem, "Unmount"); }
+  bool Unmount(const std::string& block, const std::function<void()>& whileWaiting) override {
+    return Act(block, kFilesystem, "Unmount", whileWaiting);
+  }
   MountResult Mount(const std::string& block) override {
     Message reply;
     std::string error;
     if (Call(block, kFilesystem, "Mount", true, kCallTimeout, reply, &error)) return MountResult::Mounted;
     return NotAuthorised(error) ? MountResult::NotAuthorised : MountResult::Failed;
   }
-  bool Eject(const std::string& drive) override { return Act(drive, kDrive, "Eject"); }
-  bool PowerOff(const std::string& drive) override { return Act(drive, kDrive, "PowerOff"); }
+  bool Eject(const std::string& drive, const std::function<void()>& whileWaiting) override {
+    return Act(drive, kDrive, "Eject", whileWaiting);
+  }
+  bool PowerOff(const std::string& drive, const std::function<void()>& whileWaiting) override {
+    return Act(drive, kDrive, "PowerOff", whileWaiting);
+  }
 
   bool Watch(std::function<void(const std::string&)> arrived) override {
     arrived_ = std::move(arrived);
@@ -292,25 +289,59 @@ class UDisksService : public DiskService {
     return 0;
   }
 
+  // The answer to a call, once it has come.
+  struct Answer {
+    bool done = false;
+    int code = 0;  // negative errno for an error answer
+    Message reply;
+    std::string errorName;
+  };
+
+  static int OnAnswer(sd_bus_message* m, void* userdata, sd_bus_error*) {
+    auto* a = static_cast<Answer*>(userdata);
+    a->done = true;
+    if (const sd_bus_error* e = Sd().sd_bus_message_get_error(m)) {
+      const int code = Sd().sd_bus_message_get_errno(m);
+      a->code = code > 0 ? -code : -EIO;
+      if (e->name) a->errorName = e->name;
+    } else {
+      a->reply.reset(Sd().sd_bus_message_ref(m));
+    }
+    return 0;
+  }
+
   // A method of the service; with `options` its one argument is the a{sv}
-  // that forbids it to ask the user anything.
+  // that forbids it to ask the user anything. The answer is waited for in
+  // tenths of a second, `whileWaiting` running after each (an eject may wait
+  // for the drive far longer than the windows may stand still).
   bool Call(const std::string& object, const char* iface, const char* member, bool options, std::uint64_t timeout,
-            Message& reply, std::string* errorName = nullptr) {
+            Message& reply, std::string* errorName = nullptr, const std::function<void()>& whileWaiting = {}) {
     sd_bus_message* call = nullptr;
     if (Sd().sd_bus_message_new_method_call(bus_, &call, kService, object.c_str(), iface, member) < 0) return false;
     Message owned(call);
     if (options && Sd().sd_bus_message_append(call, "a{sv}", 1, "auth.no_user_interaction", "b", 1) < 0) return false;
-    Error error;
-    sd_bus_message* answer = nullptr;
-    const int r = Sd().sd_bus_call(bus_, call, timeout, error.get(), &answer);
-    reply.reset(answer);
-    if (r < 0 && errorName && error.get()->name) *errorName = error.get()->name;
-    return r >= 0;
+    Answer answer;
+    sd_bus_slot* slot = nullptr;
+    // The bus answers a call that outlives `timeout` with an error itself.
+    if (Sd().sd_bus_call_async(bus_, &slot, call, OnAnswer, &answer, timeout) < 0) return false;
+    while (!answer.done) {
+      const int r = Sd().sd_bus_process(bus_, nullptr);
+      if (r < 0) break;
+      if (r > 0 || answer.done) continue;
+      if (Sd().sd_bus_wait(bus_, kSecond / 10) < 0) break;
+      if (whileWaiting && !answer.done) whileWaiting();
+    }
+    // Unanswered, the slot's end drops the call's answer.
+    Sd().sd_bus_slot_unref(slot);
+    reply = std::move(answer.reply);
+    if (answer.code < 0 && errorName) *errorName = answer.errorName;
+    return answer.done && answer.code >= 0;
   }
 
-  bool Act(const std::string& object, const char* iface, const char* member) {
+  bool Act(const std::string& object, const char* iface, const char* member,
+           const std::function<void()>& whileWaiting) {
     Message reply;
-    return Call(object, iface, member, true, kCallTimeout, reply);
+    return Call(object, iface, member, true, kCallTimeout, reply, nullptr, whileWaiting);
   }
 
   sd_bus* bus_;

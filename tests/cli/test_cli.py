@@ -405,7 +405,9 @@ class CancelTest(CliTest):
         src = self.source("large.bin", data)
         proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--size", "40000", "--no-prompt"],
                                 stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        first = os.path.join(self.out, "large.1")
+        # Written under its temporary name; on this fixed disk the pieces get
+        # their names once the job ends.
+        first = os.path.join(self.out, "large.~01")
         deadline = time.monotonic() + 60
         while not os.path.exists(first):
             self.assertIsNone(proc.poll(), "ended before the first piece appeared")

@@ -337,7 +337,8 @@ TEST_F(CutRunTest, EveryPieceAndItsDirectoryEntryIsFlushed) {
 
 // A piece is flushed, with its directory, before the next disk is asked for
 // wherever the medium can be taken out; on a fixed disk the pieces' volume is
-// flushed once, when the job is done.
+// flushed once, when the job is done, and their directory once after it, with
+// the final names they get only then.
 TEST_F(CutRunTest, WhenPiecesAreFlushedFollowsTheKindOfDrive) {
   using platform::DriveKind;
   const DriveKind kinds[] = {DriveKind::Floppy, DriveKind::Removable, DriveKind::CdRom,
@@ -363,7 +364,7 @@ TEST_F(CutRunTest, WhenPiecesAreFlushedFollowsTheKindOfDrive) {
         flushedAtPrompt.push_back(vol.faults.Triggered() - before);
       }
     });
-    const std::vector<int> expected = fixed ? std::vector<int>{0, 0, 1} : std::vector<int>{2, 4, 6};
+    const std::vector<int> expected = fixed ? std::vector<int>{0, 0, 2} : std::vector<int>{2, 4, 6};
     EXPECT_EQ(flushedAtPrompt, expected);
     EXPECT_EQ(atEnd.status, "\"REPORT.TXT\" was cut.");
     EXPECT_TRUE(state->Unflushed.empty());
@@ -388,9 +389,10 @@ TEST_F(CutRunTest, AFixedDiskThatRefusesTheFlushAtTheEndFlushesEachPiece) {
     std::vector<int> flushedAtPrompt;
   };
   const Case cases[] = {
-      // The refusal counts once, with the first piece.
+      // The refusal counts once, with the first piece. Pieces that wait have
+      // the volume flushed at the end, then the directory of their names.
       {"a file system of its own", platform::code::InvalidParameter, {3, 5, 7}},
-      {"a directory not yet there", platform::code::FileNotFound, {3, 3, 4}},
+      {"a directory not yet there", platform::code::FileNotFound, {3, 3, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -433,16 +435,17 @@ TEST_F(CutRunTest, AFailedFlushAtTheEndOfAFixedDiskIsNoCut) {
       {"the volume's flush, the disk gone", inject(Fault{FileOp::Flush, "D:", platform::code::NotReady}),
        "You have removed the disk of drive D: ."},
       {"a piece replaced",
+       // The piece as it stands until the end: under its temporary name.
        [this] {
          vol.WriteFile("D:\\REPORT.new", test::Pattern(1450000, 99));
-         std::filesystem::rename(vol.Native("D:\\REPORT.new"), vol.Native("D:\\REPORT.2"));
+         std::filesystem::rename(vol.Native("D:\\REPORT.new"), vol.Native("D:\\REPORT.~02"));
        },
        piece2},
       {"a piece changed",
        [this] {
          // A file's times may be as coarse as a tick of the system's clock.
          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-         std::fstream f(vol.Native("D:\\REPORT.2"), std::ios::in | std::ios::out | std::ios::binary);
+         std::fstream f(vol.Native("D:\\REPORT.~02"), std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(1000);
          f.put('\0');
        },
@@ -907,6 +910,37 @@ TEST_F(CutRunTest, ADiskWithoutRoomForTheNextPieceIsReleasedBeforeThePrompt) {
   EXPECT_EQ(dialogCalls[0], dialogCalls[1]);
 }
 
+// A release the disk service takes its time over keeps the dialog redrawn
+// throughout; once it has waited longer than a moment the status says what
+// for, and the prompt follows when it is done.
+TEST_F(CutRunTest, AReleaseThatTakesLongSaysWhatItWaitsFor) {
+  vol.media.waits = {{platform::ReleaseStep::Unmount, std::chrono::milliseconds(300)},
+                     {platform::ReleaseStep::Eject, std::chrono::milliseconds(1200)}};
+  bool releasing = false;
+  int redrawn = 0;
+  vol.media.onRelease = [&](const std::string&) {
+    releasing = true;
+    view.ClearCalls();
+  };
+  Choose(3000000, 1450000);
+  view.onPending = [&](test::RecordingStepView&) {
+    vol.Drive('A').freeBytes = kNeed1450000 - 1;
+    if (releasing) ++redrawn;
+  };
+  std::vector<std::string> statuses;
+  Run([&] {
+    Click();
+    Click();
+    releasing = false;
+    statuses = view.Args("SetStatusText");
+  });
+  EXPECT_EQ(vol.media.Released(), std::vector<std::string>{"A:"});
+  // The unmount was quick enough to go unsaid.
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Waiting for the disk in drive A: to be ejected ...",
+                                                "Please insert the 2. disk in drive A: ."}));
+  EXPECT_GE(redrawn, 10);
+}
+
 TEST_F(CutRunTest, ADiskWithRoomForTheNextPieceStaysIn) {
   // Room for exactly one more piece after each, the piece 2 of a subdirectory too.
   Choose(3000000, 1450000);
@@ -988,8 +1022,9 @@ TEST_F(CutRunTest, APieceTakenAwayFromAFixedDiskIsNoFailure) {
   FreshOntoFixedDisk();
   Run([&] {
     ClickUntilDisk(3);
-    std::filesystem::rename(vol.Native("D:\\REPORT.1"), vol.Native("D:\\KEPT.1"));
-    std::filesystem::remove(vol.Native("D:\\REPORT.2"));
+    // Until the job is done they are under their temporary names.
+    std::filesystem::rename(vol.Native("D:\\REPORT.~01"), vol.Native("D:\\KEPT.1"));
+    std::filesystem::remove(vol.Native("D:\\REPORT.~02"));
     Click();
   });
   EXPECT_TRUE(view.errors.empty());
@@ -1021,6 +1056,104 @@ TEST_F(CutRunTest, APieceHasItsNameOnlyWhenWholeOrWhenTheJobSaidItIsNot) {
   EXPECT_FALSE(vol.Exists("A:\\REPORT.~01"));
   EXPECT_FALSE(vol.Exists("A:\\REPORT.~02"));
   EXPECT_EQ(view.errors, std::vector<std::string>{"I could not write data in the file \"A:\\REPORT.2\" ."});
+}
+
+// On a fixed disk the pieces wait for one flush of their volume: until it
+// has returned none of them has its final name, so that a power cut leaves no
+// final name on a piece not all on the disk; then they are renamed and their
+// directory flushed once. However the job ends, what it wrote whole ends
+// under the final names and nothing under the temporary ones, and a prompt
+// that waits for the user has the pieces before it on the disk by name.
+TEST_F(CutRunTest, AFixedDiskPieceHasItsNameOnlyOnceItsVolumeIsFlushed) {
+  struct Case {
+    const char* what;
+    bool promptWaits;
+    std::function<void()> atDisk3;  // before the click that writes piece 3
+    std::vector<unsigned> whole;    // the pieces whole under their names at the end
+  };
+  const Case cases[] = {
+      {"complete", false, [] {}, {1, 2, 3}},
+      {"cancelled at the prompt for disk 3", false, [this] { view.cancelled = true; }, {1, 2}},
+      {"a write failure in piece 3",
+       false,
+       [this] { vol.faults.Add(Fault{FileOp::Write, "D:\\REPORT.3", platform::code::GenFailure}); },
+       {1, 2}},
+      {"the volume's flush failing at the end",
+       false,
+       [this] { vol.faults.Add(Fault{FileOp::Flush, "D:", platform::code::GenFailure}); },
+       {1, 2, 3}},
+      {"a prompt that waits for the user", true, [] {}, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshOntoFixedDisk();
+    std::filesystem::remove_all(vol.Root('D'));
+    std::filesystem::create_directories(vol.Root('D'));
+    view.promptWaits = c.promptWaits;
+    std::vector<std::string> order;  // volume or directory flushes and renames to a final name
+    // The final names that stood at a flush of the volume (one not right
+    // after a rename) without having been given by a rename before it.
+    std::vector<std::string> unaccounted;
+    vol.faults.watch = [&](FileOp op, const std::string& path) {
+      if (op == FileOp::Flush && path == "D:") {
+        if (order.empty() || order.back().rfind("rename ", 0) != 0) {
+          for (unsigned n = 1; n <= 3; ++n) {
+            const std::string name = PieceName("REPORT", n);
+            if (vol.Exists(PiecePath("D:", "REPORT", n)) &&
+                std::find(order.begin(), order.end(), "rename " + name) == order.end()) {
+              unaccounted.push_back(name);
+            }
+          }
+        }
+        order.push_back("flush");
+      } else if (op == FileOp::Rename && path.find('~') == std::string::npos) {
+        order.push_back("rename " + platform::NameOf(path));
+      }
+    };
+    std::vector<bool> namedAtPrompt;
+    Run([&] {
+      ClickUntilDisk(2);
+      namedAtPrompt.push_back(vol.Exists("D:\\REPORT.1"));
+      Click();
+      namedAtPrompt.push_back(vol.Exists("D:\\REPORT.2"));
+      c.atDisk3();
+      if (!view.cancelled) Click();
+    });
+    vol.faults.watch = nullptr;
+    vol.faults.Clear();
+    EXPECT_EQ(namedAtPrompt, std::vector<bool>(2, c.promptWaits));
+    // Each flush of the volume comes before the renames it answers for, and
+    // the directory's flush after them.
+    EXPECT_TRUE(unaccounted.empty()) << ::testing::PrintToString(unaccounted);
+    std::vector<std::string> expected;
+    const size_t settles = c.promptWaits ? c.whole.size() : 1;
+    for (size_t i = 0; i < settles; ++i) {
+      expected.push_back("flush");
+      for (size_t k = c.promptWaits ? i : 0; k < (c.promptWaits ? i + 1 : c.whole.size()); ++k) {
+        expected.push_back("rename " + PieceName("REPORT", c.whole[k]));
+      }
+      expected.push_back("flush");
+    }
+    if (std::string(c.what) == "a write failure in piece 3") {
+      // The piece the failure ended keeps what was written under its name at
+      // once, as the error says, with its directory; the whole ones wait for
+      // the flush.
+      expected.insert(expected.begin(), {"rename REPORT.3", "flush"});
+    }
+    EXPECT_EQ(order, expected);
+    const Bytes payload = [&] {
+      Bytes out;
+      for (unsigned n : c.whole) {
+        Bytes b = vol.ReadFile(PiecePath("D:", "REPORT", n));
+        out.insert(out.end(), b.begin() + (n == 1 ? 22 : 0), b.end());
+      }
+      return out;
+    }();
+    EXPECT_EQ(payload, Bytes(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(payload.size())));
+    EXPECT_EQ(payload.size(), std::min<size_t>(source.size(), c.whole.size() * 1450000u));
+    for (unsigned n = 1; n <= 3; ++n) EXPECT_FALSE(vol.Exists(platform::JoinDrivePath("D:", TemporaryPieceName("REPORT", n)))) << n;
+    ExpectNoDescriptorLeft();
+  }
 }
 
 }  // namespace

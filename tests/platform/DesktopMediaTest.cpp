@@ -31,6 +31,7 @@ struct World {
   bool unmountAnswer = true;
   MountResult mountAnswer = MountResult::Mounted;
   int connects = 0;
+  int waitsPerCall = 0;  // how often an unmount, eject or power-off lets its caller wait
   Log log;
   std::vector<std::string> news;  // file systems that appeared, for the next Process
   std::function<void(const std::string&)> arrived;
@@ -50,8 +51,9 @@ class FakeService : public DiskService {
     if (!w_.answers) return std::nullopt;
     return w_.inventory;
   }
-  bool Unmount(const std::string& block) override {
+  bool Unmount(const std::string& block, const std::function<void()>& whileWaiting) override {
     w_.log.push_back("Unmount " + block);
+    Wait(whileWaiting);
     if (!w_.unmountAnswer) return false;
     if (BlockFacts* b = w_.Block(block)) b->mountPoints.clear();
     return true;
@@ -62,12 +64,14 @@ class FakeService : public DiskService {
     if (BlockFacts* b = w_.Block(block)) b->mountPoints = {"/media/u/" + block};
     return MountResult::Mounted;
   }
-  bool Eject(const std::string& drive) override {
+  bool Eject(const std::string& drive, const std::function<void()>& whileWaiting) override {
     w_.log.push_back("Eject " + drive);
+    Wait(whileWaiting);
     return true;
   }
-  bool PowerOff(const std::string& drive) override {
+  bool PowerOff(const std::string& drive, const std::function<void()>& whileWaiting) override {
     w_.log.push_back("PowerOff " + drive);
+    Wait(whileWaiting);
     return true;
   }
   bool Watch(std::function<void(const std::string&)> arrived) override {
@@ -92,6 +96,10 @@ class FakeService : public DiskService {
   }
 
  private:
+  void Wait(const std::function<void()>& whileWaiting) {
+    for (int i = 0; i < w_.waitsPerCall && whileWaiting; ++i) whileWaiting();
+  }
+
   World& w_;
 };
 
@@ -183,15 +191,50 @@ TEST_F(DesktopMediaTest, ReleaseUnmountsAUserDiskAndTakesItsDriveOut) {
       other.mountPoints = {"/media/u/OTHER"};
       world.inventory.blocks.push_back(other);
     }
-    EXPECT_TRUE(media().Release("A:\\SET"));
+    EXPECT_TRUE(media().Release("A:\\SET", {}));
     EXPECT_EQ(world.log, c.log);
   }
   // A disk without a drive of its own (an image attached as a loop device).
   world.log.clear();
   world.inventory = {{StickOnA("")}, {}};
-  EXPECT_TRUE(media().Release("A:"));
+  EXPECT_TRUE(media().Release("A:", {}));
   EXPECT_EQ(world.log, Log{"Unmount stick"});
   EXPECT_EQ(world.connects, 1) << "one connection serves every release";
+}
+
+// A service that takes its time lets the caller keep its windows alive and
+// say what is waited for; a poll the windows make meanwhile leaves the
+// service to the release.
+TEST_F(DesktopMediaTest, AReleaseThatWaitsForTheServiceSaysWhatItWaitsFor) {
+  struct Case {
+    const char* label;
+    DriveFacts drive;
+    std::vector<ReleaseStep> steps;
+  };
+  const Case cases[] = {
+      {"stick", {"drive", true, true, false}, {ReleaseStep::Unmount, ReleaseStep::Unmount, ReleaseStep::Eject,
+                                               ReleaseStep::Eject}},
+      {"card in a reader", {"drive", true, true, true}, {ReleaseStep::Unmount, ReleaseStep::Unmount,
+                                                         ReleaseStep::Eject, ReleaseStep::Eject}},
+      {"drive that can do neither", {"drive", false, false, false}, {ReleaseStep::Unmount, ReleaseStep::Unmount}},
+  };
+  media().BeginWaiting('A');
+  world.waitsPerCall = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    world.inventory = {{StickOnA()}, {c.drive}};
+    world.news = {"other"};
+    std::vector<ReleaseStep> steps;
+    EXPECT_TRUE(media().Release("A:\\SET", [&](ReleaseStep s) {
+      steps.push_back(s);
+      media().Poll();
+    }));
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(world.news, std::vector<std::string>{"other"}) << "the poll took the service's news meanwhile";
+    media().Poll();
+    EXPECT_TRUE(world.news.empty());
+  }
+  media().EndWaiting();
 }
 
 TEST_F(DesktopMediaTest, ReleaseLeavesAloneWhatIsNoUserDiskOrIsRefused) {
@@ -212,7 +255,7 @@ TEST_F(DesktopMediaTest, ReleaseLeavesAloneWhatIsNoUserDiskOrIsRefused) {
     BlockFacts b = StickOnA();
     c.change(b);
     world.inventory = {{b}, {DriveFacts{"drive", true, true, false}}};
-    EXPECT_FALSE(media().Release("A:"));
+    EXPECT_FALSE(media().Release("A:", {}));
     EXPECT_TRUE(world.log.empty());
   }
 
@@ -220,12 +263,12 @@ TEST_F(DesktopMediaTest, ReleaseLeavesAloneWhatIsNoUserDiskOrIsRefused) {
   world.log.clear();
   world.inventory = {{StickOnA()}, {DriveFacts{"drive", true, true, false}}};
   world.unmountAnswer = false;
-  EXPECT_FALSE(media().Release("A:"));
+  EXPECT_FALSE(media().Release("A:", {}));
   EXPECT_EQ(world.log, Log{"Unmount stick"});
 
   // A drive without a volume is not looked up at all.
   world.log.clear();
-  EXPECT_FALSE(media().Release("Q:\\SET"));
+  EXPECT_FALSE(media().Release("Q:\\SET", {}));
   EXPECT_TRUE(world.log.empty());
 }
 
@@ -236,7 +279,7 @@ TEST_F(DesktopMediaTest, AMachineWithoutTheServiceReleasesAndMountsNothing) {
   EXPECT_EQ(media().Descriptor(), -1);
   EXPECT_EQ(media().TimeoutMs(), -1);
   world.inventory = {{StickOnA()}, {}};
-  EXPECT_FALSE(media().Release("A:"));
+  EXPECT_FALSE(media().Release("A:", {}));
   media().Poll();
   EXPECT_EQ(world.connects, 1) << "one try per job";
   EXPECT_TRUE(world.log.empty());
@@ -249,7 +292,7 @@ TEST_F(DesktopMediaTest, AMachineWithoutTheServiceReleasesAndMountsNothing) {
   media().BeginWaiting('A');
   EXPECT_EQ(world.connects, 2);
   EXPECT_EQ(media().Descriptor(), 42);
-  EXPECT_TRUE(media().Release("A:"));
+  EXPECT_TRUE(media().Release("A:", {}));
 }
 
 TEST_F(DesktopMediaTest, ADiskThatArrivesWhileTheJobWaitsIsMountedAfterAMoment) {

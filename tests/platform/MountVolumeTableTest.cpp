@@ -190,6 +190,36 @@ TEST(MountVolumeTable, LettersStayWhileVolumesComeAndGo) {
   EXPECT_EQ(Points(table.Snapshot())['E'], "/media/u/B");
 }
 
+// While the table is held (a job's step) its first reading serves every
+// snapshot; holds nest, and the next snapshot after the last is read afresh.
+TEST(MountVolumeTable, AHeldTableIsReadOnceUntilTheHoldEnds) {
+  FakeMounts fake;
+  fake.mounts = {{"/media/u/A", "vfat", "/dev/sdb1", "8:17"}};
+  int reads = 0;
+  MountVolumeTable table(
+      [&]() -> std::optional<std::string> {
+        ++reads;
+        return MountInfo(fake.mounts);
+      },
+      {});
+  using P = std::map<char, std::string>;
+  const P one = {{'C', "/"}, {'D', "/media/u/A"}};
+  const P two = {{'C', "/"}, {'D', "/media/u/A"}, {'E', "/media/u/B"}};
+  EXPECT_EQ(Points(table.Snapshot()), one);
+  table.Hold(true);
+  fake.mounts.push_back({"/media/u/B", "vfat", "/dev/sdc1", "8:33"});
+  EXPECT_EQ(Points(table.Snapshot()), two) << "the first snapshot of a hold reads the table";
+  fake.Unmount("/media/u/B");
+  table.Hold(true);
+  EXPECT_EQ(Points(table.Snapshot()), two);
+  table.Hold(false);
+  EXPECT_EQ(Points(table.Snapshot()), two);
+  EXPECT_EQ(reads, 2);
+  table.Hold(false);
+  EXPECT_EQ(Points(table.Snapshot())['E'], "(not ready)");
+  EXPECT_EQ(reads, 3);
+}
+
 TEST(MountVolumeTable, ADiskSwappedInItsDriveKeepsTheLetterWhileALowerOneIsVacant) {
   FakeMounts fake;
   fake.mounts = {{"/media/u/STICK", "vfat", "/dev/sdb1", "8:17"}, {"/mnt/floppy", "vfat", "/dev/sdc", "8:32"}};

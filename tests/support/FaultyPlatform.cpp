@@ -182,6 +182,7 @@ void FaultInjector::Clear() {
 std::optional<Fault> FaultInjector::Hit(FileOp op, const std::string& path) { return Hit(op, {path}); }
 
 std::optional<Fault> FaultInjector::Hit(FileOp op, std::initializer_list<std::string> paths) {
+  if (watch && paths.size() != 0) watch(op, *paths.begin());
   std::lock_guard lock(mutex_);
   auto matches = [&](const Fault& f) {
     return f.path.empty() || std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return FaultMeets(f.path, p); });

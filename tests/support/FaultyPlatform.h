@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,9 @@ class FaultInjector {
   std::optional<Fault> Hit(FileOp op, std::initializer_list<std::string> paths);
   // How many faults were triggered so far.
   int Triggered() const;
+  // Sees every call that faults may meet, with its first path, in order;
+  // set while no call runs.
+  std::function<void(FileOp, const std::string&)> watch;
 
  private:
   mutable std::mutex mutex_;
@@ -93,6 +97,7 @@ class FaultyPlatform : public platform::Platform {
   std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<platform::DriveInfo> Drives() override;
+  void HoldDrives(bool on) override { inner_.HoldDrives(on); }
   std::optional<platform::SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;

@@ -3,6 +3,8 @@
 
 #include "tests/support/RecordingMedia.h"
 
+#include <thread>
+
 namespace zarp::test {
 
 std::vector<std::string> RecordingMedia::Released() const {
@@ -14,9 +16,17 @@ std::vector<std::string> RecordingMedia::Released() const {
   return out;
 }
 
-bool RecordingMedia::Release(const std::string& path) {
+bool RecordingMedia::Release(const std::string& path, const platform::ReleaseWaiting& whileWaiting) {
   calls.push_back("Release(" + path + ")");
   if (onRelease) onRelease(path);
+  // A service that takes its time: the waits it lets the caller have.
+  for (const auto& [step, wait] : waits) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < until) {
+      if (whileWaiting) whileWaiting(step);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
   return releaseAnswer;
 }
 

@@ -5,8 +5,10 @@
 // of them, in order, and answers Release as told.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/RemovableMedia.h"
@@ -19,11 +21,14 @@ class RecordingMedia : public platform::RemovableMedia {
   std::vector<std::string> calls;
   bool releaseAnswer = true;
   std::function<void(const std::string& path)> onRelease;
+  // How long each release waits for the service, step by step; whileWaiting
+  // runs about every tenth of a second meanwhile.
+  std::vector<std::pair<platform::ReleaseStep, std::chrono::milliseconds>> waits;
 
   // The paths given to Release, in order.
   std::vector<std::string> Released() const;
 
-  bool Release(const std::string& path) override;
+  bool Release(const std::string& path, const platform::ReleaseWaiting& whileWaiting) override;
   void BeginWaiting(char letter) override;
   void EndWaiting() override;
   int Descriptor() override { return -1; }

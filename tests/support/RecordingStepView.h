@@ -42,6 +42,9 @@ class RecordingStepView : public StepView {
   std::string sourceDirectory;
   std::string targetDirectory;
   bool windowsHeader = true;
+  // Whether a prompt waits for the user, as in the windows; by default the
+  // clicks come by themselves, as in the companion without prompts.
+  bool promptWaits = false;
 
   // Scripted answers and hooks.
   std::deque<bool> retryAnswers;                          // AskRetry; No when empty
@@ -61,6 +64,7 @@ class RecordingStepView : public StepView {
   void SetDialogTitle(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
   std::string ReadyCaption() override;
+  bool PromptWaitsForUser() override { return promptWaits; }
   void SetReadyCaption(const std::string& text) override;
   void SetReadyEnabled(bool enabled) override;
   void SetCloseEnabled(bool enabled) override;
