@@ -396,28 +396,27 @@ static unsigned f_create_new(char *path, unsigned *h)
   return e;
 }
 
-static unsigned f_read(unsigned h, char *p, unsigned n, unsigned *got)
+/* Reads (AH=3Fh) or writes (AH=40h) up to n bytes; *moved is how many were. */
+static unsigned f_move(unsigned fn, unsigned h, char *p, unsigned n, unsigned *moved)
 {
   unsigned e;
-  r.h.ah = 0x3F;
+  r.h.ah = fn;
   r.x.bx = h;
   r.x.cx = n;
   r.x.dx = (unsigned)p;
   e = dos();
-  *got = e ? 0 : r.x.ax;
+  *moved = e ? 0 : r.x.ax;
   return e;
+}
+
+static unsigned f_read(unsigned h, char *p, unsigned n, unsigned *got)
+{
+  return f_move(0x3F, h, p, n, got);
 }
 
 static unsigned f_write(unsigned h, char *p, unsigned n, unsigned *put)
 {
-  unsigned e;
-  r.h.ah = 0x40;
-  r.x.bx = h;
-  r.x.cx = n;
-  r.x.dx = (unsigned)p;
-  e = dos();
-  *put = e ? 0 : r.x.ax;
-  return e;
+  return f_move(0x40, h, p, n, put);
 }
 
 static unsigned f_seek(unsigned h, int how, unsigned long to, unsigned long *at)
