@@ -716,10 +716,11 @@ class DrivesTest(CliTest):
 
 
 class StartupTest(CliTest):
-    """The mount-table library is loaded when drives are first listed and the
-    desktop-bus library when a disk is released or mounted, not at start-up."""
+    """The mount-table library is loaded when drives are first listed, the
+    label prober with it, and the desktop-bus library when a disk is released
+    or mounted, not at start-up."""
 
-    LIBMOUNT, LIBSYSTEMD = "libmount.so", "libsystemd.so"
+    LIBMOUNT, LIBBLKID, LIBSYSTEMD = "libmount.so", "libblkid.so", "libsystemd.so"
 
     def loaded(self, *args):
         """The shared objects the loader initialised during the run."""
@@ -735,8 +736,8 @@ class StartupTest(CliTest):
         # (command, loaded, not loaded); a job's dialog watches the desktop's
         # disks while it is open, so a cut may load either.
         cases = [
-            (["--version"], [], [self.LIBMOUNT, self.LIBSYSTEMD]),
-            (["--help"], [], [self.LIBMOUNT, self.LIBSYSTEMD]),
+            (["--version"], [], [self.LIBMOUNT, self.LIBBLKID, self.LIBSYSTEMD]),
+            (["--help"], [], [self.LIBMOUNT, self.LIBBLKID, self.LIBSYSTEMD]),
             (["drives"], [self.LIBMOUNT], [self.LIBSYSTEMD]),
             (["cut", source, self.out, "--size", "2", "--no-prompt"], [self.LIBMOUNT], []),
         ]
