@@ -64,7 +64,8 @@ zarp() { wine "$exe" "$@"; }
 logged() {  # logged LOG ARGS...: the companion, without input, into LOG
   local log="$1"
   shift
-  zarp "$@" </dev/null >"$log" 2>&1
+  # Started again only if wine gave up before the companion wrote a byte.
+  "$root/tools/wine-test.sh" "$exe" "$@" </dev/null >"$log" 2>&1
 }
 linux_logged() {  # linux_logged LOG ARGS...: the Linux build's companion, so; its output shown when it fails
   local log="$1"
