@@ -267,7 +267,7 @@ TEST_F(TerminalViewTest, AWarningAfterTheDialogHasClosedEndsWithStatusOne) {
     int status;
     {
       TerminalView view(state, {}, true, user.ForView());
-      view.SetCloseEnabled(true);
+      RecordCompletion(state, {});
       EXPECT_EQ(view.ShowDialogModal(), 1);
       if (warning) view.ShowWarning("The file \"SRC.BIN\" could not be closed.");
       status = view.ExitStatus();
