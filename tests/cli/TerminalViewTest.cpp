@@ -370,6 +370,22 @@ TEST_F(TerminalViewTest, FailuresDuringTheRunEndWithStatusOne) {
   }
 }
 
+// A warning that leaves the job waiting for the same disk is no failure: the
+// next Enter tries again, and a job that then completes ends with status 0.
+TEST_F(TerminalViewTest, AWarningThatTheNextClickPutsRightIsNoFailure) {
+  const std::function<void()> protect = [this] {
+    vols.faults.Add({test::FileOp::Create, "", platform::code::WriteProtect});
+  };
+  EXPECT_EQ(Cut({{false, kPrompt, {}, "\n"},
+                 {false, kPrompt, protect, "\n"},
+                 {false, kPrompt, {}, "\n"},
+                 {false, kPrompt, {}, "\n"}}),
+            0)
+      << printed << warned;
+  EXPECT_EQ(warned, "Warning: Please remove the write-protection on the disk in drive A: .\n");
+  EXPECT_EQ(Piece("DISK", 3), Part(3));
+}
+
 TEST_F(TerminalViewTest, ASourceThatGrewDuringTheCutEndsWithStatusOne) {
   const std::function<void()> grow = [this] { fs::resize_file(vols.Native("C:\\SRC.BIN"), data.size() + 500); };
   EXPECT_EQ(Cut({{false, kPrompt, {}, "\n"}, {false, kPrompt, grow, "\n"}, {false, kPrompt, {}, "\n"}}), 1)
