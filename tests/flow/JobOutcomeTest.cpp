@@ -188,6 +188,8 @@ TEST_F(JobOutcomeTest, EachEndIsTheOutcomeOfItsLastClickAndOfTheJob) {
   const auto failed = [](const std::string& e) { return JobOutcome{K::Failed, e}; };
   const Case cases[] = {
       {"cut, sound", false, {}, 0, {}, complete, JobPhase::Complete, complete},
+#ifndef _WIN32
+      // On Windows the open source shares reading only: nobody can change its size.
       {"cut, the source grew",
        false,
        {},
@@ -196,6 +198,7 @@ TEST_F(JobOutcomeTest, EachEndIsTheOutcomeOfItsLastClickAndOfTheJob) {
        {K::CompleteWithWarning, grown},
        JobPhase::Complete,
        {K::CompleteWithWarning, grown}},
+#endif
       {"cut, a read failure",
        false,
        {},
