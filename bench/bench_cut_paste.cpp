@@ -85,8 +85,7 @@ class HeadlessView : public zarp::StepView {
     // A new piece, or none: the next block is a first one.
     inCopy_ = false;
   }
-  std::string ReadyCaption() override { return caption_; }
-  void SetReadyCaption(const std::string& t) override { caption_ = t; }
+  void SetReadyCaption(const std::string&) override {}
   void SetReadyEnabled(bool e) override { readyEnabled = e; }
   void SetCloseEnabled(bool e) override { closeEnabled = e; }
   void FocusButton(zarp::DialogButton) override {}
@@ -134,7 +133,6 @@ class HeadlessView : public zarp::StepView {
   }
 
  private:
-  std::string caption_;
   bool inCopy_ = false;
   std::uint64_t lastPending_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Printable.h"
+#include "flow/DialogEnd.h"
 #include "flow/ReadyClick.h"
 #include "platform/DrivePath.h"
 #include "platform/RemovableMedia.h"
@@ -77,45 +78,47 @@ void TerminalView::SetStatusText(const std::string& text) {
   PrintStatus(text);
 }
 
-int TerminalView::ExitStatus() const {
-  // A failure counts whatever came before it, the completion text included.
-  if (failed_) return 1;
-  if (completed_) return 0;
-  if (!shown_) return 1;
-  if (userCancel_) return 130;
-  // Ended by the job itself, as after "No" to "Try again?".
+int ExitStatusOf(const JobOutcome& outcome) {
+  switch (outcome.kind) {
+    case OutcomeKind::Complete:
+      return 0;
+    case OutcomeKind::Cancelled:
+      return 130;
+    case OutcomeKind::CompleteWithWarning:
+    case OutcomeKind::Refused:
+    case OutcomeKind::Failed:
+    case OutcomeKind::Running:
+      break;
+  }
   return 1;
 }
 
+int TerminalView::ExitStatus() const { return ExitStatusOf(state_.Outcome); }
+
 int TerminalView::ShowDialogModal() {
-  shown_ = true;
-  completed_ = false;
   result_ = 0;
-  // As the dialog's OnShow does.
-  readyEnabled_ = true;
   for (;;) {
     // A complete job counts as complete even when a Ctrl-C came during its
     // last piece: everything is written.
-    if (closeEnabled_) {
-      completed_ = true;
+    if (state_.Phase == JobPhase::Complete) {
       result_ = 1;
       break;
     }
     if (platform::InterruptRequested()) UserCancel();
     if (result_ != 0) break;
-    if (!readyEnabled_) {
-      // Stuck after a failure the step could not recover from: only Cancel
-      // leads out, and the job did not get through.
-      failed_ = true;
+    // Stuck after a failure the step could not recover from: only Cancel
+    // leads out, and the job has failed.
+    if (state_.Phase == JobPhase::Stuck) {
       result_ = 2;
       break;
     }
-    if (readyCaption_ != "&Proceed" && !noPrompt_ && !WaitForReady()) break;
+    if (state_.Phase != JobPhase::Announced && !noPrompt_ && !WaitForReady()) break;
     Click();
   }
   ClearProgress();
-  dialogEnded_ = true;
-  if (userCancel_ && !completed_) {
+  const bool complete = state_.Phase == JobPhase::Complete;
+  DialogClosed(state_, result_);
+  if (userCancel_ && !complete) {
     WriteAll(term_.err, "Cancelled.\n");
   }
   return result_;
@@ -124,25 +127,22 @@ int TerminalView::ShowDialogModal() {
 void TerminalView::Click() {
   const std::uint16_t disk = state_.CurrentDisk;
   // The first click of a cut only asks for the first disk.
-  const bool onlyAsks = state_.CutMode && readyCaption_ == "&Proceed";
+  const bool onlyAsks = state_.CutMode && state_.Phase == JobPhase::Announced;
   messageInClick_ = false;
-  warnedInClick_ = false;
+  JobOutcome outcome;
   try {
-    ReadyClick(state_, *this);
+    outcome = ReadyClick(state_, *this);
   } catch (const std::exception& e) {
     ReportUncaught(e.what());
     result_ = 2;
     return;
   }
-  // A warning in the click that completes the job says that the result is not
-  // what it should be, although the completion text follows it.
-  if (closeEnabled_ && warnedInClick_) failed_ = true;
-  if (!noPrompt_ || onlyAsks || result_ != 0 || closeEnabled_ || !readyEnabled_) return;
+  if (!noPrompt_ || onlyAsks || result_ != 0 || outcome.kind != OutcomeKind::Running) return;
   if (state_.CurrentDisk == disk) {
     // The next click would find the same waiting state: nobody is there to
     // change the disk, so the run ends with what it asked for.
     if (!messageInClick_) Message("Error: ", status_);
-    failed_ = true;
+    RecordFailure(state_, status_);
     result_ = 2;
   }
 }
@@ -203,7 +203,12 @@ TerminalView::Answer TerminalView::ReadLine(std::string& line, const std::functi
 
 void TerminalView::UserCancel() {
   userCancel_ = true;
+  CancelClick(state_);
   result_ = 2;
+}
+
+void TerminalView::AfterTheJob(const std::string& text) {
+  if (state_.Phase == JobPhase::Ended) RecordFailure(state_, text);
 }
 
 void TerminalView::CancelDialog() { result_ = 2; }
@@ -215,15 +220,12 @@ void TerminalView::ProcessPendingMessages() {
 }
 
 void TerminalView::ShowWarning(const std::string& text) {
-  warnedInClick_ = true;
-  // Once the dialog has closed, a warning can only tell of the job's files.
-  if (dialogEnded_) failed_ = true;
+  AfterTheJob(text);
   Message("Warning: ", text);
 }
 
 void TerminalView::ShowError(const std::string& text) {
-  // Read and write failures end the job, or spoil it when they come after it.
-  failed_ = true;
+  AfterTheJob(text);
   Message("Error: ", text);
 }
 
@@ -233,8 +235,8 @@ bool TerminalView::AskRetry(const std::string& text) {
   WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + "Warning: " + Printable(text) + " [y/n] ");
   if (noPrompt_) {
     // Trying again without anybody to make room would ask the same forever.
+    // The job, told No, fails for want of room.
     WriteAll(term_.err, "n\n");
-    failed_ = true;
     return false;
   }
   for (;;) {
@@ -261,7 +263,7 @@ void TerminalView::ShowInformation(const std::string& text) {
 }
 
 void TerminalView::ReportUncaught(const std::string& what) {
-  failed_ = true;
+  RecordFailure(state_, what);
   Message("Error: ", what);
 }
 

@@ -35,18 +35,21 @@ struct Terminal {
   int err = 2;
 };
 
+// The companion's exit status for how the job ended: 0 when it reached its
+// completion text and nothing was wrong with it; 1 when it was refused, ended
+// by a failure, met one after its completion text (closing the joined file),
+// or warned in its last click that its result is not what it should be (a
+// joined file of the wrong size, a source that changed during the cut); 130
+// when the user cancelled it.
+int ExitStatusOf(const JobOutcome& outcome);
+
 class TerminalView : public StepView {
  public:
-  // The Ready clicks run on `state`; the view also looks at it to tell a
-  // click that moved the job on from one that left it waiting where it was.
+  // The Ready clicks run on `state`; the view reads the job's phase from it
+  // and tells it of the user's Cancel.
   TerminalView(JobState& state, Choices choices, bool noPrompt, Terminal terminal = {});
 
-  // How the job ended: 0 when it reached its completion text and nothing was
-  // wrong with it; 1 when it was refused, ended by a failure, met one after
-  // its completion text (closing the joined file), or warned in its last click
-  // that its result is not what it should be (a joined file of the wrong
-  // size, a source that changed during the cut); 130 when the user cancelled
-  // it.
+  // The exit status of the job's outcome, as ExitStatusOf gives it.
   int ExitStatus() const;
 
   // A failure outside the dialog (an error the job logic did not catch).
@@ -55,10 +58,10 @@ class TerminalView : public StepView {
   // DialogView
   void SetDialogTitle(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
-  std::string ReadyCaption() override { return readyCaption_; }
   void SetReadyCaption(const std::string& text) override { readyCaption_ = text; }
-  void SetReadyEnabled(bool enabled) override { readyEnabled_ = enabled; }
-  void SetCloseEnabled(bool enabled) override { closeEnabled_ = enabled; }
+  // The terminal shows no buttons: Enter is Ready, Ctrl-C Cancel.
+  void SetReadyEnabled(bool) override {}
+  void SetCloseEnabled(bool) override {}
   void FocusButton(DialogButton) override {}
   void SetBarMaximum(int) override {}
   void SetDiskPercent(int n) override { diskPercent_ = n; }
@@ -96,6 +99,8 @@ class TerminalView : public StepView {
   // Reads one line of input; `whileWaiting` runs after each wake of the wait.
   Answer ReadLine(std::string& line, const std::function<void()>& whileWaiting = {});
   void UserCancel();
+  // A message once the job's dialog has closed can only tell of its files.
+  void AfterTheJob(const std::string& text);
   void Message(const char* prefix, const std::string& text);
   void PrintStatus(const std::string& line);
   void DrawProgress();
@@ -108,21 +113,14 @@ class TerminalView : public StepView {
   bool ttyIn_;
   bool ttyErr_;
 
-  std::string readyCaption_ = "&Ready";
-  bool readyEnabled_ = true;
-  bool closeEnabled_ = false;
+  std::string readyCaption_ = "&Ready";  // what the prompt calls the Ready button
   bool fileProgress_ = true;
   int diskPercent_ = 0;
   int filePercent_ = 0;
   int result_ = 0;  // 0 while the dialog is shown, then 1 (Close) or 2 (Cancel)
 
-  bool shown_ = false;
-  bool completed_ = false;
-  bool failed_ = false;
-  bool userCancel_ = false;
-  bool messageInClick_ = false;
-  bool warnedInClick_ = false;
-  bool dialogEnded_ = false;
+  bool userCancel_ = false;      // for "Cancelled.", which tells what the user did
+  bool messageInClick_ = false;  // whether the click has told the user something
 
   std::string status_;  // the last status line
   std::string drawn_;   // the progress line on the terminal, empty when none

@@ -117,12 +117,11 @@ int RunJob(const Arguments& a) {
 
   TerminalView view(*state, std::move(c), a.noPrompt);
   try {
-    OkClick(*state, view);
+    return ExitStatusOf(OkClick(*state, view));
   } catch (const std::exception& e) {
     view.ReportUncaught(e.what());
     return kFailed;
   }
-  return view.ExitStatus();
 }
 
 int Main(const std::vector<std::string>& argv, const platform::MissingStreams& missing) {

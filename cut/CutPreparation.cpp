@@ -110,6 +110,7 @@ bool CutBranch(JobState& s, StepView& v) {
   }
 
   v.SetDialogTitle("Cut a File");
+  s.Phase = JobPhase::Announced;
   v.SetReadyCaption("&Proceed");
   v.SetStatusText(std::to_string(s.PieceCount) + " disks will be needed.");
 

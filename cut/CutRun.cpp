@@ -71,6 +71,7 @@ void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
     v.ShowWarning(CouldNotCreate(PieceName(s.BaseName, disk)));
   }
   v.SetStatusText(DiskPrompt(v, disk));
+  s.Phase = JobPhase::WaitingForDisk;
   v.SetReadyEnabled(true);
 }
 
@@ -83,6 +84,7 @@ bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
   }
   v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
   v.SetStatusText(DiskPrompt(v, disk));
+  s.Phase = JobPhase::WaitingForDisk;
   v.SetReadyEnabled(true);
   return false;
 }
@@ -234,6 +236,8 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk, bool clearLeftovers) {
     // The job can only be cancelled now: Ready stays disabled. The starting
     // file stays with its header, as it was written.
     KeepAsWritten(s, names);
+    s.Phase = JobPhase::Stuck;
+    RecordFailure(s, CouldNotOpen(PieceName(s.BaseName, 1)));
     v.ShowWarning(CouldNotOpen(PieceName(s.BaseName, 1)));
     return false;
   }
@@ -256,7 +260,7 @@ bool FinishPiece(JobState& s, StepView& v, bool waits, const PieceNames& names) 
       Close(s.TargetFile);
       s.Unflushed.push_back({s.CurrentDisk, platform::CurrentPlatform().IdentityOf(names.temporary)});
     } catch (const IoError& e) {
-      GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
+      GiveUp(s, s.TargetFile, v, WriteFailure(s, e.Code()));
       KeepAsWritten(s, names);
       return false;
     }
@@ -265,7 +269,7 @@ bool FinishPiece(JobState& s, StepView& v, bool waits, const PieceNames& names) 
   try {
     s.TargetFile->Flush();
   } catch (const IoError& e) {
-    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
+    GiveUp(s, s.TargetFile, v, WriteFailure(s, e.Code()));
     KeepAsWritten(s, names);
     return false;
   }
@@ -275,7 +279,7 @@ bool FinishPiece(JobState& s, StepView& v, bool waits, const PieceNames& names) 
     p.Rename(names.temporary, names.final);
     p.SyncDirectory(s.TargetDir);
   } catch (const IoError& e) {
-    GiveUp(s.TargetFile, v, WriteFailure(s, e.Code()));
+    GiveUp(s, s.TargetFile, v, WriteFailure(s, e.Code()));
     return false;
   }
   return true;
@@ -359,7 +363,7 @@ std::string SettleUnflushed(JobState& s, std::vector<unsigned>& gone) {
 bool FlushUnflushed(JobState& s, StepView& v, std::vector<unsigned>& gone) {
   const std::string failure = SettleUnflushed(s, gone);
   if (failure.empty()) return true;
-  GiveUp(s.TargetFile, v, failure);
+  GiveUp(s, s.TargetFile, v, failure);
   return false;
 }
 
@@ -376,19 +380,21 @@ std::string GoneNote(const JobState& s, const std::vector<unsigned>& gone) {
 
 // The set holds the bytes the source had at OK. A source of another size now
 // was changed during the cut, and the set is not the file as it stands: that
-// is said before the completion text. False when the job was given up.
-bool SourceAsAtOk(JobState& s, StepView& v) {
+// is said before the completion text, and left in `warning`. False when the
+// job was given up.
+bool SourceAsAtOk(JobState& s, StepView& v, std::string& warning) {
   std::int64_t now = 0;
   try {
     now = s.SourceFile->Size();
   } catch (const IoError& e) {
-    GiveUp(s.TargetFile, v, ReadFailure(s, e.Code()));
+    GiveUp(s, s.TargetFile, v, ReadFailure(s, e.Code()));
     return false;
   }
   if (now != s.SourceSize) {
-    v.ShowWarning("The file \"" + platform::NameOf(s.SourcePath) + "\" was changed during the cut: it held " +
-                  std::to_string(s.SourceSize) + " bytes when the cut began and holds " + std::to_string(now) +
-                  " bytes now. Please cut it again.");
+    warning = "The file \"" + platform::NameOf(s.SourcePath) + "\" was changed during the cut: it held " +
+              std::to_string(s.SourceSize) + " bytes when the cut began and holds " + std::to_string(now) +
+              " bytes now. Please cut it again.";
+    v.ShowWarning(warning);
   }
   return true;
 }
@@ -441,7 +447,9 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
   if (s.CurrentDisk > s.PieceCount) {
     std::vector<unsigned> gone;
     if (!FlushUnflushed(s, v, gone)) return;
-    if (!SourceAsAtOk(s, v)) return;
+    std::string warning;
+    if (!SourceAsAtOk(s, v, warning)) return;
+    RecordCompletion(s, warning);
     v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Close);
@@ -454,11 +462,12 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
       std::vector<unsigned> gone;
       const std::string failure = SettleUnflushed(s, gone);
       if (!failure.empty()) {
-        GiveUp(s.TargetFile, v, failure);
+        GiveUp(s, s.TargetFile, v, failure);
         return;
       }
     }
     ReleaseFullDisk(s, v, stays);
+    s.Phase = JobPhase::WaitingForDisk;
     v.SetStatusText(DiskPrompt(v, s.CurrentDisk));
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Ready);
@@ -501,11 +510,16 @@ void CutStep(JobState& s, StepView& v) {
     CheckTargetSpace(s, v, s.TargetDir);
     if (s.SpaceAnswer == 1) return;
     if (s.SpaceAnswer == 2) {
+      // The job cannot go on without the room. A user who ended the job
+      // while asked was not answering the question: it stays cancelled.
+      s.Phase = JobPhase::Stuck;
+      if (s.Outcome.kind != OutcomeKind::Cancelled) RecordFailure(s, "There is not enough space on the target drive.");
       v.CancelDialog();
       return;
     }
   }
 
+  s.Phase = JobPhase::Copying;
   v.SetReadyEnabled(false);
   v.FocusButton(DialogButton::Cancel);
   v.SetStatusText("Writing Disk " + N(disk) + " of " + N(s.PieceCount) + " ...");

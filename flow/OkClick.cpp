@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "cut/CutPreparation.h"
 #include "cut/CutRun.h"
 #include "disk/DriveSpace.h"
+#include "flow/DialogEnd.h"
 #include "job/PieceSet.h"
 #include "job/SizeProbe.h"
 #include "paste/PastePreparation.h"
@@ -19,6 +21,17 @@
 namespace zarp {
 
 namespace {
+
+// The text of an error that escapes the job, empty for one that has none.
+std::string WhatOf(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
+  }
+}
 
 // The room of the file that piece 1 of a cut of `selected` would replace at
 // `dir`, with the name as the chosen header gives it.
@@ -148,8 +161,10 @@ void RunDialog(JobState& s, StepView& v) {
     // The drive whose disks the user changes: the cut's target, the paste's source.
     const char drive = platform::DriveLetter(s.CutMode ? s.TargetDir : s.SourcePath);
     platform::MediaWait wait(platform::CurrentRemovableMedia(), drive, [&s] { return NextDiskOf(s); });
-    v.ShowDialogModal();
+    DialogClosed(s, v.ShowDialogModal());
   } catch (...) {
+    s.Phase = JobPhase::Ended;
+    RecordFailure(s, WhatOf(std::current_exception()));
     // An error that escapes the dialog must leave none of the job's files held
     // open: the paste's joined file and a piece a stuck step left open too.
     // The cut's pieces that waited for the end keep what was written, as the
@@ -167,15 +182,32 @@ void RunDialog(JobState& s, StepView& v) {
   LetGoOfTheJob(s);
   const std::string closeFailure = s.CutMode ? settleFailure : CloseJoinedFile(s, v);
   ResetDialog(v);
-  if (!closeFailure.empty()) v.ShowError(closeFailure);
+  if (!closeFailure.empty()) {
+    // What the end of the job could not put right spoils it, complete or not.
+    RecordFailure(s, closeFailure);
+    v.ShowError(closeFailure);
+  }
 }
 
 }  // namespace
 
-void OkClick(JobState& s, StepView& v) {
-  if (!OpeningChecks(s, v)) return;
-  const bool prepared = s.CutMode ? CutBranch(s, v) : PasteBranch(s, v);
-  if (prepared) RunDialog(s, v);
+JobOutcome OkClick(JobState& s, StepView& v) {
+  s.Phase = JobPhase::Preparing;
+  s.Outcome = {};
+  try {
+    const bool prepared = OpeningChecks(s, v) && (s.CutMode ? CutBranch(s, v) : PasteBranch(s, v));
+    if (!prepared) {
+      s.Phase = JobPhase::Ended;
+      s.Outcome = {OutcomeKind::Refused, {}};
+      return s.Outcome;
+    }
+  } catch (...) {
+    s.Phase = JobPhase::Ended;
+    RecordFailure(s, WhatOf(std::current_exception()));
+    throw;
+  }
+  RunDialog(s, v);
+  return s.Outcome;
 }
 
 }  // namespace zarp

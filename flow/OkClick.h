@@ -11,7 +11,10 @@
 namespace zarp {
 
 // Runs the preparation of the current mode and, when it accepts the request,
-// the modal progress dialog; returns after the dialog has closed.
-void OkClick(JobState& state, StepView& view);
+// the modal progress dialog; returns after the dialog has closed, with the
+// outcome the job ended with (also left in the job's Outcome): Refused when
+// no dialog was shown. An error that escapes the job goes on to the caller,
+// the job failed with it.
+JobOutcome OkClick(JobState& state, StepView& view);
 
 }  // namespace zarp

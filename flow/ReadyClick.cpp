@@ -3,22 +3,27 @@
 
 #include "flow/ReadyClick.h"
 
+#include <exception>
+
 #include "cut/CutRun.h"
 #include "paste/PasteRun.h"
 
 namespace zarp {
 
-void ReadyClick(JobState& s, StepView& v) {
+namespace {
+
+void Step(JobState& s, StepView& v) {
   v.FocusButton(DialogButton::Ready);
   v.SetDiskPercent(0);
   // D, the bytes of the piece moved so far, is the step's own and starts at 0.
 
   // The preparation gives the button "&Proceed"; every later click finds "&Ready".
-  if (v.ReadyCaption() == "&Proceed") {
+  if (s.Phase == JobPhase::Announced) {
     v.SetReadyCaption("&Ready");
     // The cut's first click only asks; the paste's reads piece 1 at once.
     if (s.CutMode) {
       AskForFirstDisk(v);
+      s.Phase = JobPhase::WaitingForDisk;
       return;
     }
   }
@@ -31,6 +36,24 @@ void ReadyClick(JobState& s, StepView& v) {
   } else {
     PasteStep(s, v);
   }
+}
+
+}  // namespace
+
+JobOutcome ReadyClick(JobState& s, StepView& v) {
+  try {
+    Step(s, v);
+  } catch (const std::exception& e) {
+    // The dialog stays as the step left it: only Cancel leads out.
+    s.Phase = JobPhase::Stuck;
+    RecordFailure(s, e.what());
+    throw;
+  } catch (...) {
+    s.Phase = JobPhase::Stuck;
+    RecordFailure(s, {});
+    throw;
+  }
+  return s.Outcome;
 }
 
 }  // namespace zarp

@@ -49,13 +49,13 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
       }
       if (!held) got = s.SourceFile->Read(buffer, block);
     } catch (const platform::IoError& e) {
-      GiveUp(piece, v, texts.readFailure(s, e.Code()));
+      GiveUp(s, piece, v, texts.readFailure(s, e.Code()));
       return false;
     }
     if (got != block) {
       // The length promised more: the file changed under the job, and what it
       // writes would lack bytes it claims to hold.
-      GiveUp(piece, v, texts.readFailure(s, ShortTransfer));
+      GiveUp(s, piece, v, texts.readFailure(s, ShortTransfer));
       return false;
     }
     int32_t written = 0;
@@ -75,12 +75,12 @@ bool CopyPiece(JobState& s, StepView& v, int32_t size, FileHandle& piece, const 
       }
       if (writeOut && written == got) s.TargetFile->FlushData();
     } catch (const platform::IoError& e) {
-      GiveUp(piece, v, texts.writeFailure(s, e.Code()));
+      GiveUp(s, piece, v, texts.writeFailure(s, e.Code()));
       return false;
     }
     if (written != got) {
       // A short write without an error is a write failure like any other.
-      GiveUp(piece, v, texts.writeFailure(s, ShortTransfer));
+      GiveUp(s, piece, v, texts.writeFailure(s, ShortTransfer));
       return false;
     }
     done += block;

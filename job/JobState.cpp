@@ -9,6 +9,23 @@
 
 namespace zarp {
 
+void RecordFailure(JobState& s, const std::string& error) {
+  if (s.Outcome.kind == OutcomeKind::Failed) return;
+  s.Outcome = {OutcomeKind::Failed, error};
+}
+
+void RecordCancel(JobState& s) {
+  if (s.Outcome.kind == OutcomeKind::Running) s.Outcome = {OutcomeKind::Cancelled, {}};
+}
+
+void RecordCompletion(JobState& s, const std::string& warning) {
+  s.Phase = JobPhase::Complete;
+  // A failure met during the last click, once told, stays the job's outcome.
+  if (s.Outcome.kind == OutcomeKind::Failed) return;
+  s.Outcome =
+      warning.empty() ? JobOutcome{OutcomeKind::Complete, {}} : JobOutcome{OutcomeKind::CompleteWithWarning, warning};
+}
+
 void SplitFileName(JobState& state, const std::string& path) {
   const std::string name = platform::NameOf(path);
   const auto dot = name.rfind('.');

@@ -32,7 +32,39 @@ struct UnflushedPiece {
   platform::FileIdentity identity;
 };
 
+// Where the job stands. Set by the clicks and the runs where the dialog
+// changes what it asks of the user; what a view shows never tells it.
+enum class JobPhase {
+  Preparing,       // the OK click checks the request; no dialog is up yet
+  Announced,       // the dialog tells what the job needs; the first click starts it
+  WaitingForDisk,  // the dialog asks for disk CurrentDisk
+  Copying,         // a piece is being written or read
+  Complete,        // the completion text shows: every piece is where it belongs
+  Stuck,           // a failure ended the steps: the dialog is ending, or only Cancel leads out
+  Ended,           // no dialog is up: no job has begun, or the last one has closed its dialog
+};
+
+// How a click left the job, and how the job ended.
+enum class OutcomeKind {
+  Running,              // the job goes on; no job ends with it
+  Complete,             // complete and sound
+  CompleteWithWarning,  // complete, but a warning said its result is not what it should be
+  Refused,              // the OK click refused the request: no dialog was shown
+  Failed,               // a failure ended the job, or spoiled it after its completion
+  Cancelled,            // the user ended the job before it was complete
+};
+
+struct JobOutcome {
+  OutcomeKind kind = OutcomeKind::Running;
+  // The failure's text for Failed, the warning's for CompleteWithWarning.
+  std::string error;
+
+  bool operator==(const JobOutcome&) const = default;
+};
+
 struct JobState {
+  JobPhase Phase = JobPhase::Ended;
+  JobOutcome Outcome;
   std::array<std::uint8_t, ChunkSize> CopyBuffer;
   // Its counterpart inside the system, made when the first piece is copied and
   // kept from piece to piece while they copy whole; empty between blocks.
@@ -67,6 +99,18 @@ struct JobState {
   int32_t PieceSize = StartPieceSize;
   std::uint8_t SpaceAnswer = 0;  // 0 go on, 1 try again, 2 give up
 };
+
+// The job failed with `error`, which has been shown. A failure outweighs a
+// completion and a cancel that came before it; the first failure's text is kept.
+void RecordFailure(JobState& state, const std::string& error);
+
+// The user ended the job. Only a job that still runs counts as cancelled: one
+// that is complete or has failed keeps its outcome.
+void RecordCancel(JobState& state);
+
+// The job is complete; `warning` is the text of the warning in its last
+// click, empty where there was none.
+void RecordCompletion(JobState& state, const std::string& warning);
 
 // Sets BaseName and Extension from the name part of `path`, split at its last dot.
 void SplitFileName(JobState& state, const std::string& path);

@@ -29,8 +29,10 @@ std::string OpenFailure(int code, char letter, const std::string& name) {
   return code == platform::code::NotReady ? InsertDisk(letter) : CouldNotOpen(name);
 }
 
-void GiveUp(FileHandle& piece, StepView& view, const std::string& message) {
+void GiveUp(JobState& state, FileHandle& piece, StepView& view, const std::string& message) {
   CloseQuietly(piece);
+  state.Phase = JobPhase::Stuck;
+  RecordFailure(state, message);
   view.ShowError(message);
   view.CancelDialog();
 }

@@ -26,8 +26,9 @@ std::string CouldNotCreate(const std::string& name);
 std::string OpenFailure(int code, char letter, const std::string& name);
 
 // A read or write failure ends the job: `piece` is closed so that it does not
-// outlive the job, then the error is shown and the dialog cancelled.
-void GiveUp(FileHandle& piece, StepView& view, const std::string& message);
+// outlive the job, then the error is shown, the job has failed with it and
+// the dialog is cancelled.
+void GiveUp(JobState& state, FileHandle& piece, StepView& view, const std::string& message);
 
 // Unmounts and ejects the disk at `path` where the desktop allows it (see
 // RemovableMedia::Release). The dialog keeps being redrawn while the disk

@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Zarp 32 contributors
 // SPDX-License-Identifier: MIT
 
-// The one interface through which the job logic acts on the windows.
+// The one interface through which the job logic acts on the windows. It
+// only shows things and asks the user: where the job stands and how it
+// ended the job keeps itself, in JobState's Phase and Outcome.
 #pragma once
 
 #include <string>
@@ -17,7 +19,6 @@ class DialogView {
   virtual ~DialogView() = default;
   virtual void SetDialogTitle(const std::string& text) = 0;
   virtual void SetStatusText(const std::string& text) = 0;
-  virtual std::string ReadyCaption() = 0;
   virtual void SetReadyCaption(const std::string& text) = 0;
   virtual void SetReadyEnabled(bool enabled) = 0;
   virtual void SetCloseEnabled(bool enabled) = 0;
@@ -38,9 +39,8 @@ class DialogView {
 
 // Message boxes, each preceded by the warning beep. A warning in the click
 // that completes the job, and any message once the dialog has closed, tell of
-// a job whose result is not what it should be: the job logic shows none
-// there otherwise, so a view that reports the outcome counts such a job as
-// failed, although the windows still show the completion text.
+// a job whose result is not what it should be: the job's outcome says so,
+// although the windows still show the completion text.
 class MessageView {
  public:
   virtual ~MessageView() = default;
@@ -80,7 +80,6 @@ class CompositeStepView : public StepView {
 
   void SetDialogTitle(const std::string& t) override { d_.SetDialogTitle(t); }
   void SetStatusText(const std::string& t) override { d_.SetStatusText(t); }
-  std::string ReadyCaption() override { return d_.ReadyCaption(); }
   void SetReadyCaption(const std::string& t) override { d_.SetReadyCaption(t); }
   void SetReadyEnabled(bool e) override { d_.SetReadyEnabled(e); }
   void SetCloseEnabled(bool e) override { d_.SetCloseEnabled(e); }

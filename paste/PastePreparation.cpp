@@ -213,6 +213,7 @@ bool PasteBranch(JobState& s, StepView& v) {
   }
 
   v.SetDialogTitle("Paste a File");
+  s.Phase = JobPhase::Announced;
   v.SetReadyCaption("&Proceed");
   v.SetStatusText("The file was cut in " + std::to_string(s.PieceCount) + " single files.");
 

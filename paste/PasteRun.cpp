@@ -50,8 +50,9 @@ constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
 
 // The joined file is complete: put it on the medium, check it against the
 // size the Windows header gives, and give it its final name, whose entry goes
-// on the medium too. False when the job was given up.
-bool FinishJoinedFile(JobState& s, StepView& v) {
+// on the medium too. A size that differs is warned of and left in `warning`.
+// False when the job was given up.
+bool FinishJoinedFile(JobState& s, StepView& v, std::string& warning) {
   std::int64_t length = 0;
   try {
     s.TargetFile->Flush();
@@ -62,13 +63,14 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
     s.TemporaryPath.clear();
     p.SyncDirectory(s.TargetDir);
   } catch (const IoError& e) {
-    GiveUp(s.SourceFile, v, WriteFailure(s, e.Code()));
+    GiveUp(s, s.SourceFile, v, WriteFailure(s, e.Code()));
     return false;
   }
   // A DOS header gives no size to compare with.
   if (s.SourceSize != 0 && length != s.SourceSize) {
-    v.ShowWarning("The file \"" + s.StoredName + "\" should hold " + std::to_string(s.SourceSize) +
-                  " bytes, but it holds " + std::to_string(length) + " bytes.");
+    warning = "The file \"" + s.StoredName + "\" should hold " + std::to_string(s.SourceSize) +
+              " bytes, but it holds " + std::to_string(length) + " bytes.";
+    v.ShowWarning(warning);
   }
   return true;
 }
@@ -101,10 +103,14 @@ void PasteStep(JobState& s, StepView& v) {
     // Something else under a further piece's name (a link, a FIFO, a device,
     // a directory) is never read, and it does not go away by asking again.
     if (n != 1 && p.NameInUse(PiecePath(s.SourcePath, s.BaseName, n))) {
-      v.ShowError("The file \"" + piece + "\" is not a plain file, so it is no piece of this set.");
+      const std::string error = "The file \"" + piece + "\" is not a plain file, so it is no piece of this set.";
+      s.Phase = JobPhase::Stuck;
+      RecordFailure(s, error);
+      v.ShowError(error);
       v.CancelDialog();
       return;
     }
+    s.Phase = JobPhase::WaitingForDisk;
     v.SetStatusText("Please insert disk with \"" + piece + "\" .");
     return;
   }
@@ -114,11 +120,13 @@ void PasteStep(JobState& s, StepView& v) {
     s.SourceFile = p.Open(PiecePath(s.SourcePath, s.BaseName, n), mode);
   } catch (const IoError& e) {
     v.ShowWarning(OpenFailure(e.Code(), sd, piece));
+    s.Phase = JobPhase::WaitingForDisk;
     v.SetStatusText(waitText);
     v.SetReadyEnabled(true);
     return;
   }
 
+  s.Phase = JobPhase::Copying;
   v.SetReadyEnabled(false);
   v.FocusButton(DialogButton::Cancel);
   v.SetStatusText("Reading disk " + number + " of " + std::to_string(s.PieceCount) + " ...");
@@ -136,6 +144,7 @@ void PasteStep(JobState& s, StepView& v) {
     // No set holds a file of 2^31 bytes or more: this is not the right disk.
     CloseQuietly(s.SourceFile);
     v.ShowWarning("The file \"" + piece + "\" is too large to be a piece of this set.");
+    s.Phase = JobPhase::WaitingForDisk;
     v.SetStatusText(waitText);
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Ready);
@@ -152,13 +161,16 @@ void PasteStep(JobState& s, StepView& v) {
   s.CurrentDisk = static_cast<std::uint16_t>(s.CurrentDisk + 1);
 
   if (s.CurrentDisk > s.PieceCount) {
-    if (!FinishJoinedFile(s, v)) return;
+    std::string warning;
+    if (!FinishJoinedFile(s, v, warning)) return;
+    RecordCompletion(s, warning);
     v.SetStatusText("\"" + s.StoredName + "\" was pasted.");
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Close);
     return;
   }
   ReleaseDiskWithoutNextPiece(s, v);
+  s.Phase = JobPhase::WaitingForDisk;
   const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
   v.SetStatusText("Please insert disk " + std::to_string(s.CurrentDisk) + " in drive " + y + ": .");
   v.SetReadyEnabled(true);

@@ -204,7 +204,7 @@ void ProgressDialog::SetDialogTitle(const std::string& text) { setWindowTitle(QS
 
 void ProgressDialog::SetStatusText(const std::string& text) { StatusLabel->setText(QString::fromStdString(text)); }
 
-std::string ProgressDialog::ReadyCaption() { return ReadyButton->text().toStdString(); }
+std::string ProgressDialog::ReadyCaption() const { return ReadyButton->text().toStdString(); }
 
 void ProgressDialog::SetReadyCaption(const std::string& text) { ReadyButton->setText(QString::fromStdString(text)); }
 

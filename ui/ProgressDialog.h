@@ -38,7 +38,6 @@ class ProgressDialog : public CentredDialog, public DialogView, public MessageVi
   // Dialog operations of StepView.
   void SetDialogTitle(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
-  std::string ReadyCaption() override;
   void SetReadyCaption(const std::string& text) override;
   void SetReadyEnabled(bool enabled) override;
   void SetCloseEnabled(bool enabled) override;
@@ -56,6 +55,9 @@ class ProgressDialog : public CentredDialog, public DialogView, public MessageVi
   void ShowError(const std::string& text) override;
   bool AskRetry(const std::string& text) override;
   void ShowInformation(const std::string& text) override;
+
+  // The caption the Ready button shows.
+  std::string ReadyCaption() const;
 
   // Ends the modal display with `result` (1 OK, 2 Cancel; Qt's 0 for a
   // rejection counts as 2). While a click handler runs, the result is only

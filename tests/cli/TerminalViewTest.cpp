@@ -267,7 +267,7 @@ TEST_F(TerminalViewTest, AWarningAfterTheDialogHasClosedEndsWithStatusOne) {
     int status;
     {
       TerminalView view(state, {}, true, user.ForView());
-      view.SetCloseEnabled(true);
+      RecordCompletion(state, {});
       EXPECT_EQ(view.ShowDialogModal(), 1);
       if (warning) view.ShowWarning("The file \"SRC.BIN\" could not be closed.");
       status = view.ExitStatus();
@@ -368,6 +368,22 @@ TEST_F(TerminalViewTest, FailuresDuringTheRunEndWithStatusOne) {
     EXPECT_EQ(warned, c.message);
     EXPECT_EQ(printed.find("was cut."), std::string::npos);
   }
+}
+
+// A warning that leaves the job waiting for the same disk is no failure: the
+// next Enter tries again, and a job that then completes ends with status 0.
+TEST_F(TerminalViewTest, AWarningThatTheNextClickPutsRightIsNoFailure) {
+  const std::function<void()> protect = [this] {
+    vols.faults.Add({test::FileOp::Create, "", platform::code::WriteProtect});
+  };
+  EXPECT_EQ(Cut({{false, kPrompt, {}, "\n"},
+                 {false, kPrompt, protect, "\n"},
+                 {false, kPrompt, {}, "\n"},
+                 {false, kPrompt, {}, "\n"}}),
+            0)
+      << printed << warned;
+  EXPECT_EQ(warned, "Warning: Please remove the write-protection on the disk in drive A: .\n");
+  EXPECT_EQ(Piece("DISK", 3), Part(3));
 }
 
 TEST_F(TerminalViewTest, ASourceThatGrewDuringTheCutEndsWithStatusOne) {

@@ -81,7 +81,7 @@ struct CutRequest {
   std::vector<std::string> Writes() const {
     static const std::vector<std::string> reads = {"SelectedFile",      "OtherSizeChosen",   "OtherSizeText",
                                                    "SourceDriveLetter", "TargetDriveLetter", "TargetDirectory",
-                                                   "SourceDirectory",   "WindowsHeaderChosen", "ReadyCaption"};
+                                                   "SourceDirectory",   "WindowsHeaderChosen"};
     std::vector<std::string> out;
     for (const std::string& c : view.calls) {
       bool read = false;

@@ -135,7 +135,7 @@ class CutRunTest : public ::testing::Test {
   // messages and reads of the view left out.
   std::vector<std::string> StateCalls(size_t from, size_t to) const {
     static const std::vector<std::string> noise = {"SetDiskPercent", "SetFilePercent", "ProcessPendingMessages",
-                                                   "ReadyCaption",   "TargetDriveLetter", "WindowsHeaderChosen"};
+                                                   "TargetDriveLetter", "WindowsHeaderChosen"};
     std::vector<std::string> out;
     for (size_t i = from; i < to; ++i) {
       const std::string& c = view.calls[i];

@@ -44,7 +44,6 @@ void RecordingStepView::ClearCalls() {
 
 void RecordingStepView::SetDialogTitle(const std::string& t) { Record("SetDialogTitle", t); title = t; }
 void RecordingStepView::SetStatusText(const std::string& t) { Record("SetStatusText", t); status = t; }
-std::string RecordingStepView::ReadyCaption() { Record("ReadyCaption"); return readyCaption; }
 void RecordingStepView::SetReadyCaption(const std::string& t) { Record("SetReadyCaption", t); readyCaption = t; }
 void RecordingStepView::SetReadyEnabled(bool e) {
   Record("SetReadyEnabled", Flag(e));

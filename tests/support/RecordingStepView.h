@@ -63,7 +63,6 @@ class RecordingStepView : public StepView {
   // Dialog
   void SetDialogTitle(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
-  std::string ReadyCaption() override;
   bool PromptWaitsForUser() override { return promptWaits; }
   void SetReadyCaption(const std::string& text) override;
   void SetReadyEnabled(bool enabled) override;
