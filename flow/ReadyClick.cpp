@@ -4,6 +4,7 @@
 #include "flow/ReadyClick.h"
 
 #include "cut/CutRun.h"
+#include "job/Messages.h"
 #include "paste/PasteRun.h"
 
 namespace zarp {
@@ -14,8 +15,8 @@ void ReadyClick(JobState& s, StepView& v) {
   // D, the bytes of the piece moved so far, is the step's own and starts at 0.
 
   // The preparation gives the button "&Proceed"; every later click finds "&Ready".
-  if (v.ReadyCaption() == "&Proceed") {
-    v.SetReadyCaption("&Ready");
+  if (v.ReadyCaption() == kProceedCaption) {
+    v.SetReadyCaption(kReadyCaption);
     // The cut's first click only asks; the paste's reads piece 1 at once.
     if (s.CutMode) {
       AskForFirstDisk(v);

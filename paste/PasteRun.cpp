@@ -31,19 +31,19 @@ std::string ReadFailure(const JobState& s, int c) {
     case code::NotReady:
       return RemovedDisk(sd);
     case code::Crc:
-      return "A CRC-error is occurred.";
+      return kCrcError;
     case code::SectorNotFound:
-      return std::string("A sector on drive ") + sd + ": could not be found.";
+      return PasteSectorNotFound(sd);
     case code::ReadFault:
-      return "Data error in the sourcefile.";
+      return kSourceDataError;
     default:
-      return "I could not read data from the sourcefile.";
+      return kPasteReadError;
   }
 }
 
 std::string WriteFailure(const JobState& s, int c) {
   if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, ' '));
-  return "I could not write data in the targetfile.";
+  return kTargetWriteError;
 }
 
 constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
@@ -67,8 +67,7 @@ bool FinishJoinedFile(JobState& s, StepView& v) {
   }
   // A DOS header gives no size to compare with.
   if (s.SourceSize != 0 && length != s.SourceSize) {
-    v.ShowWarning("The file \"" + s.StoredName + "\" should hold " + std::to_string(s.SourceSize) +
-                  " bytes, but it holds " + std::to_string(length) + " bytes.");
+    v.ShowWarning(JoinedSizeWrong(s.StoredName, s.SourceSize, length));
   }
   return true;
 }
@@ -88,7 +87,6 @@ void ReleaseDiskWithoutNextPiece(const JobState& s, StepView& v) {
 
 void PasteStep(JobState& s, StepView& v) {
   const unsigned n = s.CurrentDisk;
-  const std::string number = std::to_string(n);
   const std::string piece = PieceName(s.BaseName, n);
   const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
@@ -101,15 +99,15 @@ void PasteStep(JobState& s, StepView& v) {
     // Something else under a further piece's name (a link, a FIFO, a device,
     // a directory) is never read, and it does not go away by asking again.
     if (n != 1 && p.NameInUse(PiecePath(s.SourcePath, s.BaseName, n))) {
-      v.ShowError("The file \"" + piece + "\" is not a plain file, so it is no piece of this set.");
+      v.ShowError(NotPlainPiece(piece));
       v.CancelDialog();
       return;
     }
-    v.SetStatusText("Please insert disk with \"" + piece + "\" .");
+    v.SetStatusText(InsertDiskWith(piece));
     return;
   }
 
-  const std::string waitText = "Please insert disk " + number + " in drive " + sd + ": .";
+  const std::string waitText = PasteDiskPrompt(n, sd);
   try {
     s.SourceFile = p.Open(PiecePath(s.SourcePath, s.BaseName, n), mode);
   } catch (const IoError& e) {
@@ -121,7 +119,7 @@ void PasteStep(JobState& s, StepView& v) {
 
   v.SetReadyEnabled(false);
   v.FocusButton(DialogButton::Cancel);
-  v.SetStatusText("Reading disk " + number + " of " + std::to_string(s.PieceCount) + " ...");
+  v.SetStatusText(ReadingDisk(n, s.PieceCount));
 
   std::int64_t payload = 0;
   if (n == 1) {
@@ -135,7 +133,7 @@ void PasteStep(JobState& s, StepView& v) {
   if (payload > std::numeric_limits<int32_t>::max() - static_cast<std::int64_t>(s.BytesDone)) {
     // No set holds a file of 2^31 bytes or more: this is not the right disk.
     CloseQuietly(s.SourceFile);
-    v.ShowWarning("The file \"" + piece + "\" is too large to be a piece of this set.");
+    v.ShowWarning(PieceTooLarge(piece));
     v.SetStatusText(waitText);
     v.SetReadyEnabled(true);
     v.FocusButton(DialogButton::Ready);
@@ -153,14 +151,14 @@ void PasteStep(JobState& s, StepView& v) {
 
   if (s.CurrentDisk > s.PieceCount) {
     if (!FinishJoinedFile(s, v)) return;
-    v.SetStatusText("\"" + s.StoredName + "\" was pasted.");
+    v.SetStatusText(WasPasted(s.StoredName));
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Close);
     return;
   }
   ReleaseDiskWithoutNextPiece(s, v);
   const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
-  v.SetStatusText("Please insert disk " + std::to_string(s.CurrentDisk) + " in drive " + y + ": .");
+  v.SetStatusText(PasteDiskPrompt(s.CurrentDisk, y));
   v.SetReadyEnabled(true);
   v.FocusButton(DialogButton::Ready);
 }
