@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "cli/Printable.h"
+#include "cli/Texts.h"
 #include "flow/ReadyClick.h"
+#include "job/Messages.h"
 #include "platform/DrivePath.h"
 #include "platform/RemovableMedia.h"
 #include "platform/Terminal.h"
@@ -110,13 +112,13 @@ int TerminalView::ShowDialogModal() {
       result_ = 2;
       break;
     }
-    if (readyCaption_ != "&Proceed" && !noPrompt_ && !WaitForReady()) break;
+    if (readyCaption_ != kProceedCaption && !noPrompt_ && !WaitForReady()) break;
     Click();
   }
   ClearProgress();
   dialogEnded_ = true;
   if (userCancel_ && !completed_) {
-    WriteAll(term_.err, "Cancelled.\n");
+    WriteAll(term_.err, kCancelled);
   }
   return result_;
 }
@@ -124,7 +126,7 @@ int TerminalView::ShowDialogModal() {
 void TerminalView::Click() {
   const std::uint16_t disk = state_.CurrentDisk;
   // The first click of a cut only asks for the first disk.
-  const bool onlyAsks = state_.CutMode && readyCaption_ == "&Proceed";
+  const bool onlyAsks = state_.CutMode && readyCaption_ == kProceedCaption;
   messageInClick_ = false;
   warnedInClick_ = false;
   try {
@@ -141,7 +143,7 @@ void TerminalView::Click() {
   if (state_.CurrentDisk == disk) {
     // The next click would find the same waiting state: nobody is there to
     // change the disk, so the run ends with what it asked for.
-    if (!messageInClick_) Message("Error: ", status_);
+    if (!messageInClick_) Message(kErrorPrefix, status_);
     failed_ = true;
     result_ = 2;
   }
@@ -149,7 +151,7 @@ void TerminalView::Click() {
 
 bool TerminalView::WaitForReady() {
   ClearProgress();
-  const std::string prompt = "Press Enter for " + Shown(readyCaption_) + " or Ctrl-C to " + Shown("C&ancel") + ": ";
+  const std::string prompt = ReadyPrompt(Shown(readyCaption_), Shown(kCancelCaption));
   WriteAll(term_.out, prompt);
   // The drive whose disks the user changes: the cut's target, the paste's source.
   platform::LetterWatch watch(platform::DriveLetter(state_.CutMode ? state_.TargetDir : state_.SourcePath));
@@ -218,22 +220,22 @@ void TerminalView::ShowWarning(const std::string& text) {
   warnedInClick_ = true;
   // Once the dialog has closed, a warning can only tell of the job's files.
   if (dialogEnded_) failed_ = true;
-  Message("Warning: ", text);
+  Message(kWarningPrefix, text);
 }
 
 void TerminalView::ShowError(const std::string& text) {
   // Read and write failures end the job, or spoil it when they come after it.
   failed_ = true;
-  Message("Error: ", text);
+  Message(kErrorPrefix, text);
 }
 
 bool TerminalView::AskRetry(const std::string& text) {
   ClearProgress();
   messageInClick_ = true;
-  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + "Warning: " + Printable(text) + " [y/n] ");
+  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + kWarningPrefix + Printable(text) + kYesNoHint);
   if (noPrompt_) {
     // Trying again without anybody to make room would ask the same forever.
-    WriteAll(term_.err, "n\n");
+    WriteAll(term_.err, kAnsweredNo);
     failed_ = true;
     return false;
   }
@@ -249,7 +251,7 @@ bool TerminalView::AskRetry(const std::string& text) {
     const std::string answer = Lower(Trim(line));
     if (answer == "y" || answer == "yes") return true;
     if (answer == "n" || answer == "no") return false;
-    WriteAll(term_.err, "Please answer y or n: ");
+    WriteAll(term_.err, kAnswerYesOrNo);
   }
 }
 
@@ -257,12 +259,12 @@ void TerminalView::ShowInformation(const std::string& text) {
   // A note is no failure: it leaves the job's outcome as it is.
   ClearProgress();
   messageInClick_ = true;
-  WriteAll(term_.err, "Note: " + text + "\n");
+  WriteAll(term_.err, kNotePrefix + text + "\n");
 }
 
 void TerminalView::ReportUncaught(const std::string& what) {
   failed_ = true;
-  Message("Error: ", what);
+  Message(kErrorPrefix, what);
 }
 
 void TerminalView::Message(const char* prefix, const std::string& text) {
@@ -279,8 +281,8 @@ void TerminalView::PrintStatus(const std::string& line) {
 
 void TerminalView::DrawProgress() {
   if (!ttyErr_) return;
-  std::string line = "Disk: " + std::to_string(diskPercent_) + " %";
-  if (fileProgress_) line += "   File: " + std::to_string(filePercent_) + " %";
+  std::string line = DiskProgress(diskPercent_);
+  if (fileProgress_) line += FileProgress(filePercent_);
   if (line == drawn_) return;
   WriteAll(term_.err, "\r" + line + "\033[K");
   drawn_ = line;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "job/JobState.h"
+#include "job/Messages.h"
 #include "job/StepView.h"
 
 namespace zarp::cli {
@@ -108,7 +109,7 @@ class TerminalView : public StepView {
   bool ttyIn_;
   bool ttyErr_;
 
-  std::string readyCaption_ = "&Ready";
+  std::string readyCaption_ = kReadyCaption;
   bool readyEnabled_ = true;
   bool closeEnabled_ = false;
   bool fileProgress_ = true;
