@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // Every text of zarp32-cli's own: its usage and help, its errors, its
-// prompts and the drive list. The job's texts come from job/Messages.
+// prompts and the drive list. The job's texts, and the captions of the
+// dialog's buttons, come from job/Messages.
 #pragma once
 
 #include <string>
@@ -55,8 +56,7 @@ inline constexpr char kErrorPrefix[] = "Error: ";
 inline constexpr char kWarningPrefix[] = "Warning: ";
 inline constexpr char kNotePrefix[] = "Note: ";
 
-// The disk prompt and the question, with the captions the buttons show.
-inline constexpr char kCancelCaption[] = "C&ancel";
+// The disk prompt, which names the dialog's buttons, and the question.
 std::string ReadyPrompt(const std::string& ready, const std::string& cancel);
 inline constexpr char kCancelled[] = "Cancelled.\n";
 inline constexpr char kYesNoHint[] = " [y/n] ";

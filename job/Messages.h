@@ -19,11 +19,14 @@ namespace zarp {
 // for the missing letter in the caller's messages.
 char DriveOf(const std::string& path, char none);
 
-// The progress dialog's title and the main button's captions.
+// The progress dialog's titles and its buttons' captions, as both views show
+// them; the main button starts as "&Ready".
 inline constexpr char kCutTitle[] = "Cut a File";
 inline constexpr char kPasteTitle[] = "Paste a File";
 inline constexpr char kProceedCaption[] = "&Proceed";
 inline constexpr char kReadyCaption[] = "&Ready";
+inline constexpr char kCancelCaption[] = "C&ancel";
+inline constexpr char kCloseCaption[] = "&Close";
 
 // Disks and files, in the words of both modes.
 // "Please insert a disk in drive X: ."
