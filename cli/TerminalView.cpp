@@ -159,7 +159,8 @@ bool TerminalView::WaitForReady() {
   const Answer a = ReadLine(line, [&] {
     // Told on lines of their own, the prompt written again below them.
     std::vector<std::string> lines = platform::CurrentRemovableMedia().TakeNotices();
-    if (const auto now = watch.Changed()) lines.push_back(platform::LetterNowText(watch.Letter(), *now));
+    if (const auto now = watch.Changed())
+      lines.push_back(LetterNowText(platform::DriveText(watch.Letter()), now->name, now->mountPoint));
     for (const std::string& l : lines) WriteAll(term_.out, "\n" + l + "\n" + prompt);
   });
   // Input that does not come from a terminal is not echoed.

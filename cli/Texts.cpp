@@ -114,6 +114,10 @@ std::string ReadyPrompt(const std::string& ready, const std::string& cancel) {
   return "Press Enter for " + ready + " or Ctrl-C to " + cancel + ": ";
 }
 
+std::string LetterNowText(const std::string& drive, const std::string& name, const std::string& mountPoint) {
+  return "Drive " + drive + " is now " + name + ", mounted at " + mountPoint + ".";
+}
+
 // The progress line.
 
 std::string DiskProgress(int percent) { return "Disk: " + std::to_string(percent) + " %"; }

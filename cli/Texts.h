@@ -63,6 +63,9 @@ inline constexpr char kYesNoHint[] = " [y/n] ";
 // The answer written for the user under --no-prompt.
 inline constexpr char kAnsweredNo[] = "n\n";
 inline constexpr char kAnswerYesOrNo[] = "Please answer y or n: ";
+// The line that tells which disk the letter `drive` ("D:") now is: "Drive
+// D: is now STICK, mounted at /media/u/STICK."
+std::string LetterNowText(const std::string& drive, const std::string& name, const std::string& mountPoint);
 
 // The progress line, with the file's part where the dialog shows it.
 std::string DiskProgress(int percent);
