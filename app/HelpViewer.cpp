@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include "ui/ScreenCentre.h"
+#include "ui/Texts.h"
 
 namespace zarp::app {
 
@@ -34,12 +35,7 @@ class HelpBrowser : public QTextBrowser {
     failed_ = !data.isValid() || data.toByteArray().isEmpty();
     if (!failed_) return data;
     const QString path = name.isLocalFile() ? name.toLocalFile() : name.toString();
-    return QString(
-               "<html><body><h2>Help is not available</h2>"
-               "<p>The help file</p><p><b>%1</b></p>"
-               "<p>could not be read. It is installed together with Zarp 32; "
-               "installing the program again puts it back.</p></body></html>")
-        .arg(path.toHtmlEscaped());
+    return ui::HelpMissingPage(path.toHtmlEscaped());
   }
 
  private:
@@ -108,7 +104,7 @@ void HelpViewer::Command(unsigned command, unsigned long data, const std::string
 void HelpViewer::Build() {
   window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
   window_->setObjectName("HelpViewer");
-  window_->setWindowTitle("Zarp 32 Help");
+  window_->setWindowTitle(ui::kHelpTitle);
   // The help window never keeps the program running once the main window is closed.
   window_->setAttribute(Qt::WA_QuitOnClose, false);
   window_->resize(620, 520);
@@ -129,9 +125,9 @@ void HelpViewer::Build() {
 
   auto* layout = new QVBoxLayout(window_.get());
   auto* buttons = new QHBoxLayout;
-  contents_ = new QPushButton("&Contents", window_.get());
-  back_ = new QPushButton("&Back", window_.get());
-  close_ = new QPushButton("C&lose", window_.get());
+  contents_ = new QPushButton(ui::kContentsCaption, window_.get());
+  back_ = new QPushButton(ui::kBackCaption, window_.get());
+  close_ = new QPushButton(ui::kCloseHelpCaption, window_.get());
   buttons->addWidget(contents_);
   buttons->addWidget(back_);
   buttons->addStretch();

@@ -13,6 +13,7 @@
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
+#include "ui/Texts.h"
 
 namespace zarp::app {
 
@@ -43,7 +44,7 @@ std::unique_ptr<Program> Startup() {
   auto program = std::make_unique<Program>();
   ui::Application& application = ui::Application::Instance();
 
-  application.SetTitle("Zarp 32");
+  application.SetTitle(ui::kProgramName);
   // The desktop links the windows to the desktop entry, named by the
   // program's id, whose name "Zarp 32" labels them in the task bar.
   QGuiApplication::setDesktopFileName(QStringLiteral(ZARP_APP_ID));

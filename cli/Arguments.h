@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// The usage and help that a usage error points to.
+#include "cli/Texts.h"
+
 namespace zarp::cli {
 
 enum class Command { Cut, Paste, Drives, Help, Version };
@@ -35,8 +38,5 @@ Arguments ParseArguments(const std::vector<std::string>& argv);
 // The byte count of the size button "&360 KB", "&720 KB", "1,&2 MB" or
 // "1,&44 MB" named by 360, 720, 1200 or 1440; nothing for any other text.
 std::optional<std::int32_t> PresetBytes(const std::string& name);
-
-extern const char* const kUsage;
-extern const char* const kHelp;
 
 }  // namespace zarp::cli

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "cli/Printable.h"
+#include "cli/Texts.h"
 #include "flow/DialogEnd.h"
 #include "flow/ReadyClick.h"
+#include "job/Messages.h"
 #include "platform/DrivePath.h"
 #include "platform/RemovableMedia.h"
 #include "platform/Terminal.h"
@@ -119,7 +121,7 @@ int TerminalView::ShowDialogModal() {
   const bool complete = state_.Phase == JobPhase::Complete;
   DialogClosed(state_, result_);
   if (userCancel_ && !complete) {
-    WriteAll(term_.err, "Cancelled.\n");
+    WriteAll(term_.err, kCancelled);
   }
   return result_;
 }
@@ -141,7 +143,7 @@ void TerminalView::Click() {
   if (state_.CurrentDisk == disk) {
     // The next click would find the same waiting state: nobody is there to
     // change the disk, so the run ends with what it asked for.
-    if (!messageInClick_) Message("Error: ", status_);
+    if (!messageInClick_) Message(kErrorPrefix, status_);
     RecordFailure(state_, status_);
     result_ = 2;
   }
@@ -149,7 +151,7 @@ void TerminalView::Click() {
 
 bool TerminalView::WaitForReady() {
   ClearProgress();
-  const std::string prompt = "Press Enter for " + Shown(readyCaption_) + " or Ctrl-C to " + Shown("C&ancel") + ": ";
+  const std::string prompt = ReadyPrompt(Shown(readyCaption_), Shown(kCancelCaption));
   WriteAll(term_.out, prompt);
   // The drive whose disks the user changes: the cut's target, the paste's source.
   platform::LetterWatch watch(platform::DriveLetter(state_.CutMode ? state_.TargetDir : state_.SourcePath));
@@ -157,7 +159,8 @@ bool TerminalView::WaitForReady() {
   const Answer a = ReadLine(line, [&] {
     // Told on lines of their own, the prompt written again below them.
     std::vector<std::string> lines = platform::CurrentRemovableMedia().TakeNotices();
-    if (const auto now = watch.Changed()) lines.push_back(platform::LetterNowText(watch.Letter(), *now));
+    if (const auto now = watch.Changed())
+      lines.push_back(LetterNowText(platform::DriveText(watch.Letter()), now->name, now->mountPoint));
     for (const std::string& l : lines) WriteAll(term_.out, "\n" + l + "\n" + prompt);
   });
   // Input that does not come from a terminal is not echoed.
@@ -221,22 +224,22 @@ void TerminalView::ProcessPendingMessages() {
 
 void TerminalView::ShowWarning(const std::string& text) {
   AfterTheJob(text);
-  Message("Warning: ", text);
+  Message(kWarningPrefix, text);
 }
 
 void TerminalView::ShowError(const std::string& text) {
   AfterTheJob(text);
-  Message("Error: ", text);
+  Message(kErrorPrefix, text);
 }
 
 bool TerminalView::AskRetry(const std::string& text) {
   ClearProgress();
   messageInClick_ = true;
-  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + "Warning: " + Printable(text) + " [y/n] ");
+  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + kWarningPrefix + Printable(text) + kYesNoHint);
   if (noPrompt_) {
     // Trying again without anybody to make room would ask the same forever.
     // The job, told No, fails for want of room.
-    WriteAll(term_.err, "n\n");
+    WriteAll(term_.err, kAnsweredNo);
     return false;
   }
   for (;;) {
@@ -251,7 +254,7 @@ bool TerminalView::AskRetry(const std::string& text) {
     const std::string answer = Lower(Trim(line));
     if (answer == "y" || answer == "yes") return true;
     if (answer == "n" || answer == "no") return false;
-    WriteAll(term_.err, "Please answer y or n: ");
+    WriteAll(term_.err, kAnswerYesOrNo);
   }
 }
 
@@ -259,12 +262,12 @@ void TerminalView::ShowInformation(const std::string& text) {
   // A note is no failure: it leaves the job's outcome as it is.
   ClearProgress();
   messageInClick_ = true;
-  WriteAll(term_.err, "Note: " + text + "\n");
+  WriteAll(term_.err, kNotePrefix + text + "\n");
 }
 
 void TerminalView::ReportUncaught(const std::string& what) {
   RecordFailure(state_, what);
-  Message("Error: ", what);
+  Message(kErrorPrefix, what);
 }
 
 void TerminalView::Message(const char* prefix, const std::string& text) {
@@ -281,8 +284,8 @@ void TerminalView::PrintStatus(const std::string& line) {
 
 void TerminalView::DrawProgress() {
   if (!ttyErr_) return;
-  std::string line = "Disk: " + std::to_string(diskPercent_) + " %";
-  if (fileProgress_) line += "   File: " + std::to_string(filePercent_) + " %";
+  std::string line = DiskProgress(diskPercent_);
+  if (fileProgress_) line += FileProgress(filePercent_);
   if (line == drawn_) return;
   WriteAll(term_.err, "\r" + line + "\033[K");
   drawn_ = line;

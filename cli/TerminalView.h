@@ -10,6 +10,7 @@
 #include <string>
 
 #include "job/JobState.h"
+#include "job/Messages.h"
 #include "job/StepView.h"
 
 namespace zarp::cli {
@@ -113,7 +114,7 @@ class TerminalView : public StepView {
   bool ttyIn_;
   bool ttyErr_;
 
-  std::string readyCaption_ = "&Ready";  // what the prompt calls the Ready button
+  std::string readyCaption_ = kReadyCaption;  // what the prompt calls the Ready button
   bool fileProgress_ = true;
   int diskPercent_ = 0;
   int filePercent_ = 0;

@@ -18,6 +18,7 @@
 #include "cli/Operands.h"
 #include "cli/Printable.h"
 #include "cli/TerminalView.h"
+#include "cli/Texts.h"
 #include "flow/OkClick.h"
 #include "job/JobState.h"
 #include "job/PieceSizes.h"
@@ -38,7 +39,7 @@ constexpr int kUsageError = 2;
 // path in a system error.
 void PrintError(const std::string& text) {
   std::fflush(stdout);
-  std::fprintf(stderr, "Error: %s\n", Printable(text).c_str());
+  std::fprintf(stderr, "%s%s\n", kErrorPrefix, Printable(text).c_str());
 }
 
 int ListDrives() {
@@ -52,11 +53,11 @@ int ListDrives() {
 // device) is a failure.
 int Printed(int status, bool outputMissing) {
   if (outputMissing) {
-    std::fprintf(stderr, "zarp32-cli: could not write the output: the standard output is closed\n");
+    std::fputs(kOutputClosed, stderr);
     return kFailed;
   }
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  std::fprintf(stderr, "zarp32-cli: could not write the output: %s\n", std::strerror(errno));
+  std::fputs(OutputFailed(std::strerror(errno)).c_str(), stderr);
   return kFailed;
 }
 
@@ -66,13 +67,13 @@ std::optional<std::string> DrivePathOf(const std::string& operand, bool keepName
   if (LetteredOperand(operand)) {
     const std::string path = LetteredDrivePath(operand);
     if (!DriveExists(path[0])) {
-      PrintError("There is no drive " + platform::DriveText(path[0]) + ".");
+      PrintError(NoSuchDrive(platform::DriveText(path[0])));
       return std::nullopt;
     }
     return path;
   }
   std::optional<std::string> p = DrivePathOfOperand(operand, keepName);
-  if (!p) PrintError("\"" + operand + "\" is on no drive: it cannot be written with a drive letter.");
+  if (!p) PrintError(OnNoDrive(operand));
   return p;
 }
 
@@ -90,7 +91,7 @@ int RunJob(const Arguments& a) {
   // The directory list of the main window only ever shows an existing one.
   if (!targetExists) {
     const bool exists = OperandExists(a.operands[1]);
-    PrintError("The target directory \"" + a.operands[1] + (exists ? "\" is not a directory." : "\" does not exist."));
+    PrintError(exists ? TargetNotDirectory(a.operands[1]) : TargetMissing(a.operands[1]));
     return kFailed;
   }
 
@@ -129,8 +130,7 @@ int Main(const std::vector<std::string>& argv, const platform::MissingStreams& m
   try {
     a = ParseArguments(argv);
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "zarp32-cli: %s\n%sTry 'zarp32-cli --help' for more information.\n",
-                 Printable(e.what()).c_str(), kUsage);
+    std::fputs(UsageReport(Printable(e.what())).c_str(), stderr);
     return kUsageError;
   }
   switch (a.command) {
@@ -138,7 +138,7 @@ int Main(const std::vector<std::string>& argv, const platform::MissingStreams& m
       std::printf("%s\n%s", kUsage, kHelp);
       return Printed(kDone, missing.output);
     case Command::Version:
-      std::printf("zarp32-cli %s\n", kVersion);
+      std::fputs(VersionLine(kVersion).c_str(), stdout);
       return Printed(kDone, missing.output);
     case Command::Drives:
       return Printed(ListDrives(), missing.output);

@@ -68,7 +68,7 @@ bool CutBranch(JobState& s, StepView& v) {
 
   const int32_t count = s.SourceSize / s.PieceSize + (s.SourceSize % s.PieceSize != 0 ? 1 : 0);
   if (count > MaxPieces) {
-    v.ShowWarning("A file can only be cut in 255 single files.");
+    v.ShowWarning(kTooManyPieces);
     return false;
   }
   s.PieceCount = static_cast<std::uint8_t>(count);
@@ -80,7 +80,7 @@ bool CutBranch(JobState& s, StepView& v) {
   // that cannot be pasted, or one joined under a wrong name from too few
   // pieces; nothing is written for such a name.
   if (!windows && !DosHeaderReadsBack(s.BaseName, s.Extension, s.PieceCount)) {
-    v.ShowWarning("The name \"" + name + "\" cannot be kept in the Dos format. Please choose Zarp 32 (Windows).");
+    v.ShowWarning(NameNotDos(name));
     return false;
   }
   // The pieces as the run will name them. A name the target cannot hold, or
@@ -90,29 +90,25 @@ bool CutBranch(JobState& s, StepView& v) {
   if (!windows) ShortenNameParts(stem, extension);
   const std::optional<std::size_t> limit = platform::CurrentPlatform().NameLimit(s.TargetDir);
   if (limit && PieceName(stem, s.PieceCount).size() > *limit) {
-    v.ShowWarning("The names of the pieces of \"" + name +
-                  "\" are too long for the target drive. Please give the file a shorter name.");
+    v.ShowWarning(PieceNamesTooLong(name));
     return false;
   }
   if (const std::string piece = PieceOfTheSource(s, stem); !piece.empty()) {
-    v.ShowWarning("The piece \"" + piece + "\" would replace the sourcefile \"" + name +
-                  "\". Please choose another target directory.");
+    v.ShowWarning(PieceWouldReplaceSource(piece, name));
     return false;
   }
 
   // The source stays open for the whole job, so its disk cannot be taken out:
   // on the drive the pieces go to, the job must get by with that one disk.
   if (const char drive = SharedRemovableDrive(s.SourcePath, s.TargetDir); drive != 0 && !AllPiecesFit(s)) {
-    v.ShowWarning(std::string("The sourcefile is on the disk in drive ") + drive +
-                  ":, and not all pieces fit on that disk. The disk cannot be changed while the sourcefile is "
-                  "open. Please copy the sourcefile to another drive first, or choose another target drive.");
+    v.ShowWarning(SourceOnTargetDisk(drive));
     return false;
   }
 
-  v.SetDialogTitle("Cut a File");
+  v.SetDialogTitle(kCutTitle);
   s.Phase = JobPhase::Announced;
-  v.SetReadyCaption("&Proceed");
-  v.SetStatusText(std::to_string(s.PieceCount) + " disks will be needed.");
+  v.SetReadyCaption(kProceedCaption);
+  v.SetStatusText(DisksNeeded(s.PieceCount));
 
   try {
     s.SourceFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);

@@ -9,9 +9,6 @@
 
 namespace zarp {
 
-inline constexpr char SourceTooLarge[] = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
-inline constexpr char SourceTooSmall[] = "The sourcefile is smaller than the specified filesize.";
-
 // Looks at the source again, fills the job state, prepares the dialog and
 // opens the source for the whole job. True when the dialog is to be shown;
 // false after a refusal, whose warning has been shown, with no file open.

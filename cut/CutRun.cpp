@@ -26,32 +26,28 @@ namespace {
 using platform::IoError;
 namespace code = platform::code;
 
-std::string N(unsigned n) { return std::to_string(n); }
-
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-std::string DiskPrompt(StepView& v, unsigned disk) {
-  return "Please insert the " + N(disk) + ". disk in drive " + std::string(1, Upper(v.TargetDriveLetter())) + ": .";
-}
+std::string DiskPrompt(StepView& v, unsigned disk) { return CutDiskPrompt(disk, Upper(v.TargetDriveLetter())); }
 
 std::string ReadFailure(const JobState& s, int c) {
   switch (c) {
     case code::NotReady:
       return RemovedDisk(DriveOf(s.SourcePath, '?'));
     case code::Crc:
-      return "A CRC-error is occurred.";
+      return kCrcError;
     case code::SectorNotFound:
-      return std::string("A sector could not be found on the disk in drive ") + DriveOf(s.SourcePath, '?') + ": .";
+      return CutSectorNotFound(DriveOf(s.SourcePath, '?'));
     case code::ReadFault:
-      return "Data error in the sourcefile.";
+      return kSourceDataError;
     default:
-      return "I could not read from the sourcefile.";
+      return kCutReadError;
   }
 }
 
 std::string PieceWriteFailure(const JobState& s, int c, unsigned piece) {
   if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, '?'));
-  return "I could not write data in the file \"" + PiecePath(s.TargetDir, s.BaseName, piece) + "\" .";
+  return PieceWriteError(PiecePath(s.TargetDir, s.BaseName, piece));
 }
 
 // The piece in progress is CurrentDisk.
@@ -63,8 +59,7 @@ constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
 // click, from the same source position.
 void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
   if (c == code::WriteProtect) {
-    v.ShowWarning(std::string("Please remove the write-protection on the disk in drive ") + DriveOf(s.TargetDir, '?') +
-                  ": .");
+    v.ShowWarning(CutWriteProtected(DriveOf(s.TargetDir, '?')));
   } else if (c == code::NotReady) {
     v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
   } else {
@@ -304,8 +299,7 @@ bool MayWait(JobState& s, bool stays) {
 }
 
 std::string DirectoryWriteFailure(const JobState& s, int c) {
-  return c == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?'))
-                             : "I could not write data in the directory \"" + s.TargetDir + "\" .";
+  return c == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?')) : DirectoryWriteError(s.TargetDir);
 }
 
 // The volume of the pieces that waited for the end of the job goes on its
@@ -369,13 +363,9 @@ bool FlushUnflushed(JobState& s, StepView& v, std::vector<unsigned>& gone) {
 
 // The note after the completion text that names the pieces no longer there.
 std::string GoneNote(const JobState& s, const std::vector<unsigned>& gone) {
-  std::string names;
-  for (size_t i = 0; i < gone.size(); ++i) {
-    if (i != 0) names += i + 1 == gone.size() ? " and " : ", ";
-    names += "\"" + PieceName(s.BaseName, gone[i]) + "\"";
-  }
-  return (gone.size() == 1 ? "The piece " + names + " was" : "The pieces " + names + " were") + " taken out of \"" +
-         s.TargetDir + "\" after " + (gone.size() == 1 ? "it was" : "they were") + " written, before the cut was done.";
+  std::vector<std::string> names;
+  for (const unsigned n : gone) names.push_back(PieceName(s.BaseName, n));
+  return PiecesTakenOut(names, s.TargetDir);
 }
 
 // The set holds the bytes the source had at OK. A source of another size now
@@ -391,9 +381,7 @@ bool SourceAsAtOk(JobState& s, StepView& v, std::string& warning) {
     return false;
   }
   if (now != s.SourceSize) {
-    warning = "The file \"" + platform::NameOf(s.SourcePath) + "\" was changed during the cut: it held " +
-              std::to_string(s.SourceSize) + " bytes when the cut began and holds " + std::to_string(now) +
-              " bytes now. Please cut it again.";
+    warning = SourceChanged(platform::NameOf(s.SourcePath), s.SourceSize, now);
     v.ShowWarning(warning);
   }
   return true;
@@ -450,7 +438,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     std::string warning;
     if (!SourceAsAtOk(s, v, warning)) return;
     RecordCompletion(s, warning);
-    v.SetStatusText("\"" + platform::NameOf(s.SourcePath) + "\" was cut.");
+    v.SetStatusText(WasCut(platform::NameOf(s.SourcePath)));
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Close);
     if (!gone.empty()) v.ShowInformation(GoneNote(s, gone));
@@ -483,7 +471,7 @@ void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
     CreateDirectories(missing);
     return;
   }
-  s.SpaceAnswer = v.AskRetry("There is not enough space on the target drive. Try again?") ? 1 : 2;
+  s.SpaceAnswer = v.AskRetry(kRetryNoSpace) ? 1 : 2;
 }
 
 std::int64_t RoomFreedByPiece(const std::string& dir, const std::string& baseName, unsigned n,
@@ -513,7 +501,7 @@ void CutStep(JobState& s, StepView& v) {
       // The job cannot go on without the room. A user who ended the job
       // while asked was not answering the question: it stays cancelled.
       s.Phase = JobPhase::Stuck;
-      if (s.Outcome.kind != OutcomeKind::Cancelled) RecordFailure(s, "There is not enough space on the target drive.");
+      if (s.Outcome.kind != OutcomeKind::Cancelled) RecordFailure(s, kNoSpaceOnTarget);
       v.CancelDialog();
       return;
     }
@@ -522,7 +510,7 @@ void CutStep(JobState& s, StepView& v) {
   s.Phase = JobPhase::Copying;
   v.SetReadyEnabled(false);
   v.FocusButton(DialogButton::Cancel);
-  v.SetStatusText("Writing Disk " + N(disk) + " of " + N(s.PieceCount) + " ...");
+  v.SetStatusText(WritingDisk(disk, s.PieceCount));
 
   try {
     WritePiece(s, v, disk);

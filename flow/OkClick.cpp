@@ -12,6 +12,7 @@
 #include "cut/CutRun.h"
 #include "disk/DriveSpace.h"
 #include "flow/DialogEnd.h"
+#include "job/Messages.h"
 #include "job/PieceSet.h"
 #include "job/SizeProbe.h"
 #include "paste/PastePreparation.h"
@@ -49,7 +50,7 @@ std::int64_t RoomOfOldStartingFile(const std::string& selected, bool windows, co
 bool OpeningChecks(JobState& s, StepView& v) {
   const std::string selected = v.SelectedFile();
   if (platform::NameOf(selected).empty()) {
-    v.ShowWarning("You did not select a file.");
+    v.ShowWarning(kNoFileSelected);
     v.FocusMainControl(MainControl::SourceFileList);
     return false;
   }
@@ -57,12 +58,12 @@ bool OpeningChecks(JobState& s, StepView& v) {
   if (v.OtherSizeChosen()) {
     const std::string text = v.OtherSizeText();
     if (text.empty()) {
-      v.ShowWarning("You did not enter a filesize.");
+      v.ShowWarning(kNoFileSize);
       if (s.CutMode) v.FocusMainControl(MainControl::OtherSizeEdit);
       return false;
     }
     if (!OtherSizeValid(text, v.TargetDriveLetter(), v.TargetDirectory())) {
-      v.ShowWarning("The entered filesize is not valid.");
+      v.ShowWarning(kFileSizeInvalid);
       if (s.CutMode) {
         v.FocusMainControl(MainControl::OtherSizeEdit);
         v.SelectOtherSizeText();
@@ -99,7 +100,7 @@ bool OpeningChecks(JobState& s, StepView& v) {
   // disk finds it, is replaced by the new one and gives its room back.
   const std::int64_t freed = s.CutMode && free >= 0 ? RoomOfOldStartingFile(selected, v.WindowsHeaderChosen(), at) : 0;
   if (need > free + freed) {
-    v.ShowWarning("There is not enough space on the target drive.");
+    v.ShowWarning(kNoSpaceOnTarget);
     return false;
   }
 

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "cut/CutRun.h"
+#include "job/Messages.h"
 #include "paste/PasteRun.h"
 
 namespace zarp {
@@ -19,7 +20,7 @@ void Step(JobState& s, StepView& v) {
 
   // The preparation gives the button "&Proceed"; every later click finds "&Ready".
   if (s.Phase == JobPhase::Announced) {
-    v.SetReadyCaption("&Ready");
+    v.SetReadyCaption(kReadyCaption);
     // The cut's first click only asks; the paste's reads piece 1 at once.
     if (s.CutMode) {
       AskForFirstDisk(v);

@@ -82,8 +82,7 @@ bool AllPiecesHere(const JobState& s) {
 std::string CreateFailure(const JobState& s, int code) {
   switch (code) {
     case platform::code::WriteProtect:
-      return std::string("Please remove the write-protection of the disk in drive ") + DriveOf(s.TargetDir, ' ') +
-             ": .";
+      return PasteWriteProtected(DriveOf(s.TargetDir, ' '));
     case platform::code::NotReady:
       return InsertDisk(DriveOf(s.TargetDir, ' '));
     default:
@@ -182,8 +181,6 @@ bool CreateJoinedFile(JobState& s, StepView& v, std::uint32_t permissions) {
 
 }  // namespace
 
-std::string NoStartingFile(const std::string& name) { return "The file \"" + name + "\" is no ZARP-starting-file."; }
-
 bool PasteBranch(JobState& s, StepView& v) {
   s.TargetDir = StripRootBackslash(v.TargetDirectory());
   SplitFileName(s, s.SourcePath);
@@ -196,8 +193,7 @@ bool PasteBranch(JobState& s, StepView& v) {
 
   s.SourcePath = StripRootBackslash(v.SourceDirectory());
   if (WouldReplacePiece(s)) {
-    v.ShowWarning("The file \"" + s.StoredName +
-                  "\" would replace a piece of this set. Please choose another target directory.");
+    v.ShowWarning(JoinedWouldReplacePiece(s.StoredName));
     v.SetFileProgressEnabled(true);
     return false;
   }
@@ -205,17 +201,15 @@ bool PasteBranch(JobState& s, StepView& v) {
   // The joined file stays open for the whole job, so its disk cannot be taken
   // out: on the drive of the pieces, the job must get by with that one disk.
   if (const char drive = SharedRemovableDrive(s.TargetDir, s.SourcePath); drive != 0 && !AllPiecesHere(s)) {
-    v.ShowWarning(std::string("The target directory is on the disk in drive ") + drive +
-                  ":, and not all pieces of the set are on that disk. The disk cannot be changed while the "
-                  "joined file is open. Please choose a target directory on another drive.");
+    v.ShowWarning(TargetOnPiecesDisk(drive));
     v.SetFileProgressEnabled(true);
     return false;
   }
 
-  v.SetDialogTitle("Paste a File");
+  v.SetDialogTitle(kPasteTitle);
   s.Phase = JobPhase::Announced;
-  v.SetReadyCaption("&Proceed");
-  v.SetStatusText("The file was cut in " + std::to_string(s.PieceCount) + " single files.");
+  v.SetReadyCaption(kProceedCaption);
+  v.SetStatusText(PiecesInSet(s.PieceCount));
 
   // The joined file may be read by whom its pieces may be read by.
   if (!CreateJoinedFile(s, v, permissions)) {
@@ -237,7 +231,7 @@ std::string CloseJoinedFile(JobState& s, StepView& v) {
   }
   v.SetFileProgressEnabled(true);
   if (!KeepWhatWasJoined(s)) closed = false;
-  return closed ? std::string() : "I could not write data in the targetfile.";
+  return closed ? std::string() : kTargetWriteError;
 }
 
 bool KeepWhatWasJoined(JobState& s) noexcept {

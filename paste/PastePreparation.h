@@ -11,9 +11,6 @@
 
 namespace zarp {
 
-// The refusal of a file that is no starting file, named by `name`.
-std::string NoStartingFile(const std::string& name);
-
 // Reads the starting file's header into the job state, prepares the dialog
 // and creates the joined file. True when the dialog is to be shown; false
 // after a refusal, whose warning has been shown, with no file open and the

@@ -31,19 +31,19 @@ std::string ReadFailure(const JobState& s, int c) {
     case code::NotReady:
       return RemovedDisk(sd);
     case code::Crc:
-      return "A CRC-error is occurred.";
+      return kCrcError;
     case code::SectorNotFound:
-      return std::string("A sector on drive ") + sd + ": could not be found.";
+      return PasteSectorNotFound(sd);
     case code::ReadFault:
-      return "Data error in the sourcefile.";
+      return kSourceDataError;
     default:
-      return "I could not read data from the sourcefile.";
+      return kPasteReadError;
   }
 }
 
 std::string WriteFailure(const JobState& s, int c) {
   if (c == code::NotReady) return RemovedDisk(DriveOf(s.TargetDir, ' '));
-  return "I could not write data in the targetfile.";
+  return kTargetWriteError;
 }
 
 constexpr CopyTexts kTexts = {ReadFailure, WriteFailure};
@@ -68,8 +68,7 @@ bool FinishJoinedFile(JobState& s, StepView& v, std::string& warning) {
   }
   // A DOS header gives no size to compare with.
   if (s.SourceSize != 0 && length != s.SourceSize) {
-    warning = "The file \"" + s.StoredName + "\" should hold " + std::to_string(s.SourceSize) +
-              " bytes, but it holds " + std::to_string(length) + " bytes.";
+    warning = JoinedSizeWrong(s.StoredName, s.SourceSize, length);
     v.ShowWarning(warning);
   }
   return true;
@@ -90,7 +89,6 @@ void ReleaseDiskWithoutNextPiece(const JobState& s, StepView& v) {
 
 void PasteStep(JobState& s, StepView& v) {
   const unsigned n = s.CurrentDisk;
-  const std::string number = std::to_string(n);
   const std::string piece = PieceName(s.BaseName, n);
   const char sd = DriveOf(s.SourcePath, ' ');
   platform::Platform& p = platform::CurrentPlatform();
@@ -103,7 +101,7 @@ void PasteStep(JobState& s, StepView& v) {
     // Something else under a further piece's name (a link, a FIFO, a device,
     // a directory) is never read, and it does not go away by asking again.
     if (n != 1 && p.NameInUse(PiecePath(s.SourcePath, s.BaseName, n))) {
-      const std::string error = "The file \"" + piece + "\" is not a plain file, so it is no piece of this set.";
+      const std::string error = NotPlainPiece(piece);
       s.Phase = JobPhase::Stuck;
       RecordFailure(s, error);
       v.ShowError(error);
@@ -111,11 +109,11 @@ void PasteStep(JobState& s, StepView& v) {
       return;
     }
     s.Phase = JobPhase::WaitingForDisk;
-    v.SetStatusText("Please insert disk with \"" + piece + "\" .");
+    v.SetStatusText(InsertDiskWith(piece));
     return;
   }
 
-  const std::string waitText = "Please insert disk " + number + " in drive " + sd + ": .";
+  const std::string waitText = PasteDiskPrompt(n, sd);
   try {
     s.SourceFile = p.Open(PiecePath(s.SourcePath, s.BaseName, n), mode);
   } catch (const IoError& e) {
@@ -129,7 +127,7 @@ void PasteStep(JobState& s, StepView& v) {
   s.Phase = JobPhase::Copying;
   v.SetReadyEnabled(false);
   v.FocusButton(DialogButton::Cancel);
-  v.SetStatusText("Reading disk " + number + " of " + std::to_string(s.PieceCount) + " ...");
+  v.SetStatusText(ReadingDisk(n, s.PieceCount));
 
   std::int64_t payload = 0;
   if (n == 1) {
@@ -143,7 +141,7 @@ void PasteStep(JobState& s, StepView& v) {
   if (payload > std::numeric_limits<int32_t>::max() - static_cast<std::int64_t>(s.BytesDone)) {
     // No set holds a file of 2^31 bytes or more: this is not the right disk.
     CloseQuietly(s.SourceFile);
-    v.ShowWarning("The file \"" + piece + "\" is too large to be a piece of this set.");
+    v.ShowWarning(PieceTooLarge(piece));
     s.Phase = JobPhase::WaitingForDisk;
     v.SetStatusText(waitText);
     v.SetReadyEnabled(true);
@@ -164,7 +162,7 @@ void PasteStep(JobState& s, StepView& v) {
     std::string warning;
     if (!FinishJoinedFile(s, v, warning)) return;
     RecordCompletion(s, warning);
-    v.SetStatusText("\"" + s.StoredName + "\" was pasted.");
+    v.SetStatusText(WasPasted(s.StoredName));
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Close);
     return;
@@ -172,7 +170,7 @@ void PasteStep(JobState& s, StepView& v) {
   ReleaseDiskWithoutNextPiece(s, v);
   s.Phase = JobPhase::WaitingForDisk;
   const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
-  v.SetStatusText("Please insert disk " + std::to_string(s.CurrentDisk) + " in drive " + y + ": .");
+  v.SetStatusText(PasteDiskPrompt(s.CurrentDisk, y));
   v.SetReadyEnabled(true);
   v.FocusButton(DialogButton::Ready);
 }

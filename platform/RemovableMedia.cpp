@@ -5,7 +5,6 @@
 
 #include <cctype>
 
-#include "platform/DrivePath.h"
 #include "platform/Platform.h"
 
 namespace zarp::platform {
@@ -40,10 +39,6 @@ std::optional<LetterWatch::Holder> LetterWatch::Changed() {
   const bool changed = !last_ || now->name != last_->name || now->mountPoint != last_->mountPoint;
   last_ = now;
   return changed ? now : std::nullopt;
-}
-
-std::string LetterNowText(char letter, const LetterWatch::Holder& holder) {
-  return "Drive " + DriveText(letter) + " is now " + holder.name + ", mounted at " + holder.mountPoint + ".";
 }
 
 }  // namespace zarp::platform

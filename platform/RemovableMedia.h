@@ -135,10 +135,6 @@ class LetterWatch {
   std::optional<Holder> last_;
 };
 
-// The line that tells which disk the letter now is: "Drive D: is now STICK,
-// mounted at /media/u/STICK."
-std::string LetterNowText(char letter, const LetterWatch::Holder& holder);
-
 // Waits for the disks of one job: BeginWaiting on making, EndWaiting on
 // leaving, also when an error leaves the scope.
 class MediaWait {

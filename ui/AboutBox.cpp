@@ -20,6 +20,7 @@
 #include "ui/Accelerators.h"
 #include "ui/Application.h"
 #include "ui/Fonts.h"
+#include "ui/Texts.h"
 
 namespace zarp::ui {
 
@@ -143,13 +144,13 @@ QPixmap AboutPicture(qreal scale) {
 AboutBox::AboutBox(QWidget* parent)
     : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("AboutBox");
-  setWindowTitle("About");
+  setWindowTitle(kAboutTitle);
   SetWindowFont(*this);
   setFixedSize(396, 284);
 
   const QColor black(Qt::black);
 
-  OkButton = new QPushButton("&OK", this);
+  OkButton = new QPushButton(kOkCaption, this);
   OkButton->setObjectName("OkButton");
   OkButton->setGeometry(160, 253, 75, 25);
   OkButton->setDefault(true);
@@ -158,17 +159,16 @@ AboutBox::AboutBox(QWidget* parent)
   OuterPanel = MakePanel(this, QFrame::Raised, 6, 6, 385, 241);
   OuterPanel->setObjectName("OuterPanel");
 
-  TitleLabel = MakeLabel(OuterPanel, "Zarp 32", FormFont(32, true), &black);
+  TitleLabel = MakeLabel(OuterPanel, kProgramName, FormFont(32, true), &black);
   TitleLabel->setObjectName("TitleLabel");
   PlaceLabel(TitleLabel, 136, 16, 116, 37);
 
   VersionPanel = MakePanel(OuterPanel, QFrame::Sunken, 252, 70, 125, 87);
   VersionPanel->setObjectName("VersionPanel");
-  VersionLabel = MakeLabel(VersionPanel, QStringLiteral("Version ") + QLatin1String(kVersion) + QLatin1Char(','),
-                           FormFont(13, true), &black);
+  VersionLabel = MakeLabel(VersionPanel, VersionText(QLatin1String(kVersion)), FormFont(13, true), &black);
   VersionLabel->setObjectName("VersionLabel");
   PlaceLabel(VersionLabel, 18, 20, 90, 16);
-  LanguageLabel = MakeLabel(VersionPanel, "english", FormFont(13, false), nullptr);
+  LanguageLabel = MakeLabel(VersionPanel, kLanguage, FormFont(13, false), nullptr);
   LanguageLabel->setObjectName("LanguageLabel");
   PlaceLabel(LanguageLabel, 38, 50, 43, 16);
 

@@ -19,6 +19,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
+#include "ui/Texts.h"
 
 namespace zarp::ui {
 
@@ -52,7 +53,7 @@ std::optional<std::string> VolumeAt(const std::vector<platform::DriveInfo>& driv
 // these.
 std::string ReadFailure(const IoError& e, const std::string& path) {
   if (e.Code() == platform::code::NotReady) return InsertDisk(Lower(platform::DriveLetter(path)));
-  return "The directory \"" + path + "\" could not be read.";
+  return DirectoryUnreadable(path);
 }
 
 bool LessNoCase(const std::string& a, const std::string& b) {

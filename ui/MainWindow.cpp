@@ -37,6 +37,7 @@
 #include "ui/ProgressDialog.h"
 #include "ui/QtMessages.h"
 #include "ui/ScreenCentre.h"
+#include "ui/Texts.h"
 
 namespace zarp::ui {
 
@@ -124,44 +125,44 @@ using M = MainWindow;
 const Control kControls[] = {
     {&M::ToolbarTopBevel, "ToolbarTopBevel", nullptr, {0, 0, 617, 9}, nullptr, I, true},
     {&M::ToolbarBottomBevel, "ToolbarBottomBevel", nullptr, {0, 24, 617, 9}, nullptr, I, true},
-    {&M::CutButton, "CutButton", nullptr, {4, 4, 80, 25}, "&Cut", I, true},
-    {&M::PasteButton, "PasteButton", nullptr, {87, 4, 80, 25}, "&Paste", I, true},
+    {&M::CutButton, "CutButton", nullptr, {4, 4, 80, 25}, kCutCaption, I, true},
+    {&M::PasteButton, "PasteButton", nullptr, {87, 4, 80, 25}, kPasteCaption, I, true},
     // Source.
-    {&M::SourceGroup, "SourceGroup", nullptr, {4, 36, 313, 265}, " Source: ", B, true},
-    {&M::SourceDriveLabel, "SourceDriveLabel", &M::SourceGroup, {8, 24, 35, 13}, "&Drive:", I, false},
+    {&M::SourceGroup, "SourceGroup", nullptr, {4, 36, 313, 265}, kSourceGroup, B, true},
+    {&M::SourceDriveLabel, "SourceDriveLabel", &M::SourceGroup, {8, 24, 35, 13}, kSourceDrive, I, false},
     {&M::SourceDriveBox, "SourceDriveBox", &M::SourceGroup, {8, 40, 145, 19}, nullptr, R, false},
-    {&M::SelectedFileCaption, "SelectedFileCaption", &M::SourceGroup, {160, 24, 79, 13}, "Selected File:", I, true},
-    {&M::SelectedFileLabel, "SelectedFileLabel", &M::SourceGroup, {160, 40, 38, 13}, "<None>", R, true},
-    {&M::SourceDirectoryLabel, "SourceDirectoryLabel", &M::SourceGroup, {8, 72, 56, 13}, "D&irectory:", I, false},
+    {&M::SelectedFileCaption, "SelectedFileCaption", &M::SourceGroup, {160, 24, 79, 13}, kSelectedFileCaption, I, true},
+    {&M::SelectedFileLabel, "SelectedFileLabel", &M::SourceGroup, {160, 40, 38, 13}, kNoneSelected, R, true},
+    {&M::SourceDirectoryLabel, "SourceDirectoryLabel", &M::SourceGroup, {8, 72, 56, 13}, kSourceDirectory, I, false},
     {&M::SourceDirectoryList, "SourceDirectoryList", &M::SourceGroup, {8, 88, 145, 169}, nullptr, R, false},
-    {&M::SourceFileLabel, "SourceFileLabel", &M::SourceGroup, {160, 72, 25, 13}, "&File:", I, false},
+    {&M::SourceFileLabel, "SourceFileLabel", &M::SourceGroup, {160, 72, 25, 13}, kSourceFile, I, false},
     {&M::SourceFileList, "SourceFileList", &M::SourceGroup, {160, 88, 145, 169}, nullptr, R, false},
     // Target.
-    {&M::TargetGroup, "TargetGroup", nullptr, {324, 36, 289, 265}, " Target: ", B, true},
-    {&M::TargetDriveLabel, "TargetDriveLabel", &M::TargetGroup, {8, 24, 35, 13}, "Dri&ve:", I, false},
+    {&M::TargetGroup, "TargetGroup", nullptr, {324, 36, 289, 265}, kTargetGroup, B, true},
+    {&M::TargetDriveLabel, "TargetDriveLabel", &M::TargetGroup, {8, 24, 35, 13}, kTargetDrive, I, false},
     {&M::TargetDriveBox, "TargetDriveBox", &M::TargetGroup, {8, 40, 145, 19}, nullptr, R, false},
-    {&M::TargetDirectoryLabel, "TargetDirectoryLabel", &M::TargetGroup, {8, 72, 56, 13}, "Di&rectory:", I, false},
+    {&M::TargetDirectoryLabel, "TargetDirectoryLabel", &M::TargetGroup, {8, 72, 56, 13}, kTargetDirectory, I, false},
     {&M::TargetDirectoryList, "TargetDirectoryList", &M::TargetGroup, {8, 88, 145, 129}, nullptr, R, false},
-    {&M::TargetPathCaption, "TargetPathCaption", &M::TargetGroup, {10, 224, 97, 13}, "Target Directory:", I, true},
+    {&M::TargetPathCaption, "TargetPathCaption", &M::TargetGroup, {10, 224, 97, 13}, kTargetPathCaption, I, true},
     {&M::TargetPathLabel, "TargetPathLabel", &M::TargetGroup, {8, 240, 112, 13}, nullptr, R, true},
-    {&M::NewFolderLabel, "NewFolderLabel", &M::TargetGroup, {160, 72, 85, 13}, "&New Directory:", I, false},
+    {&M::NewFolderLabel, "NewFolderLabel", &M::TargetGroup, {160, 72, 85, 13}, kNewFolder, I, false},
     {&M::NewFolderEdit, "NewFolderEdit", &M::TargetGroup, {160, 88, 121, 21}, nullptr, R, false},
-    {&M::CreateFolderButton, "CreateFolderButton", &M::TargetGroup, {206, 114, 75, 25}, "&Create", R, false},
+    {&M::CreateFolderButton, "CreateFolderButton", &M::TargetGroup, {206, 114, 75, 25}, kCreateFolder, R, false},
     // Piece size.
-    {&M::SizeGroup, "SizeGroup", nullptr, {4, 304, 313, 81}, " Filesize: ", B, true},
-    {&M::Size360Button, "Size360Button", &M::SizeGroup, {8, 24, 73, 17}, "&360 KB", R, false},
-    {&M::Size720Button, "Size720Button", &M::SizeGroup, {8, 48, 73, 17}, "&720 KB", R, false},
-    {&M::Size1200Button, "Size1200Button", &M::SizeGroup, {96, 24, 73, 17}, "1,&2 MB", R, false},
-    {&M::Size1440Button, "Size1440Button", &M::SizeGroup, {96, 48, 73, 17}, "1,&44 MB", R, false},
-    {&M::OtherSizeButton, "OtherSizeButton", &M::SizeGroup, {184, 24, 73, 17}, "&Other:", R, false},
+    {&M::SizeGroup, "SizeGroup", nullptr, {4, 304, 313, 81}, kSizeGroup, B, true},
+    {&M::Size360Button, "Size360Button", &M::SizeGroup, {8, 24, 73, 17}, kSize360, R, false},
+    {&M::Size720Button, "Size720Button", &M::SizeGroup, {8, 48, 73, 17}, kSize720, R, false},
+    {&M::Size1200Button, "Size1200Button", &M::SizeGroup, {96, 24, 73, 17}, kSize1200, R, false},
+    {&M::Size1440Button, "Size1440Button", &M::SizeGroup, {96, 48, 73, 17}, kSize1440, R, false},
+    {&M::OtherSizeButton, "OtherSizeButton", &M::SizeGroup, {184, 24, 73, 17}, kOtherSize, R, false},
     {&M::OtherSizeEdit, "OtherSizeEdit", &M::SizeGroup, {200, 40, 65, 21}, nullptr, R, false},
-    {&M::OtherSizeUnitLabel, "OtherSizeUnitLabel", &M::SizeGroup, {274, 47, 14, 13}, "KB", R, false},
+    {&M::OtherSizeUnitLabel, "OtherSizeUnitLabel", &M::SizeGroup, {274, 47, 14, 13}, kSizeUnit, R, false},
     // Output format, and the two buttons.
-    {&M::FormatGroup, "FormatGroup", nullptr, {324, 304, 129, 81}, "Outputformat: ", B, true},
-    {&M::DosFormatButton, "DosFormatButton", nullptr, {336, 328, 113, 17}, "Zarp (D&os)", I, false},
-    {&M::WindowsFormatButton, "WindowsFormatButton", nullptr, {336, 352, 113, 17}, "Zarp 32 (&Windows)", I, false},
-    {&M::OkButton, "OkButton", nullptr, {500, 316, 75, 25}, "&OK", I, false},
-    {&M::ExitButton, "ExitButton", nullptr, {500, 356, 75, 25}, "&Exit", I, true},
+    {&M::FormatGroup, "FormatGroup", nullptr, {324, 304, 129, 81}, kFormatGroup, B, true},
+    {&M::DosFormatButton, "DosFormatButton", nullptr, {336, 328, 113, 17}, kDosFormat, I, false},
+    {&M::WindowsFormatButton, "WindowsFormatButton", nullptr, {336, 352, 113, 17}, kWindowsFormat, I, false},
+    {&M::OkButton, "OkButton", nullptr, {500, 316, 75, 25}, kOkCaption, I, false},
+    {&M::ExitButton, "ExitButton", nullptr, {500, 356, 75, 25}, kExitCaption, I, true},
 };
 
 // Makes the control of a table row and sets what every control of its kind has.
@@ -201,7 +202,7 @@ bool OwnEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_Disabled); }
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MainWindow");
-  setWindowTitle(" Zarp 32");
+  setWindowTitle(kMainTitle);
   setWindowIcon(AppIcon());
   SetWindowFont(*this);
   // Fixed single border: system menu and minimise, no maximise box.
@@ -223,13 +224,13 @@ void MainWindow::BuildMenu() {
   MenuBar = new QMenuBar(this);
   MenuBar->setObjectName("MenuBar");
   setMenuBar(MenuBar);
-  FileMenu = MenuBar->addMenu("&File");
+  FileMenu = MenuBar->addMenu(kFileMenu);
   FileMenu->setObjectName("FileMenu");
-  ExitAction = FileMenu->addAction("&Exit");
+  ExitAction = FileMenu->addAction(kExitItem);
   ExitAction->setObjectName("ExitAction");
-  HelpMenu = MenuBar->addMenu("&Help");
+  HelpMenu = MenuBar->addMenu(kHelpMenu);
   HelpMenu->setObjectName("HelpMenu");
-  HelpAction = HelpMenu->addAction("&Help");
+  HelpAction = HelpMenu->addAction(kHelpItem);
   HelpAction->setObjectName("HelpAction");
   HelpAction->setShortcut(QKeySequence(Qt::Key_F1));
   // The shortcut holds wherever the focus is in this window.
@@ -237,7 +238,7 @@ void MainWindow::BuildMenu() {
   addAction(HelpAction);
   HelpSeparator = HelpMenu->addSeparator();
   HelpSeparator->setObjectName("HelpSeparator");
-  AboutAction = HelpMenu->addAction("&About");
+  AboutAction = HelpMenu->addAction(kAboutItem);
   AboutAction->setObjectName("AboutAction");
 }
 
@@ -385,7 +386,7 @@ void MainWindow::SwitchMode(bool cut) {
        std::initializer_list<QWidget*>{SourceDriveLabel, SourceDriveBox, SourceDirectoryLabel, SourceDirectoryList}) {
     w->setEnabled(true);
   }
-  SetAutoCaption(SelectedFileLabel, "<None>");
+  SetAutoCaption(SelectedFileLabel, kNoneSelected);
   for (QWidget* w : std::initializer_list<QWidget*>{SourceFileLabel, SourceFileList, TargetDriveLabel, TargetDriveBox,
                                                     TargetDirectoryLabel, TargetDirectoryList}) {
     w->setEnabled(true);
@@ -457,7 +458,7 @@ void MainWindow::CreateTargetDirectory() {
   const int32_t free = DriveFreeBytes(DriveNumber(dir), dir) - static_cast<int32_t>(BytesPerCluster(dir));
   const int32_t needed = RoundToClusters(SaturatingAdd(Application::Instance().Job().PieceSize, HeaderReserve), dir);
   if (free < needed) {
-    if (TheProgressDialog) TheProgressDialog->ShowWarning("There is not enough space to create the directory.");
+    if (TheProgressDialog) TheProgressDialog->ShowWarning(kNoRoomForDirectory);
   } else {
     const std::string name = NewFolderEdit->text().toStdString();
     const std::string path = platform::JoinDrivePath(dir, name);
@@ -469,7 +470,7 @@ void MainWindow::CreateTargetDirectory() {
       }
       platform::CurrentPlatform().CreateDirectory(path);
     } catch (const platform::IoError&) {
-      if (TheProgressDialog) TheProgressDialog->ShowWarning("The directory could not be created.");
+      if (TheProgressDialog) TheProgressDialog->ShowWarning(kDirectoryNotCreated);
     }
     TargetDirectoryList->Update();
   }

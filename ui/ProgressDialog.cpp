@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "flow/ReadyClick.h"
+#include "job/Messages.h"
 #include "platform/DrivePath.h"
 #include "platform/RemovableMedia.h"
 #include "ui/Accelerators.h"
@@ -18,6 +19,7 @@
 #include "ui/Fonts.h"
 #include "ui/MediaWatch.h"
 #include "ui/QtMessages.h"
+#include "ui/Texts.h"
 
 namespace zarp::ui {
 
@@ -37,8 +39,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
   return b;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int x, int y, int w, int h) {
-  auto* l = new QLabel(QString::fromLatin1(caption), parent);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h) {
+  auto* l = new QLabel(caption, parent);
   l->setObjectName(QString::fromLatin1(name));
   // Captions carry file names, which must never be read as markup.
   l->setTextFormat(Qt::PlainText);
@@ -94,9 +96,9 @@ ProgressDialog::ProgressDialog(QWidget* parent)
   setFixedSize(394, 225);
   setModal(true);
 
-  CloseButton = MakeButton(this, "CloseButton", "&Close", 108, 193);
+  CloseButton = MakeButton(this, "CloseButton", kCloseCaption, 108, 193);
   CloseButton->setEnabled(false);
-  CancelButton = MakeButton(this, "CancelButton", "C&ancel", 220, 193);
+  CancelButton = MakeButton(this, "CancelButton", kCancelCaption, 220, 193);
 
   ProgressPanel = new QFrame(this);
   ProgressPanel->setObjectName(QStringLiteral("ProgressPanel"));
@@ -108,16 +110,16 @@ ProgressDialog::ProgressDialog(QWidget* parent)
 
   DiskProgressBar = MakeBar(ProgressPanel, "DiskProgressBar", 24);
   FileProgressBar = MakeBar(ProgressPanel, "FileProgressBar", 70);
-  DiskLabel = MakeLabel(ProgressPanel, "DiskLabel", "Disk:", 8, 8, 24, 13);
-  FileLabel = MakeLabel(ProgressPanel, "FileLabel", "File:", 8, 56, 19, 13);
-  DiskPercentLabel = MakeLabel(ProgressPanel, "DiskPercentLabel", "0 %", 168, 40, 29, 13);
-  FilePercentLabel = MakeLabel(ProgressPanel, "FilePercentLabel", "0 %", 168, 88, 29, 13);
+  DiskLabel = MakeLabel(ProgressPanel, "DiskLabel", kDiskLabel, 8, 8, 24, 13);
+  FileLabel = MakeLabel(ProgressPanel, "FileLabel", kFileLabel, 8, 56, 19, 13);
+  DiskPercentLabel = MakeLabel(ProgressPanel, "DiskPercentLabel", PercentText(0), 168, 40, 29, 13);
+  FilePercentLabel = MakeLabel(ProgressPanel, "FilePercentLabel", PercentText(0), 168, 88, 29, 13);
   DiskPercentLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   FilePercentLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   FitToCaption(DiskLabel);
   FitToCaption(FileLabel);
-  WidenAboutCentre(DiskPercentLabel, QStringLiteral("100 %"));
-  WidenAboutCentre(FilePercentLabel, QStringLiteral("100 %"));
+  WidenAboutCentre(DiskPercentLabel, PercentText(100));
+  WidenAboutCentre(FilePercentLabel, PercentText(100));
 
   StatusPanel = new QFrame(this);
   StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -125,7 +127,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
   StatusPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   StatusPanel->setLineWidth(1);
 
-  ReadyButton = MakeButton(StatusPanel, "ReadyButton", "&Ready", 280, 16);
+  ReadyButton = MakeButton(StatusPanel, "ReadyButton", kReadyCaption, 280, 16);
   ReadyButton->setDefault(true);
   StatusLabel = MakeLabel(StatusPanel, "StatusLabel", "", 8, 24, 265, 13);
   StatusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -221,12 +223,12 @@ void ProgressDialog::SetBarMaximum(int n) {
 
 void ProgressDialog::SetDiskPercent(int n) {
   DiskProgressBar->setValue(n);
-  DiskPercentLabel->setText(QString::number(n) + QStringLiteral(" %"));
+  DiskPercentLabel->setText(PercentText(n));
 }
 
 void ProgressDialog::SetFilePercent(int n) {
   FileProgressBar->setValue(n);
-  FilePercentLabel->setText(QString::number(n) + QStringLiteral(" %"));
+  FilePercentLabel->setText(PercentText(n));
 }
 
 void ProgressDialog::SetFileProgressEnabled(bool enabled) {

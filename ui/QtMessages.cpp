@@ -10,6 +10,7 @@
 
 #include "platform/IoError.h"
 #include "ui/Application.h"
+#include "ui/Texts.h"
 
 namespace zarp::ui {
 
@@ -37,7 +38,7 @@ void OkBox(QWidget* parent, const QString& title, QMessageBox::Icon icon, const 
   QApplication::beep();
   QMessageBox box(Owner(parent));
   Prepare(box, title, icon, text);
-  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton* ok = box.addButton(kOkButton, QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.exec();
@@ -45,24 +46,20 @@ void OkBox(QWidget* parent, const QString& title, QMessageBox::Icon icon, const 
 
 }  // namespace
 
-void WarningBox(QWidget* parent, const QString& text) {
-  OkBox(parent, QStringLiteral("Warnung"), QMessageBox::Warning, text);
-}
+void WarningBox(QWidget* parent, const QString& text) { OkBox(parent, kWarningTitle, QMessageBox::Warning, text); }
 
-void ErrorBox(QWidget* parent, const QString& text) {
-  OkBox(parent, QStringLiteral("Fehler"), QMessageBox::Critical, text);
-}
+void ErrorBox(QWidget* parent, const QString& text) { OkBox(parent, kErrorTitle, QMessageBox::Critical, text); }
 
 void InformationBox(QWidget* parent, const QString& text) {
-  OkBox(parent, QStringLiteral("Information"), QMessageBox::Information, text);
+  OkBox(parent, kInformationTitle, QMessageBox::Information, text);
 }
 
 bool YesNoBox(QWidget* parent, const QString& text) {
   QApplication::beep();
   QMessageBox box(Owner(parent));
-  Prepare(box, QStringLiteral("Warnung"), QMessageBox::Warning, text);
-  QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+  Prepare(box, kWarningTitle, QMessageBox::Warning, text);
+  QPushButton* yes = box.addButton(kYesButton, QMessageBox::YesRole);
+  QPushButton* no = box.addButton(kNoButton, QMessageBox::NoRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
   box.exec();
@@ -71,7 +68,7 @@ bool YesNoBox(QWidget* parent, const QString& text) {
 
 void UncaughtErrorBox(QWidget* parent, const QString& text) {
   const std::string& title = Application::Instance().Title();
-  OkBox(parent, title.empty() ? QStringLiteral("Fehler") : QString::fromStdString(title), QMessageBox::Critical, text);
+  OkBox(parent, title.empty() ? QString(kErrorTitle) : QString::fromStdString(title), QMessageBox::Critical, text);
 }
 
 bool Guarded(QWidget* parent, const std::function<void()>& handler) {
@@ -79,12 +76,11 @@ bool Guarded(QWidget* parent, const std::function<void()>& handler) {
     handler();
     return true;
   } catch (const platform::IoError& e) {
-    UncaughtErrorBox(parent, QString::fromStdString(e.what()) + QStringLiteral("\n\nI/O error ") +
-                                 QString::number(e.Code()) + QLatin1Char('.'));
+    UncaughtErrorBox(parent, IoErrorReport(QString::fromStdString(e.what()), e.Code()));
   } catch (const std::exception& e) {
     UncaughtErrorBox(parent, QString::fromStdString(e.what()));
   } catch (...) {
-    UncaughtErrorBox(parent, QStringLiteral("An unexpected error occurred."));
+    UncaughtErrorBox(parent, kUnexpectedError);
   }
   return false;
 }
