@@ -395,7 +395,7 @@ TEST(CutRequest, FillsTheJobStateAndHoldsTheSourceOpenWhileTheDialogIsShown) {
     // Left-overs of an earlier job.
     r.state->CurrentDisk = 7;
     r.state->BytesDone = 99;
-    r.state->SourcePath = "B:\\OLD.DAT";
+    r.state->SourcePath = *platform::DrivePath::Parse("B:\\OLD.DAT");
     bool shown = false;
     r.view.onModal = [&](test::RecordingStepView&) {
       shown = true;
