@@ -3,18 +3,21 @@
 
 #include "platform/DrivePath.h"
 
+#include <algorithm>
 #include <ostream>
+#include <utility>
 
 namespace zarp::platform {
 
 namespace {
 
+// Only a to z and A to Z, whatever the locale: no other byte names a drive.
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool HasLetter(std::string_view path) { return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'; }
 
-// Adds one component to those above it: "." stays, ".." goes up but never
-// above the first.
+// Adds one component to those above it: "." is dropped, ".." takes away the
+// one before it but never climbs above the first.
 void Step(std::vector<std::string>& parts, std::string p) {
   if (p == ".") return;
   if (p == "..") {
@@ -25,7 +28,11 @@ void Step(std::vector<std::string>& parts, std::string p) {
 }
 
 void AddComponents(std::vector<std::string>& parts, std::string_view text) {
-  for (std::string& p : SplitComponents(std::string(text), kDriveSeparators)) Step(parts, std::move(p));
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find_first_of(kDriveSeparators, start), text.size());
+    if (end > start) Step(parts, std::string(text.substr(start, end - start)));
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -128,10 +135,11 @@ std::optional<DrivePath> DrivePath::Parse(std::string_view text) {
   return out;
 }
 
-DrivePath DrivePath::WithUpperLetter() const {
-  DrivePath out = *this;
-  out.letter_ = Drive();
-  return out;
+DrivePath DrivePath::WithUpperLetter() const& { return DrivePath(*this).WithUpperLetter(); }
+
+DrivePath DrivePath::WithUpperLetter() && {
+  letter_ = Drive();
+  return std::move(*this);
 }
 
 DrivePath DrivePath::FromText(std::string_view text) { return Parse(text).value_or(DrivePath()); }
@@ -162,20 +170,32 @@ std::vector<DrivePath> DrivePath::Along() const {
   return out;
 }
 
-std::string DrivePath::Text() const {
+// "C:\\A\\B", a root as "C:", made with room for `extra` characters more: the
+// texts are asked for at every call into the platform.
+std::string DrivePath::Prefix(size_t extra) const {
   if (Empty()) return {};
-  std::string out = DriveRoot(letter_);
-  for (size_t i = 0; i < parts_.size(); ++i) {
-    if (i != 0) out += '\\';
-    out += parts_[i];
+  size_t size = 2 + extra;
+  for (const std::string& p : parts_) size += 1 + p.size();
+  std::string out;
+  out.reserve(size);
+  out += letter_;
+  out += ':';
+  for (const std::string& p : parts_) {
+    out += '\\';
+    out += p;
   }
   return out;
 }
 
-std::string DrivePath::DirectoryText() const { return IsRoot() ? DriveText(letter_) : Text(); }
+std::string DrivePath::Text() const { return IsRoot() ? DriveRoot(letter_) : Prefix(0); }
+
+std::string DrivePath::DirectoryText() const { return Prefix(0); }
 
 std::string DrivePath::TextWith(std::string_view name) const {
-  return JoinDrivePath(DirectoryText(), std::string(name));
+  std::string out = Prefix(1 + name.size());
+  out += '\\';
+  out += name;
+  return out;
 }
 
 bool operator==(const DrivePath& a, std::string_view text) { return a == DrivePath::FromText(text); }

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Zarp 32 contributors
 // SPDX-License-Identifier: MIT
 
-// The grammar of drive paths, as text alone: "C:\DATA\REPORT.TXT", a root as
-// "C:" or "C:\". Every layer takes paths apart and puts them together here,
-// so that they all read a path as the platform resolves it.
+// Drive paths: "C:\DATA\REPORT.TXT", a root as "C:" or "C:\". A lettered path
+// is read from its text once into a DrivePath and handed on as that value;
+// the functions on plain text serve the texts that may be no lettered path.
+// Every layer takes paths apart and puts them together here, so that they all
+// read a path as the platform resolves it.
 #pragma once
 
 #include <functional>
@@ -67,7 +69,8 @@ class DrivePath {
   bool IsRoot() const { return !Empty() && parts_.empty(); }
   // The same path with its letter in upper case, as the platform spells the
   // paths it gives back.
-  DrivePath WithUpperLetter() const;
+  DrivePath WithUpperLetter() const&;
+  DrivePath WithUpperLetter() &&;
 
   // The last component; empty for a root.
   std::string Name() const;
@@ -95,6 +98,8 @@ class DrivePath {
   friend bool operator==(const DrivePath& a, std::string_view text);
 
  private:
+  std::string Prefix(size_t extra) const;
+
   char letter_ = 0;
   std::vector<std::string> parts_;
 };

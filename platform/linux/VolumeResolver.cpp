@@ -4,6 +4,7 @@
 #include "platform/linux/VolumeResolver.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/DrivePath.h"
@@ -38,8 +39,8 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
   if (path.find('\0') != std::string::npos) ThrowCode(kInvalidName, "\"" + path + "\" is not a valid name");
   // Relative to the current directory, through its drive, so that ".." stops
   // at the drive's root and the drive's volume decides.
-  const std::optional<DrivePath> given = DrivePath::Parse(path);
-  const DrivePath dp = (given ? *given : DrivePath::FromText(current_.Absolute(path))).WithUpperLetter();
+  std::optional<DrivePath> given = DrivePath::Parse(path);
+  const DrivePath dp = (given ? std::move(*given) : DrivePath::FromText(current_.Absolute(path))).WithUpperLetter();
   Resolved r;
   const std::vector<Volume> volumes = volumes_.Snapshot();
   for (const Volume& v : volumes) {
