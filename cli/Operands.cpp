@@ -3,8 +3,6 @@
 
 #include "cli/Operands.h"
 
-#include <cctype>
-
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/Platform.h"
@@ -18,14 +16,11 @@ std::optional<std::string> DrivePathOfOperand(const std::string& native, bool ke
 bool LetteredOperand(const std::string& operand) { return platform::DriveLetter(operand) != 0; }
 
 std::string LetteredDrivePath(const std::string& operand) {
-  const platform::DrivePath dp = platform::ParseDrivePath(operand);
-  std::string out = platform::DriveRoot(dp.letter);
-  for (const std::string& part : dp.parts) out = platform::JoinDrivePath(out, part);
-  return out;
+  return platform::DrivePath::FromText(operand).WithUpperLetter().Text();
 }
 
 bool DriveExists(char letter) {
-  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const char upper = platform::FoldCase(letter);
   for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
     if (d.letter == upper) return true;
   }

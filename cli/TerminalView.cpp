@@ -154,7 +154,7 @@ bool TerminalView::WaitForReady() {
   const std::string prompt = ReadyPrompt(Shown(readyCaption_), Shown(kCancelCaption));
   WriteAll(term_.out, prompt);
   // The drive whose disks the user changes: the cut's target, the paste's source.
-  platform::LetterWatch watch(platform::DriveLetter(state_.CutMode ? state_.TargetDir : state_.SourcePath));
+  platform::LetterWatch watch((state_.CutMode ? state_.TargetDir : state_.SourcePath).Letter());
   std::string line;
   const Answer a = ReadLine(line, [&] {
     // Told on lines of their own, the prompt written again below them.

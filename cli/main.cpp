@@ -98,7 +98,7 @@ int RunJob(const Arguments& a) {
   Choices c;
   c.selectedFile = *selected;
   // The directory a file list would show for the file: "C:\" for a root.
-  c.sourceDirectory = platform::DirectoryForm(platform::ParentOf(*selected));
+  c.sourceDirectory = platform::DrivePath::FromText(*selected).Parent().Text();
   c.targetDirectory = *target;
   c.otherSizeChosen = a.sizeText.has_value();
   c.otherSizeText = a.sizeText.value_or("");

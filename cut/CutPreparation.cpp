@@ -26,9 +26,10 @@ namespace {
 // piece counts whole, however short: the check before its disk asks room for
 // a whole piece, and a disk that cannot be changed could never give it.
 bool AllPiecesFit(const JobState& s) {
-  const std::int64_t need = std::int64_t{RoundToClusters(SaturatingAdd(s.PieceSize, HeaderReserve), s.TargetDir)} +
-                            std::int64_t{s.PieceCount - 1} * RoundToClusters(s.PieceSize, s.TargetDir);
-  const int32_t free = DriveFreeBytes(DriveNumber(s.TargetDir), s.TargetDir);
+  const std::string dir = s.TargetDir.DirectoryText();
+  const std::int64_t need = std::int64_t{RoundToClusters(SaturatingAdd(s.PieceSize, HeaderReserve), dir)} +
+                            std::int64_t{s.PieceCount - 1} * RoundToClusters(s.PieceSize, dir);
+  const int32_t free = DriveFreeBytes(DriveNumber(dir), dir);
   // A figure held at the top of the range stands for more than any set needs.
   return free == std::numeric_limits<int32_t>::max() || need <= free;
 }
@@ -41,7 +42,7 @@ std::string PieceOfTheSource(const JobState& s, const std::string& stem) {
   const platform::DrivesHeld held(p);
   try {
     for (unsigned k = 1; k <= s.PieceCount; ++k) {
-      if (p.SameFile(PiecePath(s.TargetDir, stem, k), s.SourcePath)) return PieceName(stem, k);
+      if (p.SameFile(PiecePath(s.TargetDir, stem, k), s.SourcePath.Text())) return PieceName(stem, k);
     }
   } catch (const platform::IoError&) {
     // A target drive without a ready disk holds no file now.
@@ -52,10 +53,10 @@ std::string PieceOfTheSource(const JobState& s, const std::string& stem) {
 }  // namespace
 
 bool CutBranch(JobState& s, StepView& v) {
-  s.TargetDir = StripRootBackslash(v.TargetDirectory());
+  s.TargetDir = platform::DrivePath::FromText(v.TargetDirectory());
 
   std::int64_t size = 0;
-  if (!ProbeSize(s, v, s.SourcePath, DriveOf(s.SourcePath, '?'), size)) return false;
+  if (!ProbeSize(s, v, s.SourcePath.Text(), DriveOf(s.SourcePath, '?'), size)) return false;
   // The file may have changed since the opening checks: a count below 2 would
   // make a job of one piece or none.
   if (size > MaxFileSize || size <= s.PieceSize) {
@@ -64,7 +65,7 @@ bool CutBranch(JobState& s, StepView& v) {
     return false;
   }
   s.SourceSize = static_cast<int32_t>(size);
-  if (!CloseProbe(s, v, s.SourcePath)) return false;
+  if (!CloseProbe(s, v, s.SourcePath.Text())) return false;
 
   const int32_t count = s.SourceSize / s.PieceSize + (s.SourceSize % s.PieceSize != 0 ? 1 : 0);
   if (count > MaxPieces) {
@@ -73,8 +74,8 @@ bool CutBranch(JobState& s, StepView& v) {
   }
   s.PieceCount = static_cast<std::uint8_t>(count);
   s.BytesLeft = s.SourceSize;
-  SplitFileName(s, s.SourcePath);
-  const std::string name = platform::NameOf(s.SourcePath);
+  SplitFileName(s, s.SourcePath.Text());
+  const std::string name = s.SourcePath.Name();
   const bool windows = v.WindowsHeaderChosen();
   // A DOS header that does not read back as this name and count makes a set
   // that cannot be pasted, or one joined under a wrong name from too few
@@ -88,7 +89,7 @@ bool CutBranch(JobState& s, StepView& v) {
   // are refused before anything is written.
   std::string stem = s.BaseName, extension = s.Extension;
   if (!windows) ShortenNameParts(stem, extension);
-  const std::optional<std::size_t> limit = platform::CurrentPlatform().NameLimit(s.TargetDir);
+  const std::optional<std::size_t> limit = platform::CurrentPlatform().NameLimit(s.TargetDir.DirectoryText());
   if (limit && PieceName(stem, s.PieceCount).size() > *limit) {
     v.ShowWarning(PieceNamesTooLong(name));
     return false;
@@ -111,9 +112,9 @@ bool CutBranch(JobState& s, StepView& v) {
   v.SetStatusText(DisksNeeded(s.PieceCount));
 
   try {
-    s.SourceFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);
+    s.SourceFile = platform::CurrentPlatform().Open(s.SourcePath.Text(), platform::OpenMode::Read);
   } catch (const platform::IoError& e) {
-    v.ShowWarning(OpenFailure(e.Code(), DriveOf(s.SourcePath, '?'), platform::NameOf(s.SourcePath)));
+    v.ShowWarning(OpenFailure(e.Code(), DriveOf(s.SourcePath, '?'), s.SourcePath.Name()));
     return false;
   }
   return true;

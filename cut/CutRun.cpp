@@ -26,9 +26,9 @@ namespace {
 using platform::IoError;
 namespace code = platform::code;
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string DiskPrompt(StepView& v, unsigned disk) { return CutDiskPrompt(disk, Upper(v.TargetDriveLetter())); }
+std::string DiskPrompt(StepView& v, unsigned disk) {
+  return CutDiskPrompt(disk, platform::FoldCase(v.TargetDriveLetter()));
+}
 
 std::string ReadFailure(const JobState& s, int c) {
   switch (c) {
@@ -74,7 +74,7 @@ void CreationFailed(JobState& s, StepView& v, int c, unsigned disk) {
 bool ProbeDrive(JobState& s, StepView& v, unsigned disk) {
   // Read only: an existing file of that name is never changed. Any other
   // answer, "not found" above all, means a disk is there.
-  if (platform::CurrentPlatform().ProbeOpen(platform::JoinDrivePath(s.TargetDir, "Test.fil")) != code::NotReady) {
+  if (platform::CurrentPlatform().ProbeOpen(s.TargetDir.TextWith("Test.fil")) != code::NotReady) {
     return true;
   }
   v.ShowWarning(InsertDisk(DriveOf(s.TargetDir, '?')));
@@ -92,16 +92,16 @@ struct NewDirectory {
 
 // The directories along `path` that do not exist yet, parents first. The
 // drive part and the root are never missing.
-std::vector<NewDirectory> MissingDirectories(const std::string& path) {
+std::vector<NewDirectory> MissingDirectories(const platform::DrivePath& path) {
   platform::Platform& p = platform::CurrentPlatform();
   // Where the whole path stands, everything above it does: the usual answer
   // before every piece, in one query.
-  if (p.DirectoryExists(path)) return {};
-  const std::vector<std::string> along = platform::DirectoriesAlong(path);
+  if (p.DirectoryExists(path.DirectoryText())) return {};
+  const std::vector<platform::DrivePath> along = path.Along();
   std::vector<NewDirectory> missing;
-  for (size_t i = 0; i < along.size(); ++i) {
-    // The first has nothing written above it and stands for its own parent.
-    if (along[i].size() > 3 && !p.DirectoryExists(along[i])) missing.push_back({along[i], along[i == 0 ? 0 : i - 1]});
+  // The root comes first and is never missing.
+  for (size_t i = 1; i < along.size(); ++i) {
+    if (!p.DirectoryExists(along[i].Text())) missing.push_back({along[i].Text(), along[i - 1].DirectoryText()});
   }
   return missing;
 }
@@ -142,8 +142,7 @@ struct PieceNames {
 };
 
 PieceNames NamesOf(const JobState& s, unsigned disk) {
-  return {PiecePath(s.TargetDir, s.BaseName, disk),
-          platform::JoinDrivePath(s.TargetDir, TemporaryPieceName(s.BaseName, disk))};
+  return {PiecePath(s.TargetDir, s.BaseName, disk), s.TargetDir.TextWith(TemporaryPieceName(s.BaseName, disk))};
 }
 
 // Gives the piece written so far its final name, where the job ended on a
@@ -177,7 +176,7 @@ std::int64_t RoomFreedBy(const JobState& s, const std::string& dir, unsigned dis
 // rewriting it in place would empty it anyway.
 void MakeRoomForPiece(const JobState& s, const PieceNames& names, int32_t bytes) {
   platform::Platform& p = platform::CurrentPlatform();
-  const DriveFigures figures = QueryDriveFigures(s.TargetDir);
+  const DriveFigures figures = QueryDriveFigures(s.TargetDir.DirectoryText());
   if (figures.freeBytes >= RoundToClusterSize(bytes, figures.clusterBytes)) return;
   try {
     p.Remove(names.final);
@@ -272,7 +271,7 @@ bool FinishPiece(JobState& s, StepView& v, bool waits, const PieceNames& names) 
   try {
     platform::Platform& p = platform::CurrentPlatform();
     p.Rename(names.temporary, names.final);
-    p.SyncDirectory(s.TargetDir);
+    p.SyncDirectory(s.TargetDir.DirectoryText());
   } catch (const IoError& e) {
     GiveUp(s, s.TargetFile, v, WriteFailure(s, e.Code()));
     return false;
@@ -287,7 +286,7 @@ bool MayWait(JobState& s, bool stays) {
   if (!stays || s.FlushEachPiece) return false;
   if (s.UnflushedVolume) return true;
   try {
-    s.UnflushedVolume = platform::CurrentPlatform().PrepareVolumeFlush(s.TargetDir);
+    s.UnflushedVolume = platform::CurrentPlatform().PrepareVolumeFlush(s.TargetDir.DirectoryText());
   } catch (const IoError& e) {
     // Flushed on its own then, as on a disk that is taken out. A directory on
     // a file system of its own stays so for the job; one not yet made is
@@ -299,7 +298,8 @@ bool MayWait(JobState& s, bool stays) {
 }
 
 std::string DirectoryWriteFailure(const JobState& s, int c) {
-  return c == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?')) : DirectoryWriteError(s.TargetDir);
+  return c == code::NotReady ? RemovedDisk(DriveOf(s.TargetDir, '?'))
+                             : DirectoryWriteError(s.TargetDir.DirectoryText());
 }
 
 // The volume of the pieces that waited for the end of the job goes on its
@@ -345,7 +345,7 @@ std::string SettleUnflushed(JobState& s, std::vector<unsigned>& gone) {
   }
   if (!renamed) return failure;
   try {
-    p.SyncDirectory(s.TargetDir);
+    p.SyncDirectory(s.TargetDir.DirectoryText());
   } catch (const IoError& e) {
     if (failure.empty()) failure = DirectoryWriteFailure(s, e.Code());
   }
@@ -365,7 +365,7 @@ bool FlushUnflushed(JobState& s, StepView& v, std::vector<unsigned>& gone) {
 std::string GoneNote(const JobState& s, const std::vector<unsigned>& gone) {
   std::vector<std::string> names;
   for (const unsigned n : gone) names.push_back(PieceName(s.BaseName, n));
-  return PiecesTakenOut(names, s.TargetDir);
+  return PiecesTakenOut(names, s.TargetDir.DirectoryText());
 }
 
 // The set holds the bytes the source had at OK. A source of another size now
@@ -381,7 +381,7 @@ bool SourceAsAtOk(JobState& s, StepView& v, std::string& warning) {
     return false;
   }
   if (now != s.SourceSize) {
-    warning = SourceChanged(platform::NameOf(s.SourcePath), s.SourceSize, now);
+    warning = SourceChanged(s.SourcePath.Name(), s.SourceSize, now);
     v.ShowWarning(warning);
   }
   return true;
@@ -409,7 +409,7 @@ bool RoomForPiece(const JobState& s, const std::string& path, const std::vector<
 // makes room on it instead.
 void ReleaseFullDisk(const JobState& s, StepView& v, bool stays) {
   if (stays) return;
-  if (!RoomForPiece(s, s.TargetDir, MissingDirectories(s.TargetDir))) ReleaseDisk(v, s.TargetDir);
+  if (!RoomForPiece(s, s.TargetDir.DirectoryText(), MissingDirectories(s.TargetDir))) ReleaseDisk(v, s.TargetDir);
 }
 
 // Writes piece `disk`; returns at the first failure.
@@ -438,7 +438,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
     std::string warning;
     if (!SourceAsAtOk(s, v, warning)) return;
     RecordCompletion(s, warning);
-    v.SetStatusText(WasCut(platform::NameOf(s.SourcePath)));
+    v.SetStatusText(WasCut(s.SourcePath.Name()));
     v.SetCloseEnabled(true);
     v.FocusButton(DialogButton::Close);
     if (!gone.empty()) v.ShowInformation(GoneNote(s, gone));
@@ -465,7 +465,7 @@ void WritePiece(JobState& s, StepView& v, unsigned disk) {
 }  // namespace
 
 void CheckTargetSpace(JobState& s, StepView& v, const std::string& path) {
-  const std::vector<NewDirectory> missing = MissingDirectories(path);
+  const std::vector<NewDirectory> missing = MissingDirectories(platform::DrivePath::FromText(path));
   s.SpaceAnswer = 0;
   if (RoomForPiece(s, path, missing)) {
     CreateDirectories(missing);
@@ -485,7 +485,7 @@ std::string SettleWaitingPieces(JobState& s) {
   return SettleUnflushed(s, gone);
 }
 
-void AskForFirstDisk(StepView& v) { v.SetStatusText(InsertDisk(Upper(v.TargetDriveLetter()))); }
+void AskForFirstDisk(StepView& v) { v.SetStatusText(InsertDisk(platform::FoldCase(v.TargetDriveLetter()))); }
 
 void CutStep(JobState& s, StepView& v) {
   const unsigned disk = s.CurrentDisk;
@@ -495,7 +495,7 @@ void CutStep(JobState& s, StepView& v) {
   // Piece 1 was covered by the OK click's space check.
   if (disk != 1) {
     if (!ProbeDrive(s, v, disk)) return;
-    CheckTargetSpace(s, v, s.TargetDir);
+    CheckTargetSpace(s, v, s.TargetDir.DirectoryText());
     if (s.SpaceAnswer == 1) return;
     if (s.SpaceAnswer == 2) {
       // The job cannot go on without the room. A user who ended the job

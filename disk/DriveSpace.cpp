@@ -3,7 +3,6 @@
 
 #include "disk/DriveSpace.h"
 
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -24,8 +23,6 @@ int32_t Clamp32(std::int64_t v) {
   if (v < kMin32) return static_cast<int32_t>(kMin32);
   return static_cast<int32_t>(v);
 }
-
-char FoldLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // n rounded up to a multiple of c > 0 as the 32-bit arithmetic would give it
 // (division toward zero, then one cluster on top), but without overflow.
@@ -51,7 +48,7 @@ std::uint8_t DriveNumber(const std::string& text) {
   // No caller passes an empty text or a non-letter; such a text gives 0, which
   // no drive answers to as a letter would.
   if (text.empty()) return 0;
-  const int n = static_cast<unsigned char>(FoldLetter(text[0])) - 64;
+  const int n = static_cast<unsigned char>(platform::FoldCase(text[0])) - 64;
   return (n >= 1 && n <= 26) ? static_cast<std::uint8_t>(n) : 0;
 }
 
@@ -71,7 +68,7 @@ int32_t DriveFreeBytes(std::uint8_t d, const std::string& path) {
   platform::Platform& p = platform::CurrentPlatform();
   char letter = 0;
   if (d == 0) {
-    letter = FoldLetter(platform::DriveLetter(p.CurrentDirectory()));
+    letter = platform::FoldCase(platform::DriveLetter(p.CurrentDirectory()));
     if (letter == 0) return -1;
   } else if (d <= 26) {
     letter = static_cast<char>(d + 64);
@@ -79,7 +76,7 @@ int32_t DriveFreeBytes(std::uint8_t d, const std::string& path) {
     return -1;
   }
   // A path of another drive says nothing about this one.
-  if (!path.empty() && FoldLetter(platform::DriveLetter(path)) != letter) return -1;
+  if (!path.empty() && platform::FoldCase(platform::DriveLetter(path)) != letter) return -1;
   return FreeOf(p.QuerySpace(path.empty() ? platform::DriveText(letter) : path));
 }
 

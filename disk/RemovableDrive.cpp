@@ -3,21 +3,13 @@
 
 #include "disk/RemovableDrive.h"
 
-#include <cctype>
-
 #include "platform/DrivePath.h"
 #include "platform/Platform.h"
 
 namespace zarp {
 
-namespace {
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-}  // namespace
-
 std::optional<platform::DriveKind> DriveKindOf(char letter) {
-  letter = Upper(letter);
+  letter = platform::FoldCase(letter);
   for (const platform::DriveInfo& d : platform::CurrentPlatform().Drives()) {
     if (d.letter == letter) return d.kind;
   }
@@ -30,9 +22,9 @@ bool RemovableDrive(char letter) {
          kind == platform::DriveKind::CdRom;
 }
 
-char SharedRemovableDrive(const std::string& a, const std::string& b) {
-  const char letter = Upper(platform::DriveLetter(a));
-  if (letter == 0 || letter != Upper(platform::DriveLetter(b))) return 0;
+char SharedRemovableDrive(const platform::DrivePath& a, const platform::DrivePath& b) {
+  const char letter = a.Drive();
+  if (letter == 0 || letter != b.Drive()) return 0;
   return RemovableDrive(letter) ? letter : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/DrivePath.h"
 #include "platform/Platform.h"
 
 namespace zarp {
@@ -23,6 +24,6 @@ bool RemovableDrive(char letter);
 
 // The removable drive both paths lie on, upper case; 0 when they lie on
 // different drives or the drive is not removable.
-char SharedRemovableDrive(const std::string& a, const std::string& b);
+char SharedRemovableDrive(const platform::DrivePath& a, const platform::DrivePath& b);
 
 }  // namespace zarp

@@ -104,7 +104,7 @@ bool OpeningChecks(JobState& s, StepView& v) {
     return false;
   }
 
-  s.SourcePath = selected;
+  s.SourcePath = platform::DrivePath::FromText(selected);
   s.CurrentDisk = 1;
   s.BytesDone = 0;
   v.SetBarMaximum(100);
@@ -139,10 +139,9 @@ void LetGoOfTheJob(JobState& s) {
 // a cut a disk without the pieces it has written.
 platform::NextDisk NextDiskOf(const JobState& s) {
   platform::NextDisk next;
-  const std::string& dir = s.CutMode ? s.TargetDir : s.SourcePath;
-  const platform::DrivePath dp = platform::ParseDrivePath(dir);
-  next.letter = dp.letter;
-  next.directory = dp.parts;
+  const platform::DrivePath& dir = s.CutMode ? s.TargetDir : s.SourcePath;
+  next.letter = dir.Drive();
+  next.directory = dir.Parts();
   if (!s.CutMode) {
     if (s.CurrentDisk <= s.PieceCount) next.holding = platform::PieceOnDisk{PieceName(s.BaseName, s.CurrentDisk)};
     return next;
@@ -160,7 +159,7 @@ platform::NextDisk NextDiskOf(const JobState& s) {
 void RunDialog(JobState& s, StepView& v) {
   try {
     // The drive whose disks the user changes: the cut's target, the paste's source.
-    const char drive = platform::DriveLetter(s.CutMode ? s.TargetDir : s.SourcePath);
+    const char drive = (s.CutMode ? s.TargetDir : s.SourcePath).Letter();
     platform::MediaWait wait(platform::CurrentRemovableMedia(), drive, [&s] { return NextDiskOf(s); });
     DialogClosed(s, v.ShowDialogModal());
   } catch (...) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "job/PieceSizes.h"
+#include "platform/DrivePath.h"
 #include "platform/File.h"
 #include "platform/Platform.h"
 
@@ -76,8 +77,10 @@ struct JobState {
   int32_t SourceSize = 0;
   int32_t BytesDone = 0;
   int32_t BytesLeft = 0;
-  std::string SourcePath;
-  std::string TargetDir;
+  // A cut's source file and the directory of its pieces; a paste's starting
+  // directory and the directory of the joined file.
+  platform::DrivePath SourcePath;
+  platform::DrivePath TargetDir;
   std::string BaseName;
   std::string Extension;
   std::string StoredName;

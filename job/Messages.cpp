@@ -3,7 +3,6 @@
 
 #include "job/Messages.h"
 
-#include <cctype>
 #include <chrono>
 
 #include "platform/DrivePath.h"
@@ -12,10 +11,7 @@
 
 namespace zarp {
 
-char DriveOf(const std::string& path, char none) {
-  const char letter = platform::DriveLetter(path);
-  return letter != 0 ? letter : none;
-}
+char DriveOf(const platform::DrivePath& path, char none) { return path.Empty() ? none : path.Letter(); }
 
 namespace {
 
@@ -171,15 +167,15 @@ void GiveUp(JobState& state, FileHandle& piece, StepView& view, const std::strin
   view.CancelDialog();
 }
 
-void ReleaseDisk(StepView& v, const std::string& path) {
+void ReleaseDisk(StepView& v, const platform::DrivePath& path) {
   using Clock = std::chrono::steady_clock;
   // Well within one block's time on the slowest disk, which the windows
   // may stand still for at most.
   constexpr auto kMoment = std::chrono::milliseconds(1000);
   const Clock::time_point start = Clock::now();
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(DriveOf(path, '?'))));
+  const char letter = path.Empty() ? '?' : path.Drive();
   bool told[2] = {false, false};
-  platform::CurrentRemovableMedia().Release(path, [&](platform::ReleaseStep step) {
+  platform::CurrentRemovableMedia().Release(path.DirectoryText(), [&](platform::ReleaseStep step) {
     const bool eject = step == platform::ReleaseStep::Eject;
     if (!told[eject] && Clock::now() - start >= kMoment) {
       told[eject] = true;

@@ -17,7 +17,7 @@ namespace zarp {
 // The drive letter a path begins with, in the case the path writes it. Every
 // path a job holds begins with its letter, unless it is empty; `none` stands
 // for the missing letter in the caller's messages.
-char DriveOf(const std::string& path, char none);
+char DriveOf(const platform::DrivePath& path, char none);
 
 // The progress dialog's titles and its buttons' captions, as both views show
 // them; the main button starts as "&Ready".
@@ -106,6 +106,6 @@ void GiveUp(JobState& state, FileHandle& piece, StepView& view, const std::strin
 // RemovableMedia::Release). The dialog keeps being redrawn while the disk
 // service works, and once that takes longer than a moment its status says
 // what it waits for; the caller sets the status it wants afterwards.
-void ReleaseDisk(StepView& view, const std::string& path);
+void ReleaseDisk(StepView& view, const platform::DrivePath& path);
 
 }  // namespace zarp

@@ -16,6 +16,10 @@ std::string PiecePath(const std::string& dir, const std::string& baseName, unsig
   return platform::JoinDrivePath(dir, PieceName(baseName, n));
 }
 
+std::string PiecePath(const platform::DrivePath& dir, const std::string& baseName, unsigned n) {
+  return dir.TextWith(PieceName(baseName, n));
+}
+
 platform::OpenMode PieceOpenMode(unsigned n) {
   return n == 1 ? platform::OpenMode::Read : platform::OpenMode::ReadNoLink;
 }

@@ -19,6 +19,7 @@ inline constexpr int WindowsMagicLength = 6;
 std::string PieceName(const std::string& baseName, unsigned n);
 // PieceName joined to dir with one backslash.
 std::string PiecePath(const std::string& dir, const std::string& baseName, unsigned n);
+std::string PiecePath(const platform::DrivePath& dir, const std::string& baseName, unsigned n);
 
 // How piece `n` of a set is looked for and opened. The starting file is the
 // one the user chose, also through a link; every further piece is found by

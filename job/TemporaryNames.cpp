@@ -3,7 +3,6 @@
 
 #include "job/TemporaryNames.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "platform/DrivePath.h"
@@ -16,14 +15,6 @@ namespace {
 
 constexpr char kJoined[] = ".~ZP";
 constexpr char kJoinedOther[] = ".~ZQ";
-
-bool SameLetters(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -40,12 +31,12 @@ std::string TemporaryJoinedName(const std::string& storedName) {
   std::string stem = dot == std::string::npos ? storedName : storedName.substr(0, dot);
   if (stem.empty()) stem = "ZARP";
   const std::string extension = dot == std::string::npos ? std::string() : storedName.substr(dot);
-  return stem + (SameLetters(extension, kJoined) ? kJoinedOther : kJoined);
+  return stem + (platform::SameLetters(extension, kJoined) ? kJoinedOther : kJoined);
 }
 
 bool IsTemporaryPieceName(const std::string& name, const std::string& baseName) {
   if (name.size() != baseName.size() + 4) return false;
-  if (!SameLetters(name.substr(0, baseName.size()), baseName)) return false;
+  if (!platform::SameLetters(name.substr(0, baseName.size()), baseName)) return false;
   const std::string tail = name.substr(baseName.size());
   // "00" is no piece's number.
   return tail[0] == '.' && tail[1] == '~' && IsHexDigit(tail[2]) && IsHexDigit(tail[3]) && tail.substr(2) != "00";
@@ -64,29 +55,29 @@ std::vector<std::string> TemporaryNamesOf(const std::string& finalName) {
   return out;
 }
 
-void RemoveLeftoverPieces(const std::string& dir, const std::string& baseName) {
+void RemoveLeftoverPieces(const platform::DrivePath& dir, const std::string& baseName) {
   platform::Platform& p = platform::CurrentPlatform();
   std::vector<platform::DirEntry> entries;
   try {
-    entries = p.ListDirectory(dir);
+    entries = p.ListDirectory(dir.DirectoryText());
   } catch (const platform::IoError&) {
     return;
   }
   for (const platform::DirEntry& e : entries) {
     if (e.isDirectory || !IsTemporaryPieceName(e.name, baseName)) continue;
     try {
-      p.Remove(platform::JoinDrivePath(dir, e.name));
+      p.Remove(dir.TextWith(e.name));
     } catch (const platform::IoError&) {
       // Left where it is: it is only ever taken for what it is.
     }
   }
 }
 
-bool RenameInto(const std::string& dir, const std::string& temporary, const std::string& final, bool sync) {
+bool RenameInto(const platform::DrivePath& dir, const std::string& temporary, const std::string& final, bool sync) {
   platform::Platform& p = platform::CurrentPlatform();
   try {
     p.Rename(temporary, final);
-    if (sync) p.SyncDirectory(dir);
+    if (sync) p.SyncDirectory(dir.DirectoryText());
   } catch (const platform::IoError&) {
     return false;
   }

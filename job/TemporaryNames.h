@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DrivePath.h"
+
 namespace zarp {
 
 // Piece n (1 to 255) of `baseName` while it is written: baseName + ".~" and
@@ -32,11 +34,11 @@ std::vector<std::string> TemporaryNamesOf(const std::string& finalName);
 
 // Removes from `dir` every leftover temporary piece of `baseName` (of a job
 // that was killed or lost its disk), quietly: what cannot be removed stays.
-void RemoveLeftoverPieces(const std::string& dir, const std::string& baseName);
+void RemoveLeftoverPieces(const platform::DrivePath& dir, const std::string& baseName);
 
 // Renames `temporary` to `final` in their directory `dir` and, with `sync`,
 // puts the directory on the medium; false when either failed, which the
 // caller reports.
-bool RenameInto(const std::string& dir, const std::string& temporary, const std::string& final, bool sync);
+bool RenameInto(const platform::DrivePath& dir, const std::string& temporary, const std::string& final, bool sync);
 
 }  // namespace zarp

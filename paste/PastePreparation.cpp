@@ -4,7 +4,6 @@
 #include "paste/PastePreparation.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,22 +39,14 @@ std::string BareStoredName(const std::string& stored) {
   return name;
 }
 
-bool SameLetters(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 // Whether two drive paths name one directory, as the platform sees it,
 // whatever the spelling.
-bool SameDirectory(const std::string& a, const std::string& b) {
+bool SameDirectory(const platform::DrivePath& a, const platform::DrivePath& b) {
   try {
-    return platform::CurrentPlatform().SameFile(a, b);
+    return platform::CurrentPlatform().SameFile(a.DirectoryText(), b.DirectoryText());
   } catch (const IoError&) {
     // A drive that is not ready now may still be the drive of the pieces.
-    return SameLetters(a, b);
+    return a == b;
   }
 }
 
@@ -64,7 +55,7 @@ bool SameDirectory(const std::string& a, const std::string& b) {
 bool WouldReplacePiece(const JobState& s) {
   bool pieceName = false;
   for (unsigned k = 1; k <= s.PieceCount && !pieceName; ++k)
-    pieceName = SameLetters(s.StoredName, PieceName(s.BaseName, k));
+    pieceName = platform::SameLetters(s.StoredName, PieceName(s.BaseName, k));
   return pieceName && SameDirectory(s.TargetDir, s.SourcePath);
 }
 
@@ -94,9 +85,9 @@ std::string CreateFailure(const JobState& s, int code) {
 // write it into `permissions`. False after a refusal, whose message has been
 // shown; ProbeFile is closed either way.
 bool ReadStartingFile(JobState& s, StepView& v, std::uint32_t& permissions) {
-  const std::string name = platform::NameOf(s.SourcePath);
+  const std::string name = s.SourcePath.Name();
   try {
-    s.ProbeFile = platform::CurrentPlatform().Open(s.SourcePath, platform::OpenMode::Read);
+    s.ProbeFile = platform::CurrentPlatform().Open(s.SourcePath.Text(), platform::OpenMode::Read);
   } catch (const IoError& e) {
     v.ShowWarning(OpenFailure(e.Code(), DriveOf(s.SourcePath, ' '), name));
     return false;
@@ -147,8 +138,8 @@ std::int64_t JoinedBytes(const JobState& s, const std::string& startingFile) {
 // False after the warning of a failure.
 bool CreateJoinedFile(JobState& s, StepView& v, std::uint32_t permissions) {
   platform::Platform& p = platform::CurrentPlatform();
-  const std::string final = platform::JoinDrivePath(s.TargetDir, s.StoredName);
-  const std::string temporary = platform::JoinDrivePath(s.TargetDir, TemporaryJoinedName(s.StoredName));
+  const std::string final = s.TargetDir.TextWith(s.StoredName);
+  const std::string temporary = s.TargetDir.TextWith(TemporaryJoinedName(s.StoredName));
   // A directory or a link under the name is never written through.
   if (p.NameInUse(final) && p.FileSearch(final, {}, platform::OpenMode::ReadNoLink).empty()) {
     v.ShowWarning(CreateFailure(s, platform::code::AccessDenied));
@@ -160,7 +151,7 @@ bool CreateJoinedFile(JobState& s, StepView& v, std::uint32_t permissions) {
   } catch (const IoError&) {
   }
   if (p.NameInUse(final)) {
-    const DriveFigures figures = QueryDriveFigures(s.TargetDir);
+    const DriveFigures figures = QueryDriveFigures(s.TargetDir.DirectoryText());
     const std::int64_t need = JoinedBytes(s, PiecePath(s.SourcePath, s.BaseName, 1));
     if (figures.freeBytes < 0 || figures.freeBytes < need) {
       try {
@@ -182,16 +173,16 @@ bool CreateJoinedFile(JobState& s, StepView& v, std::uint32_t permissions) {
 }  // namespace
 
 bool PasteBranch(JobState& s, StepView& v) {
-  s.TargetDir = StripRootBackslash(v.TargetDirectory());
-  SplitFileName(s, s.SourcePath);
+  s.TargetDir = platform::DrivePath::FromText(v.TargetDirectory());
+  SplitFileName(s, s.SourcePath.Text());
   if (s.Extension != ".1") {
-    v.ShowWarning(NoStartingFile(platform::NameOf(s.SourcePath)));
+    v.ShowWarning(NoStartingFile(s.SourcePath.Name()));
     return false;
   }
   std::uint32_t permissions = platform::kNewFilePermissions;
   if (!ReadStartingFile(s, v, permissions)) return false;
 
-  s.SourcePath = StripRootBackslash(v.SourceDirectory());
+  s.SourcePath = platform::DrivePath::FromText(v.SourceDirectory());
   if (WouldReplacePiece(s)) {
     v.ShowWarning(JoinedWouldReplacePiece(s.StoredName));
     v.SetFileProgressEnabled(true);
@@ -244,7 +235,7 @@ bool KeepWhatWasJoined(JobState& s) noexcept {
   // next paste of the file removes it.
   if (platform::TerminationRequested()) return true;
   try {
-    return RenameInto(s.TargetDir, temporary, platform::JoinDrivePath(s.TargetDir, s.StoredName), true);
+    return RenameInto(s.TargetDir, temporary, s.TargetDir.TextWith(s.StoredName), true);
   } catch (...) {
     return false;
   }

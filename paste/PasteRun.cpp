@@ -4,7 +4,6 @@
 #include "paste/PasteRun.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -59,9 +58,9 @@ bool FinishJoinedFile(JobState& s, StepView& v, std::string& warning) {
     length = s.TargetFile->Size();
     // Renamed open: the file stays the job's until its dialog has closed.
     platform::Platform& p = platform::CurrentPlatform();
-    p.Rename(s.TemporaryPath, platform::JoinDrivePath(s.TargetDir, s.StoredName));
+    p.Rename(s.TemporaryPath, s.TargetDir.TextWith(s.StoredName));
     s.TemporaryPath.clear();
-    p.SyncDirectory(s.TargetDir);
+    p.SyncDirectory(s.TargetDir.DirectoryText());
   } catch (const IoError& e) {
     GiveUp(s, s.SourceFile, v, WriteFailure(s, e.Code()));
     return false;
@@ -97,7 +96,7 @@ void PasteStep(JobState& s, StepView& v) {
   const platform::DrivesHeld held(p);
   const platform::OpenMode mode = PieceOpenMode(n);
 
-  if (p.FileSearch(piece, {s.SourcePath}, mode).empty()) {
+  if (p.FileSearch(piece, {s.SourcePath.DirectoryText()}, mode).empty()) {
     // Something else under a further piece's name (a link, a FIFO, a device,
     // a directory) is never read, and it does not go away by asking again.
     if (n != 1 && p.NameInUse(PiecePath(s.SourcePath, s.BaseName, n))) {
@@ -169,7 +168,7 @@ void PasteStep(JobState& s, StepView& v) {
   }
   ReleaseDiskWithoutNextPiece(s, v);
   s.Phase = JobPhase::WaitingForDisk;
-  const char y = static_cast<char>(std::toupper(static_cast<unsigned char>(v.SourceDriveLetter())));
+  const char y = platform::FoldCase(v.SourceDriveLetter());
   v.SetStatusText(PasteDiskPrompt(s.CurrentDisk, y));
   v.SetReadyEnabled(true);
   v.FocusButton(DialogButton::Ready);

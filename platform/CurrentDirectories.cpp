@@ -3,65 +3,50 @@
 
 #include "platform/CurrentDirectories.h"
 
-#include <cctype>
+#include <optional>
 #include <string_view>
-
-#include "platform/DrivePath.h"
 
 namespace zarp::platform {
 
-namespace {
-
-std::string Spelled(const DrivePath& dp) {
-  std::string out = DriveRoot(dp.letter);
-  for (const std::string& part : dp.parts) out = JoinDrivePath(out, part);
-  return out;
-}
-
-}  // namespace
-
 CurrentDirectories::CurrentDirectories(const std::string& start) {
-  const DrivePath dp = ParseDrivePath(start);
-  if (dp.letter == 0) return;
-  drive_ = dp.letter;
-  dirs_[drive_] = Spelled(dp);
+  const std::optional<DrivePath> dp = DrivePath::Parse(start);
+  if (!dp) return;
+  drive_ = dp->Drive();
+  dirs_[drive_] = dp->WithUpperLetter();
 }
 
 std::string CurrentDirectories::Current() const {
   std::lock_guard lock(mutex_);
-  const auto it = dirs_.find(drive_);
-  return it != dirs_.end() ? it->second : DriveRoot(drive_);
+  return OfDriveLocked(drive_).Text();
 }
 
 std::string CurrentDirectories::OfDrive(char letter) const {
-  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   std::lock_guard lock(mutex_);
+  return OfDriveLocked(FoldCase(letter)).Text();
+}
+
+DrivePath CurrentDirectories::OfDriveLocked(char letter) const {
   const auto it = dirs_.find(letter);
-  return it != dirs_.end() ? it->second : DriveRoot(letter);
+  return it != dirs_.end() ? it->second : DrivePath(letter);
 }
 
 void CurrentDirectories::Set(const std::string& dir) {
   std::lock_guard lock(mutex_);
-  const DrivePath dp = ParseDrivePath(AbsoluteLocked(dir));
-  drive_ = dp.letter;
-  dirs_[drive_] = Spelled(dp);
+  const DrivePath dp = AbsoluteLocked(dir);
+  drive_ = dp.Drive();
+  dirs_[drive_] = dp;
 }
 
 std::string CurrentDirectories::Absolute(const std::string& path) const {
   std::lock_guard lock(mutex_);
-  return AbsoluteLocked(path);
+  return AbsoluteLocked(path).Text();
 }
 
-std::string CurrentDirectories::AbsoluteLocked(const std::string& path) const {
-  DrivePath dp = ParseDrivePath(path);
-  if (dp.letter == 0) {
-    const bool rooted = !path.empty() && kDriveSeparators.find(path[0]) != std::string_view::npos;
-    const auto it = dirs_.find(drive_);
-    const std::string base = rooted || it == dirs_.end() ? DriveRoot(drive_) : it->second;
-    // ".." stops at the drive's root, as it does in a path with a letter.
-    dp = ParseDrivePath(JoinDrivePath(base, path));
-  }
-  return Spelled(dp);
+DrivePath CurrentDirectories::AbsoluteLocked(const std::string& path) const {
+  if (const std::optional<DrivePath> dp = DrivePath::Parse(path)) return dp->WithUpperLetter();
+  const bool rooted = !path.empty() && kDriveSeparators.find(path[0]) != std::string_view::npos;
+  // ".." stops at the drive's root, as it does in a path with a letter.
+  return (rooted ? DrivePath(drive_) : OfDriveLocked(drive_)).Child(path);
 }
 
 }  // namespace zarp::platform

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/DrivePath.h"
+
 namespace zarp::platform {
 
 class CurrentDirectories {
@@ -30,11 +32,12 @@ class CurrentDirectories {
   std::string Absolute(const std::string& path) const;
 
  private:
-  std::string AbsoluteLocked(const std::string& path) const;
+  DrivePath AbsoluteLocked(const std::string& path) const;
+  DrivePath OfDriveLocked(char letter) const;
 
   mutable std::mutex mutex_;
   char drive_ = 'C';
-  std::map<char, std::string> dirs_;
+  std::map<char, DrivePath> dirs_;
 };
 
 }  // namespace zarp::platform

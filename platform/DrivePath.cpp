@@ -3,16 +3,36 @@
 
 #include "platform/DrivePath.h"
 
-#include <cctype>
+#include <algorithm>
+#include <ostream>
+#include <utility>
 
 namespace zarp::platform {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Only a to z and A to Z, whatever the locale: no other byte names a drive.
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool HasLetter(const std::string& path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+bool HasLetter(std::string_view path) { return path.size() >= 2 && IsLetter(path[0]) && path[1] == ':'; }
+
+// Adds one component to those above it: "." is dropped, ".." takes away the
+// one before it but never climbs above the first.
+void Step(std::vector<std::string>& parts, std::string p) {
+  if (p == ".") return;
+  if (p == "..") {
+    if (!parts.empty()) parts.pop_back();
+    return;
+  }
+  parts.push_back(std::move(p));
+}
+
+void AddComponents(std::vector<std::string>& parts, std::string_view text) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find_first_of(kDriveSeparators, start), text.size());
+    if (end > start) Step(parts, std::string(text.substr(start, end - start)));
+    start = end + 1;
+  }
 }
 
 }  // namespace
@@ -34,22 +54,25 @@ std::vector<std::string> SplitComponents(const std::string& text, std::string_vi
 
 std::vector<std::string> ResolveDots(const std::vector<std::string>& parts) {
   std::vector<std::string> out;
-  for (const std::string& p : parts) {
-    if (p == ".") continue;
-    if (p == "..") {
-      if (!out.empty()) out.pop_back();
-      continue;
-    }
-    out.push_back(p);
-  }
+  for (const std::string& p : parts) Step(out, p);
   return out;
 }
 
-DrivePath ParseDrivePath(const std::string& path) {
-  DrivePath out;
+char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+PathParts ParseDrivePath(const std::string& path) {
+  PathParts out;
   std::string rest = path;
   if (HasLetter(path)) {
-    out.letter = Upper(path[0]);
+    out.letter = FoldCase(path[0]);
     rest = path.substr(2);
   }
   out.parts = ResolveDots(SplitComponents(rest, kDriveSeparators));
@@ -94,10 +117,105 @@ std::vector<std::string> DirectoriesAlong(const std::string& path) {
 
 std::string DirectoryForm(const std::string& path) {
   std::string p = path;
-  if (!p.empty()) p[0] = Upper(p[0]);
+  if (!p.empty()) p[0] = FoldCase(p[0]);
   if (p.size() == 2 && p[1] == ':') return p + "\\";
   while (p.size() > 3 && p.back() == '\\') p.pop_back();
   return p;
+}
+
+DrivePath::DrivePath(char letter, const std::vector<std::string>& parts) : letter_(IsLetter(letter) ? letter : 0) {
+  if (Empty()) return;
+  for (const std::string& p : parts) AddComponents(parts_, p);
+}
+
+std::optional<DrivePath> DrivePath::Parse(std::string_view text) {
+  if (!HasLetter(text)) return std::nullopt;
+  DrivePath out(text[0]);
+  AddComponents(out.parts_, text.substr(2));
+  return out;
+}
+
+DrivePath DrivePath::WithUpperLetter() const& { return DrivePath(*this).WithUpperLetter(); }
+
+DrivePath DrivePath::WithUpperLetter() && {
+  letter_ = Drive();
+  return std::move(*this);
+}
+
+DrivePath DrivePath::FromText(std::string_view text) { return Parse(text).value_or(DrivePath()); }
+
+std::string DrivePath::Name() const { return parts_.empty() ? std::string() : parts_.back(); }
+
+DrivePath DrivePath::Parent() const {
+  DrivePath out = *this;
+  if (!out.parts_.empty()) out.parts_.pop_back();
+  return out;
+}
+
+DrivePath DrivePath::Child(std::string_view name) const {
+  DrivePath out = *this;
+  if (!Empty()) AddComponents(out.parts_, name);
+  return out;
+}
+
+std::vector<DrivePath> DrivePath::Along() const {
+  std::vector<DrivePath> out;
+  if (Empty()) return out;
+  DrivePath at(letter_);
+  out.push_back(at);
+  for (const std::string& p : parts_) {
+    at.parts_.push_back(p);
+    out.push_back(at);
+  }
+  return out;
+}
+
+// "C:\\A\\B", a root as "C:", made with room for `extra` characters more: the
+// texts are asked for at every call into the platform.
+std::string DrivePath::Prefix(size_t extra) const {
+  if (Empty()) return {};
+  size_t size = 2 + extra;
+  for (const std::string& p : parts_) size += 1 + p.size();
+  std::string out;
+  out.reserve(size);
+  out += letter_;
+  out += ':';
+  for (const std::string& p : parts_) {
+    out += '\\';
+    out += p;
+  }
+  return out;
+}
+
+std::string DrivePath::Text() const { return IsRoot() ? DriveRoot(letter_) : Prefix(0); }
+
+std::string DrivePath::DirectoryText() const { return Prefix(0); }
+
+std::string DrivePath::TextWith(std::string_view name) const {
+  std::string out = Prefix(1 + name.size());
+  out += '\\';
+  out += name;
+  return out;
+}
+
+bool operator==(const DrivePath& a, std::string_view text) { return a == DrivePath::FromText(text); }
+
+std::ostream& operator<<(std::ostream& out, const DrivePath& path) { return out << path.Text(); }
+
+bool operator==(const DrivePath& a, const DrivePath& b) {
+  if (FoldCase(a.letter_) != FoldCase(b.letter_) || a.parts_.size() != b.parts_.size()) return false;
+  for (size_t i = 0; i < a.parts_.size(); ++i) {
+    if (!SameLetters(a.parts_[i], b.parts_[i])) return false;
+  }
+  return true;
+}
+
+std::optional<DrivePath> NearestExisting(const DrivePath& path, const std::function<bool(const DrivePath&)>& exists) {
+  if (path.Empty()) return std::nullopt;
+  for (DrivePath at = path;; at = at.Parent()) {
+    if (exists(at)) return at;
+    if (at.IsRoot()) return std::nullopt;
+  }
 }
 
 bool NameExpressible(const std::string& name) {

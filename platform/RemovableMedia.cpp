@@ -3,8 +3,7 @@
 
 #include "platform/RemovableMedia.h"
 
-#include <cctype>
-
+#include "platform/DrivePath.h"
 #include "platform/Platform.h"
 
 namespace zarp::platform {
@@ -21,8 +20,7 @@ ScopedRemovableMedia::ScopedRemovableMedia(RemovableMedia& m) : previous_(curren
 
 ScopedRemovableMedia::~ScopedRemovableMedia() { current = previous_; }
 
-LetterWatch::LetterWatch(char letter)
-    : letter_(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))), last_(Look()) {}
+LetterWatch::LetterWatch(char letter) : letter_(FoldCase(letter)), last_(Look()) {}
 
 std::optional<LetterWatch::Holder> LetterWatch::Look() const {
   if (letter_ == 0) return std::nullopt;

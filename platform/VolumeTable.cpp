@@ -3,25 +3,22 @@
 
 #include "platform/VolumeTable.h"
 
-#include <cctype>
 #include <stdexcept>
+
+#include "platform/DrivePath.h"
 
 namespace zarp::platform {
 
-namespace {
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-}  // namespace
-
 void StaticVolumeTable::Set(const Volume& v) {
   Volume copy = v;
-  copy.letter = Upper(v.letter);
+  copy.letter = FoldCase(v.letter);
   volumes_[copy.letter] = copy;
 }
 
-void StaticVolumeTable::Remove(char letter) { volumes_.erase(Upper(letter)); }
+void StaticVolumeTable::Remove(char letter) { volumes_.erase(FoldCase(letter)); }
 
 Volume& StaticVolumeTable::At(char letter) {
-  auto it = volumes_.find(Upper(letter));
+  auto it = volumes_.find(FoldCase(letter));
   if (it == volumes_.end()) throw std::out_of_range("no volume for this letter");
   return it->second;
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "job/Messages.h"
@@ -36,8 +37,6 @@ constexpr int kIndent = 8;
 constexpr int kDriveLookMs = 1000;
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
 // The volume under `letter` as a look at `drives` finds it: its mount point
 // and name, empty for a drive without a disk; nothing for a letter not there.
@@ -110,11 +109,11 @@ class RowDelegate : public QStyledItemDelegate {
 QString MinimizePath(const QString& path, const QLabel& label, int width) {
   const QFontMetrics fm(label.font());
   if (fm.horizontalAdvance(path) <= width) return path;
-  const platform::DrivePath dp = platform::ParseDrivePath(path.toStdString());
-  if (dp.letter == 0 || dp.parts.empty()) return fm.elidedText(path, Qt::ElideRight, width);
+  const std::optional<platform::DrivePath> dp = platform::DrivePath::Parse(path.toStdString());
+  if (!dp || dp->IsRoot()) return fm.elidedText(path, Qt::ElideRight, width);
   // "C:\..." stands for the folders left out.
-  const std::string elided = platform::JoinDrivePath(platform::DriveText(dp.letter), "...");
-  std::vector<std::string> parts = dp.parts;
+  const std::string elided = platform::JoinDrivePath(platform::DriveText(dp->Drive()), "...");
+  std::vector<std::string> parts = dp->Parts();
   // Drop folders from the front until the rest fits after "C:\...\".
   while (parts.size() > 1) {
     parts.erase(parts.begin());
@@ -279,7 +278,7 @@ void DirectoryListBox::Fill(const std::string& path) {
 }
 
 void DirectoryListBox::ShowNoDisk(char letter) {
-  Show(platform::DriveRoot(Upper(letter)), {});
+  Show(platform::DrivePath(platform::FoldCase(letter)).Text(), {});
   Changed();
 }
 
@@ -299,15 +298,12 @@ void DirectoryListBox::Show(const std::string& path, std::vector<std::string> fo
   const QSignalBlocker block(this);
   clear();
   directory_ = path;
-  const platform::DrivePath dp = platform::ParseDrivePath(path);
-  const std::string root = platform::DriveRoot(dp.letter);
-  // The root in lower case, as the drive box holds the letter.
-  add(open, platform::DriveRoot(Lower(dp.letter)), root, 0);
-  std::string walked = root;
+  const std::vector<platform::DrivePath> along = platform::DrivePath::FromText(path).WithUpperLetter().Along();
   int level = 0;
-  for (const std::string& part : dp.parts) {
-    walked = platform::JoinDrivePath(walked, part);
-    add(open, part, walked, ++level);
+  for (const platform::DrivePath& at : along) {
+    // The root in lower case, as the drive box holds the letter.
+    if (at.IsRoot()) add(open, platform::DriveRoot(Lower(at.Letter())), at.Text(), level);
+    if (!at.IsRoot()) add(open, at.Name(), at.Text(), ++level);
   }
   setCurrentRow(level);
   for (const std::string& f : folders) add(closed, f, platform::JoinDrivePath(path, f), level + 1);

@@ -244,7 +244,7 @@ int ProgressDialog::ShowDialogModal() {
   // mount in the status line, the disk the job's letter went to in the drive
   // boxes.
   const JobState& job = Application::Instance().Job();
-  platform::LetterWatch letter(platform::DriveLetter(job.CutMode ? job.TargetDir : job.SourcePath));
+  platform::LetterWatch letter((job.CutMode ? job.TargetDir : job.SourcePath).Letter());
   MediaWatch watch(platform::CurrentRemovableMedia(), [this, &letter] {
     for (const std::string& notice : platform::CurrentRemovableMedia().TakeNotices()) SetStatusText(notice);
     // Not while a step runs: the step reads the drives itself.

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "platform/DrivePath.h"
@@ -29,18 +28,19 @@ bool UserDisk(const BlockFacts& b) { return !b.system && !b.ignore; }
 
 std::optional<std::uint64_t> DeviceOfDrivePath(const std::string& path) {
   // Only looked at, never opened: nothing here may hold the disk.
-  std::vector<std::string> along = DirectoriesAlong(path);
-  for (auto it = along.rbegin(); it != along.rend(); ++it) {
-    std::string native;
-    try {
-      native = CurrentPlatform().ToNative(*it);
-    } catch (const IoError&) {
-      return std::nullopt;
-    }
+  std::optional<std::uint64_t> device;
+  const auto stands = [&device](const DrivePath& at) {
     struct stat st {};
-    if (::stat(native.c_str(), &st) == 0) return static_cast<std::uint64_t>(st.st_dev);
+    if (::stat(CurrentPlatform().ToNative(at.Text()).c_str(), &st) != 0) return false;
+    device = static_cast<std::uint64_t>(st.st_dev);
+    return true;
+  };
+  try {
+    NearestExisting(DrivePath::FromText(path), stands);
+  } catch (const IoError&) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return device;
 }
 
 DesktopMedia::DesktopMedia(Connector connect, AwaitLetter await, std::function<Clock::time_point()> now,
@@ -125,7 +125,7 @@ bool DesktopMedia::ReleaseNow(const std::string& path, const ReleaseWaiting& whi
 void DesktopMedia::BeginWaiting(char letter) {
   waiting_ = true;
   triedThisJob_ = false;
-  letter_ = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  letter_ = FoldCase(letter);
   arrivals_.clear();
   refused_.clear();
   notices_.clear();

@@ -276,38 +276,37 @@ std::vector<DriveInfo> NativePlatform::Drives() {
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
   // The nearest directory of the path that exists: the place a file written
   // there would take its room from, whichever file system is mounted there.
-  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
-  for (size_t n = dp.parts.size() + 1; n-- > 0;) {
-    std::string at = DriveRoot(dp.letter);
-    for (size_t i = 0; i < n; ++i) at = JoinDrivePath(at, dp.parts[i]);
-    VolumeResolver::Resolved r;
-    try {
-      r = resolver_.Resolve(at);
-    } catch (const IoError&) {
+  VolumeResolver::Resolved r;
+  struct stat st {};
+  try {
+    const auto isDirectory = [&](const DrivePath& at) {
+      r = resolver_.Resolve(at.Text());
+      return ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    if (!NearestExisting(DrivePath::FromText(current_.Absolute(path)), isDirectory)) {
       return std::nullopt;
     }
-    struct stat st {};
-    if (::stat(r.native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    const Volume& v = r.volume;
-    // The substitutes of a test stand for the volume's own file system only;
-    // without them there is nothing to ask the mount point.
-    struct stat root {};
-    const bool own =
-        (v.freeBytes || v.clusterBytes) && ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
-    SpaceInfo s;
-    if (!own || !v.freeBytes || !v.clusterBytes) {
-      struct statvfs fs {};
-      if (::statvfs(r.native.c_str(), &fs) != 0) return std::nullopt;
-      const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-      const std::uint64_t blocks = fs.f_bavail;
-      s.freeBytes = block != 0 && blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block;
-      s.clusterBytes = block;
-    }
-    if (own && v.freeBytes) s.freeBytes = *v.freeBytes;
-    if (own && v.clusterBytes) s.clusterBytes = *v.clusterBytes;
-    return s;
+  } catch (const IoError&) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  const Volume& v = r.volume;
+  // The substitutes of a test stand for the volume's own file system only;
+  // without them there is nothing to ask the mount point.
+  struct stat root {};
+  const bool own =
+      (v.freeBytes || v.clusterBytes) && ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
+  SpaceInfo s;
+  if (!own || !v.freeBytes || !v.clusterBytes) {
+    struct statvfs fs {};
+    if (::statvfs(r.native.c_str(), &fs) != 0) return std::nullopt;
+    const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
+    const std::uint64_t blocks = fs.f_bavail;
+    s.freeBytes = block != 0 && blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block;
+    s.clusterBytes = block;
+  }
+  if (own && v.freeBytes) s.freeBytes = *v.freeBytes;
+  if (own && v.clusterBytes) s.clusterBytes = *v.clusterBytes;
+  return s;
 }
 
 std::string NativePlatform::CurrentDirectory() { return current_.Current(); }

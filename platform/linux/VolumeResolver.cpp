@@ -4,6 +4,7 @@
 #include "platform/linux/VolumeResolver.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/DrivePath.h"
@@ -36,16 +37,16 @@ VolumeResolver::VolumeResolver(VolumeTable& volumes, const CurrentDirectories& c
 VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
   // The native call would stop at a NUL and act on another name.
   if (path.find('\0') != std::string::npos) ThrowCode(kInvalidName, "\"" + path + "\" is not a valid name");
-  DrivePath dp = ParseDrivePath(path);
   // Relative to the current directory, through its drive, so that ".." stops
   // at the drive's root and the drive's volume decides.
-  if (dp.letter == 0) dp = ParseDrivePath(current_.Absolute(path));
+  std::optional<DrivePath> given = DrivePath::Parse(path);
+  const DrivePath dp = (given ? std::move(*given) : DrivePath::FromText(current_.Absolute(path))).WithUpperLetter();
   Resolved r;
   const std::vector<Volume> volumes = volumes_.Snapshot();
   for (const Volume& v : volumes) {
-    if (v.letter != dp.letter) continue;
+    if (v.letter != dp.Letter()) continue;
     if (!v.ready || v.mountPoint.empty()) break;
-    r.native = JoinNative(v.mountPoint, dp.parts);
+    r.native = JoinNative(v.mountPoint, dp.Parts());
     r.readOnly = v.readOnly;
     r.volume = v;
     // A volume mounted inside this one is another drive: a path through its
@@ -55,7 +56,7 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
     std::lock_guard lock(partsMutex_);
     std::vector<std::string> native = MountParts(v.mountPoint);
     const size_t depth = native.size();
-    native.insert(native.end(), dp.parts.begin(), dp.parts.end());
+    native.insert(native.end(), dp.Parts().begin(), dp.Parts().end());
     for (const Volume& w : volumes) {
       if (w.letter == v.letter || !w.ready || w.mountPoint.empty()) continue;
       const std::vector<std::string>& inner = MountParts(w.mountPoint);
@@ -70,7 +71,7 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
     }
     return r;
   }
-  ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
+  ThrowCode(code::NotReady, std::string("Drive ") + dp.Letter() + ": is not ready");
 }
 
 const std::vector<std::string>& VolumeResolver::MountParts(const std::string& mountPoint) {
@@ -96,12 +97,12 @@ std::optional<std::string> VolumeResolver::FromNative(const std::string& nativeP
     }
   }
   if (!best) return std::nullopt;
-  std::string out = DriveRoot(best->letter);
+  DrivePath out(best->letter);
   for (size_t i = bestDepth; i < parts.size(); ++i) {
     if (!NameExpressible(parts[i])) return std::nullopt;
-    out = JoinDrivePath(out, parts[i]);
+    out = out.Child(parts[i]);
   }
-  return out;
+  return out.Text();
 }
 
 }  // namespace zarp::platform

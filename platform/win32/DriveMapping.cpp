@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kInvalidName = ERROR_INVALID_NAME;
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
 std::string JoinNative(const std::string& root, const std::vector<std::string>& parts) {
   std::string out = root;
   for (const std::string& p : parts) {
@@ -85,23 +83,24 @@ std::string CurrentNativeDirectory() {
 DriveMapping::Resolved DriveMapping::Resolve(const std::string& path) const {
   // The system would stop at a NUL and act on another name.
   if (path.find('\0') != std::string::npos) ThrowCode(kInvalidName, "\"" + path + "\" is not a valid name");
-  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
+  const DrivePath dp = DrivePath::FromText(current_.Absolute(path)).WithUpperLetter();
+  const char letter = dp.Letter();
   Resolved r;
   if (!substitutes_) {
-    if (!DriveLetterExists(dp.letter)) ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
-    r.native = JoinNative(DriveRoot(dp.letter), dp.parts);
+    if (!DriveLetterExists(letter)) ThrowCode(code::NotReady, std::string("Drive ") + letter + ": is not ready");
+    r.native = JoinNative(DriveRoot(letter), dp.Parts());
     return r;
   }
-  const std::optional<Volume> v = Substitute(dp.letter);
+  const std::optional<Volume> v = Substitute(letter);
   if (!v || !v->ready || v->mountPoint.empty()) {
-    ThrowCode(code::NotReady, std::string("Drive ") + dp.letter + ": is not ready");
+    ThrowCode(code::NotReady, std::string("Drive ") + letter + ": is not ready");
   }
   // A substitute inside this one's directory is another drive, as a volume
   // mounted in a folder is: a path through it is that drive's, and no figure
   // and no write of this drive may land there.
   const std::vector<std::string> own = SplitComponents(v->mountPoint, kDriveSeparators);
   std::vector<std::string> reach = own;
-  reach.insert(reach.end(), dp.parts.begin(), dp.parts.end());
+  reach.insert(reach.end(), dp.Parts().begin(), dp.Parts().end());
   for (const Volume& w : substitutes_->Snapshot()) {
     if (w.letter == v->letter || !w.ready || w.mountPoint.empty()) continue;
     const std::vector<std::string> inner = SplitComponents(w.mountPoint, kDriveSeparators);
@@ -110,14 +109,14 @@ DriveMapping::Resolved DriveMapping::Resolve(const std::string& path) const {
     for (size_t i = 0; i < inner.size() && below; ++i) below = SameNativeName(inner[i], reach[i]);
     if (below) ThrowCode(code::PathNotFound, "\"" + path + "\" lies on drive " + std::string(1, w.letter) + ":");
   }
-  r.native = JoinNative(v->mountPoint, dp.parts);
+  r.native = JoinNative(v->mountPoint, dp.Parts());
   r.readOnly = v->readOnly;
   return r;
 }
 
 std::optional<Volume> DriveMapping::Substitute(char letter) const {
   if (!substitutes_) return std::nullopt;
-  letter = Upper(letter);
+  letter = FoldCase(letter);
   for (const Volume& v : substitutes_->Snapshot()) {
     if (v.letter == letter) return v;
   }
@@ -128,7 +127,7 @@ std::optional<std::string> DriveMapping::FromNative(const std::string& nativePat
   if (nativePath.find('\0') != std::string::npos) return std::nullopt;
   const std::vector<std::string> parts = NativeParts(nativePath);
   if (parts.empty()) return std::nullopt;
-  char letter = Upper(parts[0][0]);
+  char letter = FoldCase(parts[0][0]);
   size_t depth = 1;
   if (substitutes_) {
     // The deepest substitute directory that holds the path.
@@ -146,12 +145,12 @@ std::optional<std::string> DriveMapping::FromNative(const std::string& nativePat
     }
     if (letter == 0) return std::nullopt;
   }
-  std::string out = DriveRoot(letter);
+  DrivePath out(letter);
   for (size_t i = depth; i < parts.size(); ++i) {
     if (!NameExpressible(parts[i])) return std::nullopt;
-    out = JoinDrivePath(out, parts[i]);
+    out = out.Child(parts[i]);
   }
-  return out;
+  return out.Text();
 }
 
 }  // namespace zarp::platform

@@ -237,8 +237,7 @@ std::string NativePlatform::AbsoluteNative(const std::string& nativePath) const 
     out = nativePath;  // a network path
   } else if (HasLetter(nativePath)) {
     const bool rooted = nativePath.size() >= 3 && IsSeparator(nativePath[2]);
-    const bool startDrive = HasLetter(start) && std::toupper(static_cast<unsigned char>(start[0])) ==
-                                                    std::toupper(static_cast<unsigned char>(nativePath[0]));
+    const bool startDrive = HasLetter(start) && FoldCase(start[0]) == FoldCase(nativePath[0]);
     // "D:NAME" is relative to the directory of D: the process started in.
     out = rooted ? nativePath : (startDrive ? start : nativePath.substr(0, 2)) + "\\" + nativePath.substr(2);
   } else if (IsSeparator(nativePath[0])) {
@@ -478,36 +477,34 @@ std::vector<DriveInfo> NativePlatform::Drives() {
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
   // The nearest directory of the path that exists: the place a file written
   // there would take its room from.
-  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
-  const std::optional<Volume> substitute = mapping_.Substitute(dp.letter);
-  for (size_t n = dp.parts.size() + 1; n-- > 0;) {
-    std::string at = DriveRoot(dp.letter);
-    for (size_t i = 0; i < n; ++i) at = JoinDrivePath(at, dp.parts[i]);
-    std::string native;
-    try {
-      native = mapping_.Resolve(at).native;
-    } catch (const IoError&) {
-      return std::nullopt;
-    }
-    if (!IsDirectoryAt(native)) continue;
-    // The figures of a test's substitute stand for its own volume only.
-    bool own = false;
-    if (substitute) {
-      const auto root = FileId(substitute->mountPoint);
-      const auto here = FileId(native);
-      own = root && here && std::get<0>(*root) == std::get<0>(*here);
-    }
-    SpaceInfo s;
-    if (!own || !substitute->freeBytes || !substitute->clusterBytes) {
-      const std::optional<SpaceInfo> measured = MeasureSpace(native);
-      if (!measured) return std::nullopt;
-      s = *measured;
-    }
-    if (own && substitute->freeBytes) s.freeBytes = *substitute->freeBytes;
-    if (own && substitute->clusterBytes) s.clusterBytes = *substitute->clusterBytes;
-    return s;
+  const DrivePath dp = DrivePath::FromText(current_.Absolute(path));
+  const std::optional<Volume> substitute = mapping_.Substitute(dp.Drive());
+  std::string native;
+  try {
+    const auto isDirectory = [&](const DrivePath& at) {
+      native = mapping_.Resolve(at.Text()).native;
+      return IsDirectoryAt(native);
+    };
+    if (!NearestExisting(dp, isDirectory)) return std::nullopt;
+  } catch (const IoError&) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  // The figures of a test's substitute stand for its own volume only.
+  bool own = false;
+  if (substitute) {
+    const auto root = FileId(substitute->mountPoint);
+    const auto here = FileId(native);
+    own = root && here && std::get<0>(*root) == std::get<0>(*here);
+  }
+  SpaceInfo s;
+  if (!own || !substitute->freeBytes || !substitute->clusterBytes) {
+    const std::optional<SpaceInfo> measured = MeasureSpace(native);
+    if (!measured) return std::nullopt;
+    s = *measured;
+  }
+  if (own && substitute->freeBytes) s.freeBytes = *substitute->freeBytes;
+  if (own && substitute->clusterBytes) s.clusterBytes = *substitute->clusterBytes;
+  return s;
 }
 
 std::string NativePlatform::CurrentDirectory() { return current_.Current(); }

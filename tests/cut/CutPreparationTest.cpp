@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "job/PieceSet.h"
 #include "platform/IoError.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
@@ -386,6 +387,32 @@ TEST(CutRequest, OtherSizeIsTakenInThousandsOfBytes) {
   EXPECT_EQ(r.state->PieceCount, 3);
 }
 
+// The job reads the target directory once, as the one path it names, and
+// keeps its letter as written for the texts that show it.
+TEST(CutRequest, TakesTheTargetDirectoryAsThePathItNamesHoweverItIsWritten) {
+  struct TargetCase {
+    std::string written;
+    std::string held;  // DirectoryText()
+  };
+  for (const TargetCase& c : std::vector<TargetCase>{{"a:/DISKS/", "a:\\DISKS"},
+                                                     {"A:\\DISKS\\\\", "A:\\DISKS"},
+                                                     {"A:\\.\\SET\\..\\DISKS", "A:\\DISKS"},
+                                                     {"a:", "a:"},
+                                                     {"A:/", "A:"}}) {
+    SCOPED_TRACE(c.written);
+    CutRequest r;
+    r.SetSourceSize(2500);
+    r.view.targetDirectory = c.written;
+    r.view.onModal = [](test::RecordingStepView&) { return 1; };
+    r.Click();
+    EXPECT_TRUE(r.view.warnings.empty());
+    EXPECT_EQ(r.state->TargetDir.DirectoryText(), c.held);
+    EXPECT_EQ(PiecePath(r.state->TargetDir, r.state->BaseName, 2), c.held + "\\REPORT.2");
+    EXPECT_EQ(r.state->TargetDir.Drive(), 'A');
+    r.ExpectNothingLeftOpen();
+  }
+}
+
 TEST(CutRequest, FillsTheJobStateAndHoldsTheSourceOpenWhileTheDialogIsShown) {
   for (const std::string& target : {std::string("A:\\"), std::string("A:\\DISKS")}) {
     SCOPED_TRACE(target);
@@ -395,7 +422,7 @@ TEST(CutRequest, FillsTheJobStateAndHoldsTheSourceOpenWhileTheDialogIsShown) {
     // Left-overs of an earlier job.
     r.state->CurrentDisk = 7;
     r.state->BytesDone = 99;
-    r.state->SourcePath = "B:\\OLD.DAT";
+    r.state->SourcePath = *platform::DrivePath::Parse("B:\\OLD.DAT");
     bool shown = false;
     r.view.onModal = [&](test::RecordingStepView&) {
       shown = true;

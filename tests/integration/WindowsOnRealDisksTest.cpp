@@ -184,7 +184,7 @@ TEST_F(WindowsOnRealDisks, ASmallFileSystemWithoutALetterIsMeasuredAsItself) {
 
   StartCutOfTheSource();
   if (HasFatalFailure()) return;
-  const platform::DrivePath dp = platform::ParseDrivePath(smallAt);
+  const platform::PathParts dp = platform::ParseDrivePath(smallAt);
   ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, dp.letter));
   const QString root = QString::fromStdString(platform::DriveRoot(static_cast<char>(std::tolower(dp.letter))));
   ASSERT_TRUE(OpenFolder(w().TargetDirectoryList, root));
