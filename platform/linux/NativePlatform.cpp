@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/NativeShared.h"
+#include "platform/VolumeSpace.h"
 #include "platform/linux/ErrnoCodes.h"
 #include "platform/linux/KernelPipe.h"
 #include "platform/linux/MountVolumeTable.h"
@@ -274,40 +274,15 @@ std::vector<DriveInfo> NativePlatform::Drives() {
 }
 
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
-  // The nearest directory of the path that exists: the place a file written
-  // there would take its room from, whichever file system is mounted there.
-  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
-  for (size_t n = dp.parts.size() + 1; n-- > 0;) {
-    std::string at = DriveRoot(dp.letter);
-    for (size_t i = 0; i < n; ++i) at = JoinDrivePath(at, dp.parts[i]);
-    VolumeResolver::Resolved r;
+  const PlaceFinder place = [this](const std::string& at) -> std::optional<SpacePlace> {
     try {
-      r = resolver_.Resolve(at);
+      VolumeResolver::Resolved r = resolver_.Resolve(at);
+      return SpacePlace{std::move(r.native), std::move(r.volume)};
     } catch (const IoError&) {
       return std::nullopt;
     }
-    struct stat st {};
-    if (::stat(r.native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-    const Volume& v = r.volume;
-    // The substitutes of a test stand for the volume's own file system only;
-    // without them there is nothing to ask the mount point.
-    struct stat root {};
-    const bool own =
-        (v.freeBytes || v.clusterBytes) && ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
-    SpaceInfo s;
-    if (!own || !v.freeBytes || !v.clusterBytes) {
-      struct statvfs fs {};
-      if (::statvfs(r.native.c_str(), &fs) != 0) return std::nullopt;
-      const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-      const std::uint64_t blocks = fs.f_bavail;
-      s.freeBytes = block != 0 && blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block;
-      s.clusterBytes = block;
-    }
-    if (own && v.freeBytes) s.freeBytes = *v.freeBytes;
-    if (own && v.clusterBytes) s.clusterBytes = *v.clusterBytes;
-    return s;
-  }
-  return std::nullopt;
+  };
+  return QuerySpaceOf(current_.Absolute(path), place, MachineFileSystemFigures());
 }
 
 std::string NativePlatform::CurrentDirectory() { return current_.Current(); }

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <limits>
 #include <set>
 #include <tuple>
 
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/NativeShared.h"
+#include "platform/VolumeSpace.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/FileLook.h"
 #include "platform/win32/Win32File.h"
 #include "platform/win32/WinApi.h"
 
@@ -34,36 +35,17 @@ bool IsFileAt(const std::string& native, OpenMode mode) {
   return mode != OpenMode::ReadNoLink || !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// A handle that only looks: no access, every sharing, so that it never stands
-// in the way of an open of the job's and is closed at once.
-HANDLE OpenToLook(const std::string& native) {
-  return CreateFileA(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// A file's identity on this machine: its volume's serial number and its index.
-std::optional<std::tuple<DWORD, DWORD, DWORD>> FileId(const std::string& native) {
-  HANDLE h = OpenToLook(native);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool ok = GetFileInformationByHandle(h, &info);
-  CloseHandle(h);
-  if (!ok) return std::nullopt;
-  return std::make_tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
-}
-
 // The path of an existing directory with the links on the way followed, as
 // the system finds it; empty when it cannot tell.
 std::string FinalPath(const std::string& native) {
-  HANDLE h = OpenToLook(native);
-  if (h == INVALID_HANDLE_VALUE) return {};
+  const Handle h = OpenToLook(native);
+  if (!h) return {};
   std::string out(MAX_PATH, '\0');
-  DWORD n = GetFinalPathNameByHandleA(h, out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
+  DWORD n = GetFinalPathNameByHandleA(h.Get(), out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
   if (n >= out.size()) {
     out.resize(n);
-    n = GetFinalPathNameByHandleA(h, out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
+    n = GetFinalPathNameByHandleA(h.Get(), out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
   }
-  CloseHandle(h);
   if (n == 0 || n >= out.size()) return {};
   out.resize(n);
   if (out.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + out.substr(8);
@@ -89,32 +71,14 @@ std::string KeepDriveLetter(const std::string& root, const std::string& real) {
   return out;
 }
 
-// Free bytes and cluster size of the volume that holds a native directory.
-std::optional<SpaceInfo> MeasureSpace(const std::string& dir) {
-  char root[MAX_PATH + 1];
-  if (!GetVolumePathNameA(dir.c_str(), root, sizeof root)) return std::nullopt;
-  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-  if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return std::nullopt;
-  SpaceInfo s;
-  s.clusterBytes = std::uint64_t{sectorsPerCluster} * bytesPerSector;
-  s.freeBytes = std::uint64_t{freeClusters} * s.clusterBytes;
-  // Past 2 GB the cluster count may stop short of a large volume's; the bytes
-  // figure has no such limit and heeds the user's quota.
-  if (s.freeBytes >= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    ULARGE_INTEGER available;
-    if (GetDiskFreeSpaceExA(dir.c_str(), &available, nullptr, nullptr)) s.freeBytes = available.QuadPart;
-  }
-  return s;
-}
-
 // Puts a directory's entries on the medium, as far as the file system lets
 // a program ask for it.
 void FlushDirectory(const std::string& native, const std::string& path) {
   // Flushing a directory takes a handle that may write to it.
-  HANDLE h =
-      CreateFileA(native.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  const Handle h(CreateFileA(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h) {
     const DWORD e = GetLastError();
     if (e != ERROR_ACCESS_DENIED && e != ERROR_WRITE_PROTECT) ThrowSystemError(e, "Open directory", path);
     // Nothing of ours can be waiting to be written where we may not write;
@@ -122,9 +86,8 @@ void FlushDirectory(const std::string& native, const std::string& path) {
     if (!IsDirectoryAt(native)) ThrowLastError("Open directory", path);
     return;
   }
-  const bool ok = FlushFileBuffers(h);
+  const bool ok = FlushFileBuffers(h.Get());
   const DWORD e = GetLastError();
-  CloseHandle(h);
   // File systems that keep their directories themselves refuse the call.
   if (!ok && e != ERROR_INVALID_FUNCTION && e != ERROR_ACCESS_DENIED && e != ERROR_NOT_SUPPORTED &&
       e != ERROR_INVALID_PARAMETER) {
@@ -175,17 +138,16 @@ class WrittenFilesFlush : public VolumeFlush {
     }
     std::set<std::string> dirs;
     for (const std::string& native : natives) {
-      HANDLE h = CreateFileA(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (h == INVALID_HANDLE_VALUE) {
+      const Handle h(CreateFileA(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!h) {
         const DWORD e = GetLastError();
         // A file removed since has nothing left to keep.
         if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) continue;
         ThrowSystemError(e, "Flush of the volume of", path_);
       }
-      const bool ok = FlushFileBuffers(h);
+      const bool ok = FlushFileBuffers(h.Get());
       const DWORD e = GetLastError();
-      CloseHandle(h);
       if (!ok) ThrowSystemError(e, "Flush of the volume of", path_);
       dirs.insert(native.substr(0, native.find_last_of("\\/")));
     }
@@ -308,13 +270,12 @@ int NativePlatform::ProbeOpen(const std::string& path) {
     return e.Code();  // a drive without a disk, above all
   }
   // Whatever opens is closed unread; a probe stands in nobody's way.
-  HANDLE h = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  const Handle h(CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
     const DWORD e = GetLastError();
     return e == 0 ? code::GenFailure : static_cast<int>(e);
   }
-  CloseHandle(h);
   return 0;
 }
 
@@ -353,16 +314,9 @@ std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::strin
 }
 
 FileIdentity NativePlatform::IdentityOf(const std::string& path) {
-  HANDLE h = OpenToLook(mapping_.Resolve(path).native);
-  if (h == INVALID_HANDLE_VALUE) ThrowLastError("Identity of", path);
-  try {
-    const FileIdentity id = IdentityOfHandle(h, path);
-    CloseHandle(h);
-    return id;
-  } catch (...) {
-    CloseHandle(h);
-    throw;
-  }
+  const Handle h = OpenToLook(mapping_.Resolve(path).native);
+  if (!h) ThrowLastError("Identity of", path);
+  return IdentityOfHandle(h.Get(), path);
 }
 
 void NativePlatform::Rename(const std::string& from, const std::string& to) {
@@ -412,9 +366,9 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
   const std::string native = mapping_.Resolve(path).native;
   const std::string pattern = native + (native.back() == '\\' || native.back() == '/' ? "*" : "\\*");
   WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  const FindHandle find(FindFirstFileA(pattern.c_str(), &data));
   std::vector<DirEntry> out;
-  if (find == INVALID_HANDLE_VALUE) {
+  if (!find) {
     const DWORD e = GetLastError();
     // An empty root has not even "." and "..".
     if (e == ERROR_FILE_NOT_FOUND && IsDirectoryAt(native)) return out;
@@ -428,12 +382,11 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
     if (n != "." && n != ".." && NameExpressible(n) && n.find('?') == std::string::npos) {
       out.push_back({n, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     }
-    if (!FindNextFileA(find, &data)) {
+    if (!FindNextFileA(find.Get(), &data)) {
       e = GetLastError();
       break;
     }
   }
-  FindClose(find);
   if (e != ERROR_NO_MORE_FILES) ThrowSystemError(e, "List", path);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
@@ -476,38 +429,16 @@ std::vector<DriveInfo> NativePlatform::Drives() {
 }
 
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
-  // The nearest directory of the path that exists: the place a file written
-  // there would take its room from.
-  const DrivePath dp = ParseDrivePath(current_.Absolute(path));
-  const std::optional<Volume> substitute = mapping_.Substitute(dp.letter);
-  for (size_t n = dp.parts.size() + 1; n-- > 0;) {
-    std::string at = DriveRoot(dp.letter);
-    for (size_t i = 0; i < n; ++i) at = JoinDrivePath(at, dp.parts[i]);
-    std::string native;
+  const std::string absolute = current_.Absolute(path);
+  const std::optional<Volume> substitute = mapping_.Substitute(ParseDrivePath(absolute).letter);
+  const PlaceFinder place = [this, &substitute](const std::string& at) -> std::optional<SpacePlace> {
     try {
-      native = mapping_.Resolve(at).native;
+      return SpacePlace{mapping_.Resolve(at).native, substitute};
     } catch (const IoError&) {
       return std::nullopt;
     }
-    if (!IsDirectoryAt(native)) continue;
-    // The figures of a test's substitute stand for its own volume only.
-    bool own = false;
-    if (substitute) {
-      const auto root = FileId(substitute->mountPoint);
-      const auto here = FileId(native);
-      own = root && here && std::get<0>(*root) == std::get<0>(*here);
-    }
-    SpaceInfo s;
-    if (!own || !substitute->freeBytes || !substitute->clusterBytes) {
-      const std::optional<SpaceInfo> measured = MeasureSpace(native);
-      if (!measured) return std::nullopt;
-      s = *measured;
-    }
-    if (own && substitute->freeBytes) s.freeBytes = *substitute->freeBytes;
-    if (own && substitute->clusterBytes) s.clusterBytes = *substitute->clusterBytes;
-    return s;
-  }
-  return std::nullopt;
+  };
+  return QuerySpaceOf(absolute, place, MachineFileSystemFigures());
 }
 
 std::string NativePlatform::CurrentDirectory() { return current_.Current(); }
