@@ -6,6 +6,8 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "platform/DrivePath.h"
+
 namespace zarp::platform {
 
 namespace {
@@ -29,6 +31,22 @@ Volume& StaticVolumeTable::At(char letter) {
 std::vector<Volume> StaticVolumeTable::Snapshot() {
   std::vector<Volume> out;
   for (const auto& [letter, v] : volumes_) out.push_back(v);
+  return out;
+}
+
+std::vector<DriveInfo> DrivesOf(const std::vector<Volume>& volumes, const VolumeNaming& naming) {
+  std::vector<DriveInfo> out;
+  for (const Volume& v : volumes) {
+    const bool mounted = v.ready && !v.mountPoint.empty();
+    std::string name;
+    if (mounted && !v.label.empty()) {
+      name = v.label;
+    } else if (mounted && naming.byFolder) {
+      const std::vector<std::string> parts = SplitComponents(v.mountPoint, naming.separators);
+      name = parts.empty() ? naming.rootName : parts.back();
+    }
+    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, name, v.kind, mounted, v.readOnly});
+  }
   return out;
 }
 

@@ -31,15 +31,6 @@ std::string WorkingDirectory() {
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
 }
 
-// What a user calls a volume: its label, or the folder its mount point is
-// (the root file system's is "/"); nothing for a drive without a volume.
-std::string VolumeName(const Volume& v) {
-  if (!v.ready || v.mountPoint.empty()) return {};
-  if (!v.label.empty()) return v.label;
-  const std::vector<std::string> parts = SplitComponents(v.mountPoint, "/");
-  return parts.empty() ? "/" : parts.back();
-}
-
 }  // namespace
 
 Platform& MachinePlatform() {
@@ -264,14 +255,9 @@ std::optional<std::size_t> NativePlatform::NameLimit(const std::string& director
   return std::nullopt;
 }
 
-std::vector<DriveInfo> NativePlatform::Drives() {
-  std::vector<DriveInfo> out;
-  for (const Volume& v : volumes_.Snapshot()) {
-    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, VolumeName(v), v.kind,
-                   v.ready && !v.mountPoint.empty(), v.readOnly});
-  }
-  return out;
-}
+// What a user calls a volume: its label, or the folder its mount point is
+// (the root file system's is "/").
+std::vector<DriveInfo> NativePlatform::Drives() { return DrivesOf(volumes_.Snapshot(), VolumeNaming{}); }
 
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
   const PlaceFinder place = [this](const std::string& at) -> std::optional<SpacePlace> {

@@ -95,15 +95,6 @@ void FlushDirectory(const std::string& native, const std::string& path) {
   }
 }
 
-// What a user calls a volume: its label; a test's substitute without one is
-// called as the folder it stands for. Nothing for a drive without a volume.
-std::string VolumeName(const Volume& v, bool substituted) {
-  if (!v.ready || v.mountPoint.empty()) return {};
-  if (!v.label.empty() || !substituted) return v.label;
-  const std::vector<std::string> parts = SplitComponents(v.mountPoint, kDriveSeparators);
-  return parts.empty() ? std::string() : parts.back();
-}
-
 bool HasLetter(const std::string& path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
@@ -419,13 +410,10 @@ std::optional<std::size_t> NativePlatform::NameLimit(const std::string& director
   return std::nullopt;
 }
 
+// What a user calls a volume: its label; a test's substitute without one is
+// called as the folder it stands for.
 std::vector<DriveInfo> NativePlatform::Drives() {
-  std::vector<DriveInfo> out;
-  for (const Volume& v : volumes_.Snapshot()) {
-    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, VolumeName(v, mapping_.Substituted()),
-                   v.kind, v.ready && !v.mountPoint.empty(), v.readOnly});
-  }
-  return out;
+  return DrivesOf(volumes_.Snapshot(), VolumeNaming{mapping_.Substituted(), kDriveSeparators, std::string()});
 }
 
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
