@@ -22,6 +22,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/linux/Descriptor.h"
 #include "platform/linux/SharedLibrary.h"
 
 namespace zarp::platform {
@@ -236,8 +237,8 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
     facts.label = LabelOnDisk(device);
     if (!facts.label.empty()) return facts;
     const std::string byLabel = "/dev/disk/by-label";
-    if (DIR* d = ::opendir(byLabel.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
+    if (const DirectoryStream d{::opendir(byLabel.c_str())}) {
+      while (const dirent* e = ::readdir(d.get())) {
         if (e->d_name[0] == '.') continue;
         char* target = ::realpath((byLabel + "/" + e->d_name).c_str(), nullptr);
         if (!target) continue;
@@ -248,7 +249,6 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
           break;
         }
       }
-      ::closedir(d);
     }
   }
   return facts;
@@ -257,16 +257,10 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
 std::function<bool()> WatchMountTable() {
   // The kernel marks an open mountinfo with a priority event on every mount
   // and unmount; a poll that reports it also clears it for this descriptor.
-  struct Watch {
-    int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    ~Watch() {
-      if (fd >= 0) ::close(fd);
-    }
-  };
-  auto watch = std::make_shared<Watch>();
+  auto watch = std::make_shared<Descriptor>(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
   return [watch] {
-    if (watch->fd < 0) return true;
-    pollfd p{watch->fd, POLLPRI, 0};
+    if (!*watch) return true;
+    pollfd p{watch->Get(), POLLPRI, 0};
     if (::poll(&p, 1, 0) < 0) return true;
     return (p.revents & (POLLPRI | POLLERR)) != 0;
   };
