@@ -328,5 +328,52 @@ TEST_P(PlatformContract, CurrentDirectoriesAndNativePaths) {
   EXPECT_EQ(P().FromNativeFollowingLinks(vols.Native("D:\\SETS") + "/P.1", true), "D:\\SETS\\P.1");
 }
 
+// What every table of drive letters promises: the one the tests give by hand,
+// and the one this machine reads.
+struct TableSubject {
+  const char* name;
+  std::unique_ptr<VolumeTable> (*make)(TestVolumes&);
+};
+
+const TableSubject kTables[] = {
+    {"ByHand",
+     [](TestVolumes& v) -> std::unique_ptr<VolumeTable> {
+       auto table = std::make_unique<StaticVolumeTable>();
+       for (const Volume& volume : v.table.Snapshot()) table->Set(volume);
+       Volume d = table->At('C');
+       d.letter = 'd';  // set in either case
+       d.ready = false;
+       table->Set(d);
+       return table;
+     }},
+    {"Machine", [](TestVolumes&) { return test::MachineDrives(); }},
+};
+
+class VolumeTableContract : public ::testing::TestWithParam<TableSubject> {
+ protected:
+  TestVolumes vols;
+  std::unique_ptr<VolumeTable> table = GetParam().make(vols);
+};
+
+INSTANTIATE_TEST_SUITE_P(Tables, VolumeTableContract, ::testing::ValuesIn(kTables),
+                         [](const ::testing::TestParamInfo<TableSubject>& info) { return std::string(info.param.name); });
+
+TEST_P(VolumeTableContract, EachLetterOnceInOrderWithCReady) {
+  const std::vector<Volume> volumes = table->Snapshot();
+  ASSERT_FALSE(volumes.empty());
+  char last = 0;
+  bool haveC = false;
+  for (const Volume& v : volumes) {
+    EXPECT_TRUE(v.letter >= 'A' && v.letter <= 'Z') << v.letter;
+    EXPECT_GT(v.letter, last) << "by letter, each once";
+    last = v.letter;
+    if (v.letter != 'C') continue;
+    haveC = true;
+    EXPECT_TRUE(v.ready);
+    EXPECT_TRUE(fs::is_directory(v.mountPoint)) << v.mountPoint;
+  }
+  EXPECT_TRUE(haveC);
+}
+
 }  // namespace
 }  // namespace zarp::platform
