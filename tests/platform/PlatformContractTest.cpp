@@ -196,6 +196,31 @@ TEST_P(PlatformContract, NamesInADirectory) {
   EXPECT_FALSE(vols.Exists("C:\\TWO"));
 }
 
+TEST_P(PlatformContract, IdentitiesProbesAndAVolumeFlush) {
+  vols.AddDrive('E');
+  const std::unique_ptr<VolumeFlush> flush = P().PrepareVolumeFlush("E:\\");
+  auto f = P().Open("E:\\P.1", OpenMode::Create);
+  f->Write(Bytes("piece").data(), 5);
+  const FileIdentity written = f->Identity();
+  f->Close();
+  // The name still holds the file written, also once the volume is flushed.
+  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
+  flush->Flush();
+  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
+  // A file put in its place since is another one.
+  P().Open("E:\\P.1", OpenMode::Create)->Close();
+  EXPECT_NE(P().IdentityOf("E:\\P.1"), written);
+  EXPECT_EQ(CodeOf([&] { P().IdentityOf("E:\\NONE"); }), code::FileNotFound);
+  // A probe reads nothing, holds nothing and stands in nobody's way.
+  auto held = P().Open("E:\\P.1", OpenMode::Write);
+  EXPECT_EQ(P().ProbeOpen("E:\\P.1"), 0);
+  held->Close();
+  EXPECT_EQ(P().ProbeOpen("E:\\NONE"), code::FileNotFound);
+  EXPECT_EQ(P().ProbeOpen("Q:\\P.1"), code::NotReady);
+  vols.Drive('E').ready = false;
+  EXPECT_EQ(CodeOf([&] { P().PrepareVolumeFlush("E:"); }), code::NotReady);
+}
+
 TEST_P(PlatformContract, FileSearchTriesTheBareNameFirst) {
   vols.MakeDir("C:\\CWD");
   vols.MakeDir("C:\\ONE");

@@ -260,28 +260,10 @@ TEST_F(Win32Files, LinksAreFollowedToTheDirectoryThatHoldsAFile) {
   EXPECT_FALSE(P().NativeExists(set + "\\P.2"));
 }
 
-TEST_F(Win32Files, IdentitiesProbesAndAVolumeFlush) {
-  vols.AddDrive('E');
-  const std::unique_ptr<VolumeFlush> flush = P().PrepareVolumeFlush("E:\\");
-  auto f = P().Open("E:\\P.1", OpenMode::Create);
-  f->Write(Bytes("piece").data(), 5);
-  const FileIdentity written = f->Identity();
-  f->Close();
-  // The name still holds the file written, also once the volume is flushed.
-  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
-  flush->Flush();
-  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
-  // A file put in its place since is another one.
-  P().Open("E:\\P.1", OpenMode::Create)->Close();
-  EXPECT_NE(P().IdentityOf("E:\\P.1"), written);
-  EXPECT_EQ(CodeOf([&] { P().IdentityOf("E:\\NONE"); }), ERROR_FILE_NOT_FOUND);
-  // A probe reads nothing, holds nothing and stands in nobody's way.
-  auto held = P().Open("E:\\P.1", OpenMode::Write);
-  EXPECT_EQ(P().ProbeOpen("E:\\P.1"), 0);
-  held->Close();
-  EXPECT_EQ(P().ProbeOpen("E:\\NONE"), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(P().ProbeOpen("Q:\\P.1"), code::NotReady);
-  // No buffer inside the system here: the copy goes through the process.
+// Identities, probes and a volume's flush as every system has them are in
+// PlatformContractTest.
+TEST_F(Win32Files, NoBufferInsideTheSystem) {
+  // The copy goes through the process.
   EXPECT_EQ(P().MakeKernelBuffer(100000), nullptr);
 }
 
