@@ -5,6 +5,11 @@
 
 namespace zarp::platform {
 
+bool IsDirectoryAt(const std::string& native) {
+  const DWORD a = GetFileAttributesA(native.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 Handle OpenToLook(const std::string& native) {
   return Handle(CreateFileA(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));

@@ -12,6 +12,9 @@
 
 namespace zarp::platform {
 
+// Whether a directory is at the native path.
+bool IsDirectoryAt(const std::string& native);
+
 // A handle that only looks: no access, every sharing, so that it never stands
 // in the way of an open of the job's; empty (false) when the open failed.
 Handle OpenToLook(const std::string& native);

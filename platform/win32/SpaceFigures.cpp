@@ -14,10 +14,7 @@ namespace {
 
 class VolumeFigures : public FileSystemFigures {
  public:
-  bool IsDirectory(const std::string& native) override {
-    const DWORD a = GetFileAttributesA(native.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-  }
+  bool IsDirectory(const std::string& native) override { return IsDirectoryAt(native); }
 
   bool SameFileSystem(const std::string& nativeA, const std::string& nativeB) override {
     const auto a = FileId(nativeA);
