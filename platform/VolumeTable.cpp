@@ -29,4 +29,20 @@ std::vector<Volume> StaticVolumeTable::Snapshot() {
   return out;
 }
 
+std::vector<DriveInfo> DrivesOf(const std::vector<Volume>& volumes, const VolumeNaming& naming) {
+  std::vector<DriveInfo> out;
+  for (const Volume& v : volumes) {
+    const bool mounted = v.ready && !v.mountPoint.empty();
+    std::string name;
+    if (mounted && !v.label.empty()) {
+      name = v.label;
+    } else if (mounted && naming.byFolder) {
+      const std::vector<std::string> parts = SplitComponents(v.mountPoint, naming.separators);
+      name = parts.empty() ? naming.rootName : parts.back();
+    }
+    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, name, v.kind, mounted, v.readOnly});
+  }
+  return out;
+}
+
 }  // namespace zarp::platform

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -49,6 +50,19 @@ class StaticVolumeTable : public VolumeTable {
  private:
   std::map<char, Volume> volumes_;
 };
+
+// How the drive lists name the volumes of a table: by label; a volume
+// without one by the last folder of its mount point, split at `separators`
+// (`rootName` for a mount point that has none), where `byFolder` is set.
+struct VolumeNaming {
+  bool byFolder = true;
+  std::string_view separators = "/";
+  std::string rootName = "/";
+};
+
+// The drives of a table's volumes, in its order, named as `naming` says. A
+// letter without a ready volume has neither a root nor a name.
+std::vector<DriveInfo> DrivesOf(const std::vector<Volume>& volumes, const VolumeNaming& naming);
 
 // This machine's native platform with the letters of `volumes` in place of
 // its own drives, each standing for its volume's directory (tests, the

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/linux/Descriptor.h"
 #include "platform/linux/SharedLibrary.h"
 
 namespace zarp::platform {
@@ -152,26 +153,6 @@ struct FileDeleter {
 
 int SkipBadLine(libmnt_table*, const char*, int) { return 1; }
 
-// The kinds of drive whose disk a user takes out and puts in.
-bool RemovableKind(DriveKind k) { return k == DriveKind::Floppy || k == DriveKind::Removable || k == DriveKind::CdRom; }
-
-// Whether the volume mounted at `mountPoint` holds the piece as a plain file
-// in the job's directory. Only looked at, never opened.
-bool HoldsPiece(const std::string& mountPoint, const std::vector<std::string>& directory, const PieceOnDisk& piece) {
-  std::string path = mountPoint;
-  for (const std::string& part : directory) path += "/" + part;
-  path += "/" + piece.name;
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  return size >= piece.minBytes && size <= piece.maxBytes;
-}
-
-bool HoldsAnyPiece(const std::string& mountPoint, const NextDisk& next) {
-  return std::any_of(next.alreadyWritten.begin(), next.alreadyWritten.end(),
-                     [&](const PieceOnDisk& p) { return HoldsPiece(mountPoint, next.directory, p); });
-}
-
 // One line of the mount table, as the rules below need it.
 struct TableLine {
   int id = 0;
@@ -256,8 +237,8 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
     facts.label = LabelOnDisk(device);
     if (!facts.label.empty()) return facts;
     const std::string byLabel = "/dev/disk/by-label";
-    if (DIR* d = ::opendir(byLabel.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
+    if (const DirectoryStream d{::opendir(byLabel.c_str())}) {
+      while (const dirent* e = ::readdir(d.get())) {
         if (e->d_name[0] == '.') continue;
         char* target = ::realpath((byLabel + "/" + e->d_name).c_str(), nullptr);
         if (!target) continue;
@@ -268,7 +249,6 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
           break;
         }
       }
-      ::closedir(d);
     }
   }
   return facts;
@@ -277,29 +257,54 @@ DeviceFacts ProbeDevice(const std::string& source, unsigned major, unsigned mino
 std::function<bool()> WatchMountTable() {
   // The kernel marks an open mountinfo with a priority event on every mount
   // and unmount; a poll that reports it also clears it for this descriptor.
-  struct Watch {
-    int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    ~Watch() {
-      if (fd >= 0) ::close(fd);
-    }
-  };
-  auto watch = std::make_shared<Watch>();
+  auto watch = std::make_shared<Descriptor>(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
   return [watch] {
-    if (watch->fd < 0) return true;
-    pollfd p{watch->fd, POLLPRI, 0};
+    if (!*watch) return true;
+    pollfd p{watch->Get(), POLLPRI, 0};
     if (::poll(&p, 1, 0) < 0) return true;
     return (p.revents & (POLLPRI | POLLERR)) != 0;
   };
 }
 
-MountVolumeTable::MountVolumeTable() : MountVolumeTable(ReadProcMountInfo, ProbeDevice) {
-  changed_ = WatchMountTable();
-}
+namespace {
+
+// The volumes of a mount table, and the files on them, as this system shows them.
+class MountListing : public VolumeSource {
+ public:
+  MountListing(MountVolumeTable::MountInfoSource source, MountVolumeTable::DeviceProbe probe,
+               std::function<bool()> changed)
+      : source_(std::move(source)), probe_(std::move(probe)), changed_(std::move(changed)) {}
+
+  std::optional<std::vector<ListedVolume>> List(Volume& root) override;
+  std::string RootMountPoint() override { return "/"; }
+  bool MayHaveChanged() override { return !changed_ || changed_(); }
+  std::optional<std::uint64_t> PlainFileSize(const std::string& mountPoint, const std::vector<std::string>& directory,
+                                             const std::string& name) override {
+    std::string path = mountPoint;
+    for (const std::string& part : directory) path += "/" + part;
+    path += "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+ private:
+  MountVolumeTable::MountInfoSource source_;
+  MountVolumeTable::DeviceProbe probe_;
+  // True when the table may have changed since the last call; none means
+  // every snapshot reads the table.
+  std::function<bool()> changed_;
+};
+
+}  // namespace
+
+MountVolumeTable::MountVolumeTable()
+    : LetterTable(std::make_unique<MountListing>(ReadProcMountInfo, ProbeDevice, WatchMountTable())) {}
 
 MountVolumeTable::MountVolumeTable(MountInfoSource source, DeviceProbe probe)
-    : source_(std::move(source)), probe_(std::move(probe)) {}
+    : LetterTable(std::make_unique<MountListing>(std::move(source), std::move(probe), nullptr)) {}
 
-std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMounts(Volume& root) {
+std::optional<std::vector<ListedVolume>> MountListing::List(Volume& root) {
   std::optional<std::string> text = source_ ? source_() : std::nullopt;
   if (!text || text->empty()) return std::nullopt;
 
@@ -329,7 +334,7 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     entries.push_back(fs);
   }
 
-  std::vector<Mounted> out;
+  std::vector<ListedVolume> out;
   // One letter per volume: the same directory of one file system mounted at
   // another point again (a bind mount, the device mounted twice).
   std::set<std::pair<dev_t, std::string>> volumes;
@@ -364,8 +369,11 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
     if (lettered && !volumes.insert({devno, lines[i].root}).second) lettered = false;
     if (!lettered) continue;
 
-    Mounted m;
-    m.key = mp + '\n' + std::to_string(maj) + ':' + std::to_string(min);
+    ListedVolume m;
+    m.device = std::to_string(maj) + ':' + std::to_string(min);
+    // Numbers of the kernel's anonymous devices (major 0) are handed out again
+    // to unrelated mounts; only a real device stands for a drive.
+    m.deviceIsDrive = maj != 0;
     Volume& v = m.volume;
     v.mountPoint = mp;
     v.readOnly = readOnly;
@@ -389,198 +397,9 @@ std::optional<std::vector<MountVolumeTable::Mounted>> MountVolumeTable::ReadMoun
   return out;
 }
 
-char MountVolumeTable::FreeLetter(DriveKind kind, char reserved) const {
-  auto free = [&](char c) { return c != 'C' && c != reserved && held_.find(c) == held_.end(); };
-  if (kind == DriveKind::Floppy) {
-    for (char c : {'A', 'B'}) {
-      if (free(c)) return c;
-    }
-  }
-  for (char c = 'D'; c <= 'Z'; ++c) {
-    if (free(c)) return c;
-  }
-  return 0;
-}
-
-char MountVolumeTable::LetterOfSameDrive(const Mounted& m, char reserved) const {
-  auto device = [](const Mounted& x) { return x.key.substr(x.key.rfind('\n') + 1); };
-  auto lastOf = [this](char letter) -> const Mounted* {
-    const auto it = lastHeld_.find(letter);
-    return it == lastHeld_.end() ? nullptr : &it->second;
-  };
-  for (char letter : vacant_) {
-    const Mounted* last = lastOf(letter);
-    if (letter != reserved && last && last->volume.mountPoint == m.volume.mountPoint) return letter;
-  }
-  // Numbers of the kernel's anonymous devices (major 0) are handed out again
-  // to unrelated mounts; only a real device stands for a drive.
-  if (device(m).rfind("0:", 0) == 0) return 0;
-  for (char letter : vacant_) {
-    const Mounted* last = lastOf(letter);
-    if (letter != reserved && last && device(*last) == device(m)) return letter;
-  }
-  return 0;
-}
-
-const MountVolumeTable::Mounted* MountVolumeTable::TakerOfAwaitedLetter(const std::vector<const Mounted*>& arrived,
-                                                                        const std::vector<Mounted>& mounts,
-                                                                        const NextDisk& next) {
-  const char x = next.letter;
-  auto removable = [](const Mounted* m) { return RemovableKind(m->volume.kind); };
-  // A paste: the disk that holds the next piece, in whatever order it came.
-  if (next.holding) {
-    for (const Mounted* m : arrived) {
-      if (!removable(m) || !HoldsPiece(m->volume.mountPoint, next.directory, *next.holding)) continue;
-      const auto held = held_.find(x);
-      if (held == held_.end()) return m;
-      // Taken by a disk the job cannot go on with: it gives the letter back.
-      const auto holder =
-          std::find_if(mounts.begin(), mounts.end(), [&](const Mounted& h) { return h.key == held->second; });
-      if (holder == mounts.end() || !RemovableKind(holder->volume.kind) ||
-          HoldsPiece(holder->volume.mountPoint, next.directory, *next.holding)) {
-        return nullptr;
-      }
-      held_.erase(held);
-      return m;
-    }
-  }
-  if (held_.count(x) != 0) return nullptr;
-  // A cut's disk from earlier in the job is no blank disk, wherever it is
-  // mounted again.
-  std::vector<const Mounted*> blank;
-  for (const Mounted* m : arrived) {
-    if (removable(m) && !HoldsAnyPiece(m->volume.mountPoint, next)) blank.push_back(m);
-  }
-  // The drive's own next disk first, at the last one's mount point; then the
-  // first disk to arrive.
-  const auto last = lastHeld_.find(x);
-  if (last != lastHeld_.end()) {
-    for (const Mounted* m : blank) {
-      if (m->volume.mountPoint == last->second.volume.mountPoint) return m;
-    }
-  }
-  return blank.empty() ? nullptr : blank.front();
-}
-
 MountVolumeTable& MachineVolumeTable() {
   static MountVolumeTable table;
   return table;
-}
-
-void MountVolumeTable::AwaitDisk(char letter) {
-  std::lock_guard lock(mutex_);
-  awaited_ = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
-  next_ = nullptr;
-}
-
-void MountVolumeTable::AwaitDisk(NextDiskSource next) {
-  std::lock_guard lock(mutex_);
-  next_ = std::move(next);
-}
-
-void MountVolumeTable::Hold(bool on) {
-  std::lock_guard lock(mutex_);
-  holds_ += on ? 1 : -1;
-  if (holds_ == 0) lookedInHold_ = false;
-}
-
-std::vector<Volume> MountVolumeTable::Snapshot() {
-  std::lock_guard lock(mutex_);
-  // Every path resolved asks for the table; reading and parsing it each time
-  // would cost more than the copy itself. Within a hold even the look at the
-  // kernel's mark is made once.
-  if (holds_ > 0 && lookedInHold_ && !last_.empty()) return last_;
-  if (holds_ > 0) lookedInHold_ = true;
-  if (changed_ && !last_.empty() && !changed_()) return last_;
-  Volume root;
-  root.letter = 'C';
-  root.mountPoint = "/";
-  root.kind = DriveKind::Fixed;
-  const std::optional<std::vector<Mounted>> mounts = ReadMounts(root);
-  if (!mounts) {
-    if (!last_.empty()) return last_;
-    return {root};
-  }
-
-  // Letters of volumes that went away are freed before new volumes are placed,
-  // so that a disk swapped between two readings takes the letter of the last.
-  std::set<std::string> present;
-  for (const Mounted& m : *mounts) present.insert(m.key);
-  for (auto it = held_.begin(); it != held_.end();) {
-    if (present.count(it->second) == 0) {
-      vacant_.insert(it->first);
-      it = held_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  std::map<std::string, char> letterOf;
-  for (const auto& [letter, key] : held_) letterOf[key] = letter;
-  std::vector<const Mounted*> arrived;  // in the table's order
-  for (const Mounted& m : *mounts) {
-    if (letterOf.count(m.key) == 0) arrived.push_back(&m);
-  }
-
-  NextDisk next;
-  if (next_) next = next_();
-  next.letter = awaited_;
-  const char reserved = awaited_ != 0 && awaited_ != 'C' ? awaited_ : 0;
-  auto take = [&](const Mounted& m, char letter) {
-    held_[letter] = m.key;
-    lastHeld_[letter] = m;
-    vacant_.erase(letter);
-    letterOf[m.key] = letter;
-  };
-  if (reserved != 0 && !arrived.empty()) {
-    const size_t before = held_.size();
-    const Mounted* taker = TakerOfAwaitedLetter(arrived, *mounts, next);
-    if (held_.size() < before) {
-      // The volume that gave the letter back is placed anew below.
-      letterOf.clear();
-      for (const auto& [letter, key] : held_) letterOf[key] = letter;
-      for (const Mounted& m : *mounts) {
-        if (letterOf.count(m.key) == 0 && std::find(arrived.begin(), arrived.end(), &m) == arrived.end()) {
-          arrived.push_back(&m);
-        }
-      }
-    }
-    if (taker) take(*taker, reserved);
-  }
-
-  // The rest in the order of their mount points, so that two programs
-  // started on one table give the same letters.
-  std::sort(arrived.begin(), arrived.end(),
-            [](const Mounted* a, const Mounted* b) { return a->volume.mountPoint < b->volume.mountPoint; });
-  for (const Mounted* m : arrived) {
-    if (letterOf.count(m->key) != 0) continue;
-    // A disk swapped in its drive takes the drive's letter again, also when
-    // a lower letter is vacant: the job goes on asking for that letter. The
-    // letter a job waits on goes only to the disk it wants.
-    char letter = LetterOfSameDrive(*m, reserved);
-    if (letter == 0) letter = FreeLetter(m->volume.kind, reserved);
-    if (letter == 0) continue;  // more volumes than letters
-    take(*m, letter);
-  }
-
-  std::vector<Volume> out{root};
-  for (const Mounted& m : *mounts) {
-    const auto it = letterOf.find(m.key);
-    if (it == letterOf.end()) continue;
-    Volume v = m.volume;
-    v.letter = it->second;
-    lastKind_[v.letter] = v.kind;
-    out.push_back(v);
-  }
-  for (char letter : vacant_) {
-    Volume v;
-    v.letter = letter;
-    v.ready = false;
-    v.kind = lastKind_[letter];
-    out.push_back(v);
-  }
-  std::sort(out.begin(), out.end(), [](const Volume& a, const Volume& b) { return a.letter < b.letter; });
-  last_ = out;
-  return out;
 }
 
 }  // namespace zarp::platform

@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,8 @@
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/NativeShared.h"
+#include "platform/VolumeSpace.h"
+#include "platform/linux/Descriptor.h"
 #include "platform/linux/ErrnoCodes.h"
 #include "platform/linux/KernelPipe.h"
 #include "platform/linux/MountVolumeTable.h"
@@ -29,15 +30,6 @@ namespace {
 std::string WorkingDirectory() {
   char buf[PATH_MAX];
   return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
-}
-
-// What a user calls a volume: its label, or the folder its mount point is
-// (the root file system's is "/"); nothing for a drive without a volume.
-std::string VolumeName(const Volume& v) {
-  if (!v.ready || v.mountPoint.empty()) return {};
-  if (!v.label.empty()) return v.label;
-  const std::vector<std::string> parts = SplitComponents(v.mountPoint, "/");
-  return parts.empty() ? "/" : parts.back();
 }
 
 }  // namespace
@@ -111,9 +103,8 @@ int NativePlatform::ProbeOpen(const std::string& path) {
   }
   // Non-blocking, so that a FIFO of that name cannot hang the click; whatever
   // opens is closed unread.
-  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return CodeFromErrno(errno);
-  ::close(fd);
+  const Descriptor fd(::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return CodeFromErrno(errno);
   return 0;
 }
 
@@ -137,11 +128,10 @@ void NativePlatform::CreateDirectory(const std::string& path) {
 
 void NativePlatform::SyncDirectory(const std::string& path) {
   const VolumeResolver::Resolved r = resolver_.Resolve(path);
-  const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno, "Open directory", path);
-  const int rc = ::fsync(fd);
+  const Descriptor fd(::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) ThrowErrno(errno, "Open directory", path);
+  const int rc = ::fsync(fd.Get());
   const int e = errno;
-  ::close(fd);
   if (rc != 0 && e != EINVAL) ThrowErrno(e, "Flush of directory", path);
 }
 
@@ -152,17 +142,14 @@ namespace {
 // seen them.
 class SyncfsFlush : public VolumeFlush {
  public:
-  SyncfsFlush(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  ~SyncfsFlush() override { ::close(fd_); }
-  SyncfsFlush(const SyncfsFlush&) = delete;
-  SyncfsFlush& operator=(const SyncfsFlush&) = delete;
+  SyncfsFlush(Descriptor fd, std::string path) : fd_(std::move(fd)), path_(std::move(path)) {}
 
   void Flush() override {
-    if (::syncfs(fd_) != 0) ThrowErrno(errno, "Flush of the volume of", path_);
+    if (::syncfs(fd_.Get()) != 0) ThrowErrno(errno, "Flush of the volume of", path_);
   }
 
  private:
-  int fd_;
+  Descriptor fd_;
   std::string path_;
 };
 
@@ -170,18 +157,17 @@ class SyncfsFlush : public VolumeFlush {
 
 std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::string& dir) {
   const VolumeResolver::Resolved r = resolver_.Resolve(dir);
-  const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno(errno, "Open directory", dir);
+  Descriptor fd(::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd) ThrowErrno(errno, "Open directory", dir);
   // The flush holds the directory open until the job ends. A file system
   // mounted where no letter of its own shows it, a stick among them, is not
   // the drive's own and may be taken out between prompts: nothing may hold it.
   struct stat here {};
   struct stat root {};
-  if (::fstat(fd, &here) != 0 || ::stat(r.volume.mountPoint.c_str(), &root) != 0 || here.st_dev != root.st_dev) {
-    ::close(fd);
+  if (::fstat(fd.Get(), &here) != 0 || ::stat(r.volume.mountPoint.c_str(), &root) != 0 || here.st_dev != root.st_dev) {
     ThrowCode(code::InvalidParameter, "\"" + dir + "\" lies on a file system other than its drive's");
   }
-  return std::make_unique<SyncfsFlush>(fd, dir);
+  return std::make_unique<SyncfsFlush>(std::move(fd), dir);
 }
 
 FileIdentity NativePlatform::IdentityOf(const std::string& path) {
@@ -229,17 +215,16 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::vecto
 
 std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
   const VolumeResolver::Resolved r = resolver_.Resolve(path);
-  DIR* d = ::opendir(r.native.c_str());
+  const DirectoryStream d(::opendir(r.native.c_str()));
   if (!d) ThrowErrno(errno, "List", path);
   std::vector<DirEntry> out;
-  while (const dirent* e = ::readdir(d)) {
+  while (const dirent* e = ::readdir(d.get())) {
     const std::string n = e->d_name;
     if (n == "." || n == ".." || !NameExpressible(n) || r.mountedNames.count(n) != 0) continue;
     struct stat st {};
-    const bool dir = ::fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    const bool dir = ::fstatat(dirfd(d.get()), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
     out.push_back({n, dir});
   }
-  ::closedir(d);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
 }
@@ -264,49 +249,20 @@ std::optional<std::size_t> NativePlatform::NameLimit(const std::string& director
   return std::nullopt;
 }
 
-std::vector<DriveInfo> NativePlatform::Drives() {
-  std::vector<DriveInfo> out;
-  for (const Volume& v : volumes_.Snapshot()) {
-    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, VolumeName(v), v.kind,
-                   v.ready && !v.mountPoint.empty(), v.readOnly});
-  }
-  return out;
-}
+// What a user calls a volume: its label, or the folder its mount point is
+// (the root file system's is "/").
+std::vector<DriveInfo> NativePlatform::Drives() { return DrivesOf(volumes_.Snapshot(), VolumeNaming{}); }
 
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
-  // The nearest directory of the path that exists: the place a file written
-  // there would take its room from, whichever file system is mounted there.
-  VolumeResolver::Resolved r;
-  struct stat st {};
-  try {
-    const auto isDirectory = [&](const DrivePath& at) {
-      r = resolver_.Resolve(at.Text());
-      return ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-    };
-    if (!NearestExisting(DrivePath::FromText(current_.Absolute(path)), isDirectory)) {
+  const PlaceFinder place = [this](const std::string& at) -> std::optional<SpacePlace> {
+    try {
+      VolumeResolver::Resolved r = resolver_.Resolve(at);
+      return SpacePlace{std::move(r.native), std::move(r.volume)};
+    } catch (const IoError&) {
       return std::nullopt;
     }
-  } catch (const IoError&) {
-    return std::nullopt;
-  }
-  const Volume& v = r.volume;
-  // The substitutes of a test stand for the volume's own file system only;
-  // without them there is nothing to ask the mount point.
-  struct stat root {};
-  const bool own =
-      (v.freeBytes || v.clusterBytes) && ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
-  SpaceInfo s;
-  if (!own || !v.freeBytes || !v.clusterBytes) {
-    struct statvfs fs {};
-    if (::statvfs(r.native.c_str(), &fs) != 0) return std::nullopt;
-    const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-    const std::uint64_t blocks = fs.f_bavail;
-    s.freeBytes = block != 0 && blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block;
-    s.clusterBytes = block;
-  }
-  if (own && v.freeBytes) s.freeBytes = *v.freeBytes;
-  if (own && v.clusterBytes) s.clusterBytes = *v.clusterBytes;
-  return s;
+  };
+  return QuerySpaceOf(current_.Absolute(path), place, MachineFileSystemFigures());
 }
 
 std::string NativePlatform::CurrentDirectory() { return current_.Current(); }

@@ -78,6 +78,16 @@ struct MessageUnref {
   void operator()(sd_bus_message* m) const { Sd().sd_bus_message_unref(m); }
 };
 using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+struct SlotUnref {
+  void operator()(sd_bus_slot* s) const { Sd().sd_bus_slot_unref(s); }
+};
+// A match or a pending call on the bus: its end drops it.
+using Slot = std::unique_ptr<sd_bus_slot, SlotUnref>;
+struct BusClose {
+  void operator()(sd_bus* b) const { Sd().sd_bus_flush_close_unref(b); }
+};
+// The connection to the bus, flushed and closed at its end.
+using Bus = std::unique_ptr<sd_bus, BusClose>;
 
 // Reads the a{sv} at the position: each value whose name and type `take`
 // knows it reads itself (returning true); every other value is skipped.
@@ -167,11 +177,8 @@ bool NotAuthorised(const std::string& errorName) {
 
 class UDisksService : public DiskService {
  public:
-  explicit UDisksService(sd_bus* bus) : bus_(bus) {}
-  ~UDisksService() override {
-    Unwatch();
-    Sd().sd_bus_flush_close_unref(bus_);
-  }
+  explicit UDisksService(Bus bus) : bus_(std::move(bus)) {}
+  ~UDisksService() override { Unwatch(); }
   UDisksService(const UDisksService&) = delete;
   UDisksService& operator=(const UDisksService&) = delete;
 
@@ -244,20 +251,23 @@ class UDisksService : public DiskService {
     arrived_ = std::move(arrived);
     if (slot_) return true;
     // A subscription is no hold on any disk: nothing is opened on one.
-    return Sd().sd_bus_match_signal(bus_, &slot_, kService, kRoot, kObjectManager, "InterfacesAdded", OnInterfacesAdded,
-                                    this) >= 0;
+    sd_bus_slot* slot = nullptr;
+    const int r = Sd().sd_bus_match_signal(bus_.get(), &slot, kService, kRoot, kObjectManager, "InterfacesAdded",
+                                           OnInterfacesAdded, this);
+    slot_.reset(slot);
+    return r >= 0;
   }
 
   void Unwatch() override {
-    slot_ = Sd().sd_bus_slot_unref(slot_);
+    slot_.reset();
     arrived_ = nullptr;
   }
 
-  int Descriptor() override { return Sd().sd_bus_get_fd(bus_); }
+  int Descriptor() override { return Sd().sd_bus_get_fd(bus_.get()); }
 
   int TimeoutMs() override {
     std::uint64_t until = 0;
-    if (Sd().sd_bus_get_timeout(bus_, &until) <= 0 || until == UINT64_MAX) return -1;
+    if (Sd().sd_bus_get_timeout(bus_.get(), &until) <= 0 || until == UINT64_MAX) return -1;
     timespec ts{};
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     const std::uint64_t now =
@@ -267,7 +277,7 @@ class UDisksService : public DiskService {
 
   bool Process() override {
     int r = 0;
-    while ((r = Sd().sd_bus_process(bus_, nullptr)) > 0) {
+    while ((r = Sd().sd_bus_process(bus_.get(), nullptr)) > 0) {
     }
     return r >= 0;
   }
@@ -317,22 +327,24 @@ class UDisksService : public DiskService {
   bool Call(const std::string& object, const char* iface, const char* member, bool options, std::uint64_t timeout,
             Message& reply, std::string* errorName = nullptr, const std::function<void()>& whileWaiting = {}) {
     sd_bus_message* call = nullptr;
-    if (Sd().sd_bus_message_new_method_call(bus_, &call, kService, object.c_str(), iface, member) < 0) return false;
+    if (Sd().sd_bus_message_new_method_call(bus_.get(), &call, kService, object.c_str(), iface, member) < 0)
+      return false;
     Message owned(call);
     if (options && Sd().sd_bus_message_append(call, "a{sv}", 1, "auth.no_user_interaction", "b", 1) < 0) return false;
     Answer answer;
-    sd_bus_slot* slot = nullptr;
+    sd_bus_slot* pending = nullptr;
     // The bus answers a call that outlives `timeout` with an error itself.
-    if (Sd().sd_bus_call_async(bus_, &slot, call, OnAnswer, &answer, timeout) < 0) return false;
+    if (Sd().sd_bus_call_async(bus_.get(), &pending, call, OnAnswer, &answer, timeout) < 0) return false;
+    Slot slot(pending);
     while (!answer.done) {
-      const int r = Sd().sd_bus_process(bus_, nullptr);
+      const int r = Sd().sd_bus_process(bus_.get(), nullptr);
       if (r < 0) break;
       if (r > 0 || answer.done) continue;
-      if (Sd().sd_bus_wait(bus_, kSecond / 10) < 0) break;
+      if (Sd().sd_bus_wait(bus_.get(), kSecond / 10) < 0) break;
       if (whileWaiting && !answer.done) whileWaiting();
     }
     // Unanswered, the slot's end drops the call's answer.
-    Sd().sd_bus_slot_unref(slot);
+    slot.reset();
     reply = std::move(answer.reply);
     if (answer.code < 0 && errorName) *errorName = answer.errorName;
     return answer.done && answer.code >= 0;
@@ -344,8 +356,8 @@ class UDisksService : public DiskService {
     return Call(object, iface, member, true, kCallTimeout, reply, nullptr, whileWaiting);
   }
 
-  sd_bus* bus_;
-  sd_bus_slot* slot_ = nullptr;
+  Bus bus_;
+  Slot slot_;
   std::function<void(const std::string&)> arrived_;
 };
 
@@ -355,11 +367,12 @@ std::unique_ptr<DiskService> ConnectUDisks() {
   // Without the library the disks are left as they are, as on a machine
   // without the service.
   if (!SdBusLibrary().problem.empty()) return nullptr;
-  sd_bus* bus = nullptr;
-  if (Sd().sd_bus_open_system(&bus) < 0) return nullptr;
+  sd_bus* opened = nullptr;
+  if (Sd().sd_bus_open_system(&opened) < 0) return nullptr;
+  Bus bus(opened);
   // A password prompt is never wanted, whatever a call's options say.
-  Sd().sd_bus_set_allow_interactive_authorization(bus, 0);
-  auto service = std::make_unique<UDisksService>(bus);
+  Sd().sd_bus_set_allow_interactive_authorization(bus.get(), 0);
+  auto service = std::make_unique<UDisksService>(std::move(bus));
   if (!service->Ping()) return nullptr;
   return service;
 }

@@ -6,25 +6,21 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <limits>
-#include <set>
 #include <tuple>
 
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
 #include "platform/NativeShared.h"
+#include "platform/VolumeSpace.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/FileLook.h"
+#include "platform/win32/VolumeFlush.h"
 #include "platform/win32/Win32File.h"
 #include "platform/win32/WinApi.h"
 
 namespace zarp::platform {
 
 namespace {
-
-bool IsDirectoryAt(const std::string& native) {
-  const DWORD a = GetFileAttributesA(native.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // A plain file where an open in `mode` would find one: with ReadNoLink a
 // link in the name's place does not count.
@@ -34,36 +30,17 @@ bool IsFileAt(const std::string& native, OpenMode mode) {
   return mode != OpenMode::ReadNoLink || !(a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-// A handle that only looks: no access, every sharing, so that it never stands
-// in the way of an open of the job's and is closed at once.
-HANDLE OpenToLook(const std::string& native) {
-  return CreateFileA(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// A file's identity on this machine: its volume's serial number and its index.
-std::optional<std::tuple<DWORD, DWORD, DWORD>> FileId(const std::string& native) {
-  HANDLE h = OpenToLook(native);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool ok = GetFileInformationByHandle(h, &info);
-  CloseHandle(h);
-  if (!ok) return std::nullopt;
-  return std::make_tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
-}
-
 // The path of an existing directory with the links on the way followed, as
 // the system finds it; empty when it cannot tell.
 std::string FinalPath(const std::string& native) {
-  HANDLE h = OpenToLook(native);
-  if (h == INVALID_HANDLE_VALUE) return {};
+  const Handle h = OpenToLook(native);
+  if (!h) return {};
   std::string out(MAX_PATH, '\0');
-  DWORD n = GetFinalPathNameByHandleA(h, out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
+  DWORD n = GetFinalPathNameByHandleA(h.Get(), out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
   if (n >= out.size()) {
     out.resize(n);
-    n = GetFinalPathNameByHandleA(h, out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
+    n = GetFinalPathNameByHandleA(h.Get(), out.data(), static_cast<DWORD>(out.size()), VOLUME_NAME_DOS);
   }
-  CloseHandle(h);
   if (n == 0 || n >= out.size()) return {};
   out.resize(n);
   if (out.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + out.substr(8);
@@ -89,113 +66,11 @@ std::string KeepDriveLetter(const std::string& root, const std::string& real) {
   return out;
 }
 
-// Free bytes and cluster size of the volume that holds a native directory.
-std::optional<SpaceInfo> MeasureSpace(const std::string& dir) {
-  char root[MAX_PATH + 1];
-  if (!GetVolumePathNameA(dir.c_str(), root, sizeof root)) return std::nullopt;
-  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-  if (!GetDiskFreeSpaceA(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters)) return std::nullopt;
-  SpaceInfo s;
-  s.clusterBytes = std::uint64_t{sectorsPerCluster} * bytesPerSector;
-  s.freeBytes = std::uint64_t{freeClusters} * s.clusterBytes;
-  // Past 2 GB the cluster count may stop short of a large volume's; the bytes
-  // figure has no such limit and heeds the user's quota.
-  if (s.freeBytes >= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-    ULARGE_INTEGER available;
-    if (GetDiskFreeSpaceExA(dir.c_str(), &available, nullptr, nullptr)) s.freeBytes = available.QuadPart;
-  }
-  return s;
-}
-
-// Puts a directory's entries on the medium, as far as the file system lets
-// a program ask for it.
-void FlushDirectory(const std::string& native, const std::string& path) {
-  // Flushing a directory takes a handle that may write to it.
-  HANDLE h =
-      CreateFileA(native.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    const DWORD e = GetLastError();
-    if (e != ERROR_ACCESS_DENIED && e != ERROR_WRITE_PROTECT) ThrowSystemError(e, "Open directory", path);
-    // Nothing of ours can be waiting to be written where we may not write;
-    // the directory must still be there.
-    if (!IsDirectoryAt(native)) ThrowLastError("Open directory", path);
-    return;
-  }
-  const bool ok = FlushFileBuffers(h);
-  const DWORD e = GetLastError();
-  CloseHandle(h);
-  // File systems that keep their directories themselves refuse the call.
-  if (!ok && e != ERROR_INVALID_FUNCTION && e != ERROR_ACCESS_DENIED && e != ERROR_NOT_SUPPORTED &&
-      e != ERROR_INVALID_PARAMETER) {
-    ThrowSystemError(e, "Flush of directory", path);
-  }
-}
-
-// What a user calls a volume: its label; a test's substitute without one is
-// called as the folder it stands for. Nothing for a drive without a volume.
-std::string VolumeName(const Volume& v, bool substituted) {
-  if (!v.ready || v.mountPoint.empty()) return {};
-  if (!v.label.empty() || !substituted) return v.label;
-  const std::vector<std::string> parts = SplitComponents(v.mountPoint, kDriveSeparators);
-  return parts.empty() ? std::string() : parts.back();
-}
-
 bool HasLetter(const std::string& path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
-
-// The files this platform wrote on one volume since a flush of it was made.
-struct WrittenFiles {
-  std::uint64_t volume = 0;
-  std::mutex mutex;
-  std::set<std::string> natives;
-};
-
-namespace {
-
-// A program may flush a whole volume only with rights a user seldom has; the
-// flush puts each file written there since it was made on the medium, and
-// the directories that name them. The file system keeps one cache per file,
-// so a handle of its own reaches what the job's handles wrote.
-class WrittenFilesFlush : public VolumeFlush {
- public:
-  WrittenFilesFlush(std::shared_ptr<WrittenFiles> files, std::string path)
-      : files_(std::move(files)), path_(std::move(path)) {}
-
-  void Flush() override {
-    std::set<std::string> natives;
-    {
-      std::lock_guard lock(files_->mutex);
-      natives = files_->natives;
-    }
-    std::set<std::string> dirs;
-    for (const std::string& native : natives) {
-      HANDLE h = CreateFileA(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (h == INVALID_HANDLE_VALUE) {
-        const DWORD e = GetLastError();
-        // A file removed since has nothing left to keep.
-        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) continue;
-        ThrowSystemError(e, "Flush of the volume of", path_);
-      }
-      const bool ok = FlushFileBuffers(h);
-      const DWORD e = GetLastError();
-      CloseHandle(h);
-      if (!ok) ThrowSystemError(e, "Flush of the volume of", path_);
-      dirs.insert(native.substr(0, native.find_last_of("\\/")));
-    }
-    for (const std::string& dir : dirs) FlushDirectory(dir.size() == 2 ? dir + "\\" : dir, path_);
-  }
-
- private:
-  std::shared_ptr<WrittenFiles> files_;
-  std::string path_;
-};
 
 }  // namespace
 
@@ -284,19 +159,8 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
   const bool writer = Writes(mode);
   if (writer && r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   std::unique_ptr<File> file = OpenWin32File(r.native, path, mode);
-  if (writer) Written(r.native, file->Identity().volume);
+  if (writer) written_.Written(r.native, file->Identity().volume);
   return file;
-}
-
-void NativePlatform::Written(const std::string& native, std::uint64_t volume) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(flushes_, [](const std::weak_ptr<WrittenFiles>& w) { return w.expired(); });
-  for (const std::weak_ptr<WrittenFiles>& w : flushes_) {
-    const std::shared_ptr<WrittenFiles> files = w.lock();
-    if (!files || files->volume != volume) continue;
-    std::lock_guard filesLock(files->mutex);
-    files->natives.insert(native);
-  }
 }
 
 int NativePlatform::ProbeOpen(const std::string& path) {
@@ -307,13 +171,12 @@ int NativePlatform::ProbeOpen(const std::string& path) {
     return e.Code();  // a drive without a disk, above all
   }
   // Whatever opens is closed unread; a probe stands in nobody's way.
-  HANDLE h = CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  const Handle h(CreateFileA(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h) {
     const DWORD e = GetLastError();
     return e == 0 ? code::GenFailure : static_cast<int>(e);
   }
-  CloseHandle(h);
   return 0;
 }
 
@@ -342,26 +205,13 @@ std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::strin
   if (!IsDirectoryAt(native)) ThrowSystemError(ERROR_PATH_NOT_FOUND, "Open directory", dir);
   const auto id = FileId(native);
   if (!id) ThrowLastError("Open directory", dir);
-  auto files = std::make_shared<WrittenFiles>();
-  files->volume = std::get<0>(*id);
-  {
-    std::lock_guard lock(mutex_);
-    flushes_.push_back(files);
-  }
-  return std::make_unique<WrittenFilesFlush>(std::move(files), dir);
+  return written_.PrepareFlush(std::get<0>(*id), dir);
 }
 
 FileIdentity NativePlatform::IdentityOf(const std::string& path) {
-  HANDLE h = OpenToLook(mapping_.Resolve(path).native);
-  if (h == INVALID_HANDLE_VALUE) ThrowLastError("Identity of", path);
-  try {
-    const FileIdentity id = IdentityOfHandle(h, path);
-    CloseHandle(h);
-    return id;
-  } catch (...) {
-    CloseHandle(h);
-    throw;
-  }
+  const Handle h = OpenToLook(mapping_.Resolve(path).native);
+  if (!h) ThrowLastError("Identity of", path);
+  return IdentityOfHandle(h.Get(), path);
 }
 
 void NativePlatform::Rename(const std::string& from, const std::string& to) {
@@ -372,14 +222,7 @@ void NativePlatform::Rename(const std::string& from, const std::string& to) {
   if (!MoveFileExA(a.native.c_str(), b.native.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowLastError("Rename to", to);
   }
-  // A volume flush reaches a written file under the name it has now.
-  std::lock_guard lock(mutex_);
-  for (const std::weak_ptr<WrittenFiles>& w : flushes_) {
-    const std::shared_ptr<WrittenFiles> files = w.lock();
-    if (!files) continue;
-    std::lock_guard filesLock(files->mutex);
-    if (files->natives.erase(a.native) != 0) files->natives.insert(b.native);
-  }
+  written_.Renamed(a.native, b.native);
 }
 
 void NativePlatform::Remove(const std::string& path) {
@@ -411,9 +254,9 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
   const std::string native = mapping_.Resolve(path).native;
   const std::string pattern = native + (native.back() == '\\' || native.back() == '/' ? "*" : "\\*");
   WIN32_FIND_DATAA data;
-  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  const FindHandle find(FindFirstFileA(pattern.c_str(), &data));
   std::vector<DirEntry> out;
-  if (find == INVALID_HANDLE_VALUE) {
+  if (!find) {
     const DWORD e = GetLastError();
     // An empty root has not even "." and "..".
     if (e == ERROR_FILE_NOT_FOUND && IsDirectoryAt(native)) return out;
@@ -427,12 +270,11 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
     if (n != "." && n != ".." && NameExpressible(n) && n.find('?') == std::string::npos) {
       out.push_back({n, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     }
-    if (!FindNextFileA(find, &data)) {
+    if (!FindNextFileA(find.Get(), &data)) {
       e = GetLastError();
       break;
     }
   }
-  FindClose(find);
   if (e != ERROR_NO_MORE_FILES) ThrowSystemError(e, "List", path);
   std::sort(out.begin(), out.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
@@ -465,46 +307,23 @@ std::optional<std::size_t> NativePlatform::NameLimit(const std::string& director
   return std::nullopt;
 }
 
+// What a user calls a volume: its label; a test's substitute without one is
+// called as the folder it stands for.
 std::vector<DriveInfo> NativePlatform::Drives() {
-  std::vector<DriveInfo> out;
-  for (const Volume& v : volumes_.Snapshot()) {
-    out.push_back({v.letter, v.ready ? v.mountPoint : std::string(), v.label, VolumeName(v, mapping_.Substituted()),
-                   v.kind, v.ready && !v.mountPoint.empty(), v.readOnly});
-  }
-  return out;
+  return DrivesOf(volumes_.Snapshot(), VolumeNaming{mapping_.Substituted(), kDriveSeparators, std::string()});
 }
 
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
-  // The nearest directory of the path that exists: the place a file written
-  // there would take its room from.
-  const DrivePath dp = DrivePath::FromText(current_.Absolute(path));
-  const std::optional<Volume> substitute = mapping_.Substitute(dp.Drive());
-  std::string native;
-  try {
-    const auto isDirectory = [&](const DrivePath& at) {
-      native = mapping_.Resolve(at.Text()).native;
-      return IsDirectoryAt(native);
-    };
-    if (!NearestExisting(dp, isDirectory)) return std::nullopt;
-  } catch (const IoError&) {
-    return std::nullopt;
-  }
-  // The figures of a test's substitute stand for its own volume only.
-  bool own = false;
-  if (substitute) {
-    const auto root = FileId(substitute->mountPoint);
-    const auto here = FileId(native);
-    own = root && here && std::get<0>(*root) == std::get<0>(*here);
-  }
-  SpaceInfo s;
-  if (!own || !substitute->freeBytes || !substitute->clusterBytes) {
-    const std::optional<SpaceInfo> measured = MeasureSpace(native);
-    if (!measured) return std::nullopt;
-    s = *measured;
-  }
-  if (own && substitute->freeBytes) s.freeBytes = *substitute->freeBytes;
-  if (own && substitute->clusterBytes) s.clusterBytes = *substitute->clusterBytes;
-  return s;
+  const std::string absolute = current_.Absolute(path);
+  const std::optional<Volume> substitute = mapping_.Substitute(DrivePath::FromText(absolute).Drive());
+  const PlaceFinder place = [this, &substitute](const std::string& at) -> std::optional<SpacePlace> {
+    try {
+      return SpacePlace{mapping_.Resolve(at).native, substitute};
+    } catch (const IoError&) {
+      return std::nullopt;
+    }
+  };
+  return QuerySpaceOf(absolute, place, MachineFileSystemFigures());
 }
 
 std::string NativePlatform::CurrentDirectory() { return current_.Current(); }

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,9 @@
 #include "platform/VolumeTable.h"
 #include "platform/win32/DriveMapping.h"
 #include "platform/win32/LogicalDrives.h"
+#include "platform/win32/VolumeFlush.h"
 
 namespace zarp::platform {
-
-struct WrittenFiles;
 
 class NativePlatform : public Platform {
  public:
@@ -63,16 +61,13 @@ class NativePlatform : public Platform {
 
  private:
   std::string AbsoluteNative(const std::string& nativePath) const;
-  // Tells every volume flush made for the file's volume of a file written.
-  void Written(const std::string& native, std::uint64_t volume);
 
   LogicalDrives machine_;
   VolumeTable& volumes_;
   std::string startNative_;
   CurrentDirectories current_;
   DriveMapping mapping_;
-  std::mutex mutex_;
-  std::vector<std::weak_ptr<WrittenFiles>> flushes_;
+  WrittenFilesRegistry written_;
 };
 
 }  // namespace zarp::platform

@@ -9,6 +9,7 @@
 
 #include "platform/IoError.h"
 #include "platform/win32/ErrorCodes.h"
+#include "platform/win32/Handle.h"
 #include "platform/win32/WinApi.h"
 
 namespace zarp::platform {
@@ -20,19 +21,15 @@ constexpr DWORD kLinkInTheWay = ERROR_CANT_RESOLVE_FILENAME;
 
 class Win32File : public File {
  public:
-  Win32File(HANDLE h, std::string path, bool writer, std::uint64_t volume)
-      : h_(h), path_(std::move(path)), writer_(writer), volume_(volume) {}
-
-  ~Win32File() override {
-    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-  }
+  Win32File(Handle h, std::string path, bool writer, std::uint64_t volume)
+      : h_(std::move(h)), path_(std::move(path)), writer_(writer), volume_(volume) {}
 
   int32_t Read(std::uint8_t* buffer, int32_t n) override {
     Open();
     int32_t done = 0;
     while (done < n) {
       DWORD got = 0;
-      if (!ReadFile(h_, buffer + done, static_cast<DWORD>(n - done), &got, nullptr)) {
+      if (!ReadFile(h_.Get(), buffer + done, static_cast<DWORD>(n - done), &got, nullptr)) {
         const DWORD e = GetLastError();
         if (e == ERROR_HANDLE_EOF) break;
         ThrowSystemError(e, "Read from", path_);
@@ -48,7 +45,8 @@ class Win32File : public File {
     int32_t done = 0;
     while (done < n) {
       DWORD put = 0;
-      if (!WriteFile(h_, buffer + done, static_cast<DWORD>(n - done), &put, nullptr)) ThrowLastError("Write to", path_);
+      if (!WriteFile(h_.Get(), buffer + done, static_cast<DWORD>(n - done), &put, nullptr))
+        ThrowLastError("Write to", path_);
       if (put == 0) break;
       done += static_cast<int32_t>(put);
     }
@@ -69,7 +67,7 @@ class Win32File : public File {
     Open();
     std::uint8_t b = 0;
     DWORD got = 0;
-    if (!ReadFile(h_, &b, 1, &got, nullptr)) {
+    if (!ReadFile(h_.Get(), &b, 1, &got, nullptr)) {
       const DWORD e = GetLastError();
       if (e != ERROR_HANDLE_EOF) ThrowSystemError(e, "Read from", path_);
     }
@@ -80,7 +78,7 @@ class Win32File : public File {
   void WriteByte(std::uint8_t b) override {
     Open();
     DWORD put = 0;
-    if (!WriteFile(h_, &b, 1, &put, nullptr)) ThrowLastError("Write to", path_);
+    if (!WriteFile(h_.Get(), &b, 1, &put, nullptr)) ThrowLastError("Write to", path_);
     if (put != 1) ThrowCode(code::DiskFull, "No room to write to \"" + path_ + "\"");
   }
 
@@ -88,13 +86,13 @@ class Win32File : public File {
     Open();
     LARGE_INTEGER to;
     to.QuadPart = position;
-    if (!SetFilePointerEx(h_, to, nullptr, FILE_BEGIN)) ThrowLastError("Seek in", path_);
+    if (!SetFilePointerEx(h_.Get(), to, nullptr, FILE_BEGIN)) ThrowLastError("Seek in", path_);
   }
 
   std::int64_t Size() override {
     Open();
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(h_, &size)) ThrowLastError("Size of", path_);
+    if (!GetFileSizeEx(h_.Get(), &size)) ThrowLastError("Size of", path_);
     return size.QuadPart;
   }
 
@@ -102,7 +100,7 @@ class Win32File : public File {
     Open();
     // A handle that only reads has nothing of its own to put on the medium,
     // and the system refuses to flush through it.
-    if (writer_ && !FlushFileBuffers(h_)) ThrowLastError("Flush of", path_);
+    if (writer_ && !FlushFileBuffers(h_.Get())) ThrowLastError("Flush of", path_);
   }
 
   // The system has no call for the bytes alone; its flush of the file's
@@ -117,7 +115,7 @@ class Win32File : public File {
     Open();
     // The volume as it was at the open: a file keeps its volume, but not
     // every system still tells it for a handle whose file has been renamed.
-    FileIdentity id = IdentityOfHandle(h_, path_);
+    FileIdentity id = IdentityOfHandle(h_.Get(), path_);
     id.volume = volume_;
     return id;
   }
@@ -125,35 +123,28 @@ class Win32File : public File {
   std::uint32_t PermissionBits() override {
     Open();
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(h_, &info)) ThrowLastError("Permissions of", path_);
+    if (!GetFileInformationByHandle(h_.Get(), &info)) ThrowLastError("Permissions of", path_);
     return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   }
 
   void Close() override {
     Open();
-    // The handle is gone after CloseHandle whatever it returns.
-    if (!CloseHandle(std::exchange(h_, INVALID_HANDLE_VALUE))) ThrowLastError("Close of", path_);
+    // The handle is gone after the close whatever it returns.
+    if (!h_.Close()) ThrowLastError("Close of", path_);
   }
 
   const std::string& Path() const override { return path_; }
 
  private:
   void Open() const {
-    if (h_ == INVALID_HANDLE_VALUE) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
+    if (!h_) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
   }
 
-  HANDLE h_;
+  Handle h_;
   std::string path_;
   bool writer_;
   std::uint64_t volume_;
 };
-
-// Closes `h` and throws the given code, keeping the system's last error out
-// of the way of the close.
-[[noreturn]] void Refuse(HANDLE h, int c, const std::string& text) {
-  CloseHandle(h);
-  ThrowCode(c, text);
-}
 
 // A file time (100 ns since 1601) as nanoseconds since 1970, which a 64-bit
 // count holds.
@@ -161,25 +152,22 @@ std::int64_t Nanoseconds(LARGE_INTEGER t) { return (t.QuadPart - 116444736000000
 
 // Opens `native` as the job opens a file; a link in the name's place is
 // opened itself where `noLink`, so that it can be refused.
-HANDLE OpenHandle(const std::string& native, DWORD access, DWORD share, DWORD disposition, bool noLink) {
+Handle OpenHandle(const std::string& native, DWORD access, DWORD share, DWORD disposition, bool noLink) {
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (noLink ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  return CreateFileA(native.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  return Handle(CreateFileA(native.c_str(), access, share, nullptr, disposition, flags, nullptr));
 }
 
 // Devices (CON, NUL, COM1, a pipe), directories and, where `noLink`, links
-// are refused and closed: only plain files are cut, pasted or written.
-// Returns the serial number of the file's volume.
-std::uint64_t RequirePlainFile(HANDLE h, const std::string& path, bool noLink) {
-  if (GetFileType(h) != FILE_TYPE_DISK) Refuse(h, code::AccessDenied, "\"" + path + "\" is not a file");
+// are refused, and their handle closed as it goes out of scope: only plain
+// files are cut, pasted or written. Returns the serial number of the file's
+// volume.
+std::uint64_t RequirePlainFile(const Handle& h, const std::string& path, bool noLink) {
+  if (GetFileType(h.Get()) != FILE_TYPE_DISK) ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info)) {
-    const DWORD e = GetLastError();
-    CloseHandle(h);
-    ThrowSystemError(e, "Open", path);
-  }
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Refuse(h, code::AccessDenied, "\"" + path + "\" is not a file");
+  if (!GetFileInformationByHandle(h.Get(), &info)) ThrowLastError("Open", path);
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
   if (noLink && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    Refuse(h, static_cast<int>(kLinkInTheWay), "\"" + path + "\": the name is a link");
+    ThrowCode(static_cast<int>(kLinkInTheWay), "\"" + path + "\": the name is a link");
   }
   return info.dwVolumeSerialNumber;
 }
@@ -191,12 +179,12 @@ std::uint64_t RequirePlainFile(HANDLE h, const std::string& path, bool noLink) {
 // a plain file that nobody holds open, as for a write; a link in the name's
 // place is not followed, so a created file always lands in the directory
 // named, whatever an untrusted name in a starting file asks for.
-HANDLE CreateHandle(const std::string& native, const std::string& path, std::uint64_t& volume) {
+Handle CreateHandle(const std::string& native, const std::string& path, std::uint64_t& volume) {
   for (int attempt = 0;; ++attempt) {
     // A new file lets its name be given to it while it is open: a joined
     // file takes its final name so, once it is whole.
-    HANDLE h = OpenHandle(native, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, true);
-    if (h != INVALID_HANDLE_VALUE) {
+    Handle h = OpenHandle(native, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, true);
+    if (h) {
       volume = RequirePlainFile(h, path, true);
       return h;
     }
@@ -204,8 +192,8 @@ HANDLE CreateHandle(const std::string& native, const std::string& path, std::uin
     if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) ThrowSystemError(e, "Create", path);
     // Opened for writing as a check only: the system refuses it while anyone
     // holds the file open.
-    HANDLE old = OpenHandle(native, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, true);
-    if (old == INVALID_HANDLE_VALUE) {
+    Handle old = OpenHandle(native, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, OPEN_EXISTING, true);
+    if (!old) {
       e = GetLastError();
       // A file that went away meanwhile leaves the name free again.
       if (e == ERROR_FILE_NOT_FOUND && attempt < 2) continue;
@@ -221,18 +209,13 @@ HANDLE CreateHandle(const std::string& native, const std::string& path, std::uin
     // could take the name itself would keep every reader out that does not
     // allow that too.
     h = OpenHandle(spare, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, CREATE_NEW, true);
-    if (h == INVALID_HANDLE_VALUE) {
-      e = GetLastError();
-      CloseHandle(old);
-      ThrowSystemError(e, "Create", path);
-    }
+    if (!h) ThrowLastError("Create", path);
     // The old file is let go just before its name is taken: held, it could
     // not be replaced.
-    CloseHandle(old);
+    old.Close();
     if (!MoveFileExA(spare.c_str(), native.c_str(), MOVEFILE_REPLACE_EXISTING)) {
       e = GetLastError();
       DeleteFileA(spare.c_str());
-      CloseHandle(h);
       ThrowSystemError(e == ERROR_ACCESS_DENIED ? static_cast<DWORD>(code::SharingViolation) : e, "Create", path);
     }
     return h;
@@ -254,7 +237,7 @@ FileIdentity IdentityOfHandle(void* handle, const std::string& path) {
 
 std::unique_ptr<File> OpenWin32File(const std::string& native, const std::string& path, OpenMode mode) {
   const bool writer = Writes(mode);
-  HANDLE h = INVALID_HANDLE_VALUE;
+  Handle h;
   std::uint64_t volume = 0;
   if (mode == OpenMode::Create) {
     h = CreateHandle(native, path, volume);
@@ -262,10 +245,10 @@ std::unique_ptr<File> OpenWin32File(const std::string& native, const std::string
     // A file found by its name is read only as the plain file of that name.
     const bool noLink = mode == OpenMode::ReadNoLink;
     h = OpenHandle(native, writer ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, noLink);
-    if (h == INVALID_HANDLE_VALUE) ThrowLastError(writer ? "Open for writing" : "Open", path);
+    if (!h) ThrowLastError(writer ? "Open for writing" : "Open", path);
     volume = RequirePlainFile(h, path, noLink);
   }
-  return std::make_unique<Win32File>(h, path, writer, volume);
+  return std::make_unique<Win32File>(std::move(h), path, writer, volume);
 }
 
 }  // namespace zarp::platform

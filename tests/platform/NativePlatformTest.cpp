@@ -205,35 +205,17 @@ class Files : public ::testing::Test {
   std::vector<std::unique_ptr<File>> open_;
 };
 
+// What the opens do on every system is in PlatformContractTest; here what
+// they do on this one.
 TEST_F(Files, TheThreeOpens) {
   vols.WriteFile("C:\\F", Bytes("123456"));
   {
-    auto w = vols.platform->Open("C:\\F", OpenMode::Write);  // not truncated
-    EXPECT_EQ(w->Size(), 6);
-    EXPECT_EQ(w->Write(Bytes("ab").data(), 2), 2);
-    w->Seek(5);
-    w->WriteByte('z');
-    w->Close();
-  }
-  EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("ab345z"));
-  {
     auto r = vols.platform->Open("C:\\F", OpenMode::Read);
     std::uint8_t buf[10] = {};
-    EXPECT_EQ(r->Read(buf, 4), 4);
-    EXPECT_EQ(r->Read(buf, 10), 2);  // fewer at the end
-    EXPECT_EQ(r->Read(buf, 10), 0);
-    EXPECT_EQ(CodeOf([&] { r->ReadByte(); }), code::HandleEof);
-    r->Seek(0);
-    EXPECT_EQ(r->ReadByte(), 'a');
     EXPECT_EQ(CodeOf([&] { r->Write(buf, 1); }), code::InvalidHandle);  // EBADF
     r->Close();
-    EXPECT_EQ(CodeOf([&] { r->Read(buf, 1); }), code::InvalidHandle);
     EXPECT_EQ(CodeOf([&] { r->Write(buf, 1); }), code::InvalidHandle);
   }
-  vols.platform->Open("C:\\F", OpenMode::Create)->Close();  // replaces
-  EXPECT_TRUE(vols.ReadFile("C:\\F").empty());
-  vols.platform->Open("C:\\NEW", OpenMode::Create)->Close();
-  EXPECT_TRUE(vols.Exists("C:\\NEW"));
   // A link in the name's place is not followed, so nothing outside the
   // directory named is emptied.
   vols.AddDrive('D');
@@ -242,11 +224,6 @@ TEST_F(Files, TheThreeOpens) {
   EXPECT_NE(CodeOf([&] { vols.platform->Open("C:\\LINK", OpenMode::Create); }), 0);
   EXPECT_EQ(vols.ReadFile("D:\\OUTSIDE"), Bytes("keep"));
 
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\MISSING", OpenMode::Read); }), code::FileNotFound);
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\MISSING", OpenMode::Write); }), code::FileNotFound);
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F\\X", OpenMode::Create); }), code::PathNotFound);
-  vols.MakeDir("C:\\DIR");
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\DIR", OpenMode::Read); }), code::AccessDenied);
   ASSERT_EQ(::mkfifo(vols.Native("C:\\FIFO").c_str(), 0600), 0);
   // A pipe with nobody at the other end must give an error, not hang.
   for (OpenMode m : {OpenMode::Read, OpenMode::Write, OpenMode::Create}) {
@@ -357,36 +334,6 @@ TEST_F(Files, AReplacementThatCannotTakeTheNameOverLeavesTheOldFile) {
   if (!appendOnly) GTEST_SKIP() << "no append-only directories here: a failed take-over is not tried";
 }
 
-TEST_F(Files, EveryOpenDeniesWriting) {
-  struct Row {
-    OpenMode first, second;
-    bool allowed;
-  };
-  const std::vector<Row> rows = {
-      {OpenMode::Read, OpenMode::Read, true},     {OpenMode::Read, OpenMode::Write, false},
-      {OpenMode::Read, OpenMode::Create, false},  {OpenMode::Write, OpenMode::Read, false},
-      {OpenMode::Write, OpenMode::Write, false},  {OpenMode::Write, OpenMode::Create, false},
-      {OpenMode::Create, OpenMode::Read, false},  {OpenMode::Create, OpenMode::Create, false},
-  };
-  int row = 0;
-  for (const Row& r : rows) {
-    SCOPED_TRACE(row++);
-    vols.WriteFile("C:\\F", Bytes("keep"));
-    auto first = vols.platform->Open("C:\\F", r.first);
-    if (r.first == OpenMode::Create) first->Write(Bytes("keep").data(), 4);
-    // Another name for the same file is the same file.
-    EXPECT_EQ(CodeOf([&] { vols.platform->Open("c:\\.\\F", r.second)->Close(); }),
-              r.allowed ? 0 : code::SharingViolation);
-    EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("keep"));  // a refused Create truncates nothing
-    first->Close();
-    // The share is released with the handle.
-    EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", r.second)->Close(); }), 0);
-  }
-  // Destroying an unclosed handle releases it as well.
-  { auto w = vols.platform->Open("C:\\F", OpenMode::Write); }
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", OpenMode::Write)->Close(); }), 0);
-}
-
 // A second platform has a share table of its own, as another program would.
 TEST_F(Files, SharingHoldsAcrossPlatforms) {
   NativePlatform other(vols.table);
@@ -399,25 +346,6 @@ TEST_F(Files, SharingHoldsAcrossPlatforms) {
   auto r = other.Open("C:\\F", OpenMode::Read);
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", OpenMode::Read)->Close(); }), 0);
   EXPECT_EQ(CodeOf([&] { vols.platform->Open("C:\\F", OpenMode::Write); }), code::SharingViolation);
-}
-
-TEST_F(Files, WriteProtectedAndNotReadyDrives) {
-  vols.AddDrive('A').readOnly = true;
-  vols.WriteFile("A:\\F", Bytes("x"));
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\F", OpenMode::Write); }), code::WriteProtect);
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\G", OpenMode::Create); }), code::WriteProtect);
-  EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("A:\\D"); }), code::WriteProtect);
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\F", OpenMode::Read)->Close(); }), 0);
-  // A piece found by its name is read from a write-protected disk too.
-  EXPECT_EQ(CodeOf([&] { vols.platform->Open("A:\\F", OpenMode::ReadNoLink)->Close(); }), 0);
-
-  vols.AddDrive('B').ready = false;
-  for (OpenMode m : {OpenMode::Read, OpenMode::ReadNoLink, OpenMode::Write, OpenMode::Create}) {
-    EXPECT_EQ(CodeOf([&] { vols.platform->Open("B:\\F", m); }), code::NotReady);
-  }
-  EXPECT_EQ(CodeOf([&] { vols.platform->CreateDirectory("B:\\D"); }), code::NotReady);
-  EXPECT_TRUE(fs::is_empty(vols.Root('B')));
-  EXPECT_FALSE(vols.platform->QuerySpace("B:"));
 }
 
 TEST_F(Files, DirectoriesOneLevelAtATime) {
@@ -619,55 +547,27 @@ TEST_F(Files, AVolumeIsFlushedThroughOneOfItsDirectories) {
   EXPECT_EQ(CodeOf([&] { vols.platform->PrepareVolumeFlush("B:"); }), code::NotReady);
 }
 
-TEST_F(Files, SameFileWhateverTheSpelling) {
+// The spellings every system shares are in PlatformContractTest.
+TEST_F(Files, SameFileThroughALink) {
   vols.MakeDir("C:\\SET");
   vols.MakeDir("C:\\OTHER");
   vols.WriteFile("C:\\SET\\P.1", Bytes("x"));
   ASSERT_EQ(::symlink(vols.Native("C:\\SET").c_str(), vols.Native("C:\\LINK").c_str()), 0);
-  // B: is a second letter for the volume behind C:.
-  vols.AddDrive('B');
-  vols.Drive('B').mountPoint = vols.Root('C');
   struct Row {
     const char* what;
     std::string a, b;
     bool same;
   };
   const std::vector<Row> rows = {
-      {"one spelling", "C:\\SET", "C:\\SET", true},
-      {"dots and case of the letter", "C:\\SET", "c:\\OTHER\\..\\.\\SET", true},
-      {"another letter", "C:\\SET\\P.1", "B:\\SET\\P.1", true},
       {"through a link", "C:\\LINK", "C:\\SET", true},
-      {"another directory", "C:\\SET", "C:\\OTHER", false},
-      {"a file and its directory", "C:\\SET\\P.1", "C:\\SET", false},
-      {"missing, one place", "C:\\GONE", "C:\\SET\\..\\GONE", true},
-      {"missing, another place", "C:\\GONE", "C:\\SET", false},
+      {"a link and another directory", "C:\\LINK", "C:\\OTHER", false},
   };
   for (const Row& r : rows) EXPECT_EQ(vols.platform->SameFile(r.a, r.b), r.same) << r.what;
 
-  vols.AddDrive('A').ready = false;
-  EXPECT_EQ(CodeOf([&] { vols.platform->SameFile("A:\\SET", "C:\\SET"); }), code::NotReady);
   // An injected fault at either path reaches the question.
   vols.faults.Add({.op = FileOp::SameFile, .path = "c:\\OTHER", .code = code::NotReady});
   EXPECT_EQ(CodeOf([&] { vols.platform->SameFile("C:\\SET", "C:\\OTHER"); }), code::NotReady);
   EXPECT_FALSE(vols.platform->SameFile("C:\\SET", "C:\\OTHER"));  // consumed
-}
-
-TEST_F(Files, FileSearchTriesTheBareNameFirst) {
-  vols.MakeDir("C:\\CWD");
-  vols.MakeDir("C:\\ONE");
-  vols.MakeDir("C:\\TWO");
-  vols.platform->SetCurrentDirectory("C:\\CWD");
-  vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
-  vols.MakeDir("C:\\ONE\\P.2");  // a directory of that name is no file
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "C:\\TWO\\P.2");
-  vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.2", {"C:\\ONE\\", "C:\\TWO"}, OpenMode::Read), "P.2");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {"C:\\ONE\\", "C:\\TWO", "Q:\\"}, OpenMode::Read), "");
-  EXPECT_EQ(vols.platform->FileSearch("P.3", {}, OpenMode::Read), "");
-  // A directory is taken whole, also when its name holds a ';'.
-  vols.MakeDir("C:\\A;B");
-  vols.WriteFile("C:\\A;B\\P.4", Bytes("x"));
-  EXPECT_EQ(vols.platform->FileSearch("P.4", {"C:\\A;B\\"}, OpenMode::Read), "C:\\A;B\\P.4");
 }
 
 // A piece is found by its name alone: without links only a plain file of that

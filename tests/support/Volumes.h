@@ -72,5 +72,7 @@ int OpenDescriptorCount();
 // Grows a native file (sparsely) or cuts it short, also while the job holds it
 // where the system lets that happen.
 std::error_code ResizeFile(const std::string& native, std::uint64_t size);
+// This machine's own drive letters, as the native platform reads them.
+std::unique_ptr<platform::VolumeTable> MachineDrives();
 
 }  // namespace zarp::test

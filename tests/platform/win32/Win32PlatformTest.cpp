@@ -87,66 +87,30 @@ TEST_F(Win32Files, CodesAreTheSystemsOwn) {
   EXPECT_FALSE(vols.Exists("C:\\A*B"));
 }
 
+// What the opens do on every system is in PlatformContractTest; here what
+// they do on this one.
 TEST_F(Win32Files, TheThreeOpensAndTheirEnds) {
   vols.WriteFile("C:\\F", Bytes("123456"));
   {
-    auto w = P().Open("C:\\F", OpenMode::Write);  // not truncated
-    EXPECT_EQ(w->Size(), 6);
-    EXPECT_EQ(w->Write(Bytes("ab").data(), 2), 2);
-    w->Seek(5);
+    auto w = P().Open("C:\\F", OpenMode::Write);
     w->WriteByte('z');
     w->Flush();
     w->Close();
   }
-  EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("ab345z"));
+  EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("z23456"));
   auto r = P().Open("C:\\F", OpenMode::Read);
   std::uint8_t buf[10] = {};
-  EXPECT_EQ(r->Read(buf, 4), 4);
-  EXPECT_EQ(r->Read(buf, 10), 2);  // fewer at the end
-  EXPECT_EQ(r->Read(buf, 10), 0);
-  EXPECT_EQ(CodeOf([&] { r->ReadByte(); }), code::HandleEof);
-  r->Seek(0);
-  EXPECT_EQ(r->ReadByte(), 'a');
   EXPECT_EQ(CodeOf([&] { r->Write(buf, 1); }), ERROR_ACCESS_DENIED);  // a reading handle
+  // The file system keeps the sharing, for a name in any case, against
+  // another program too.
+  const std::unique_ptr<Platform> other = MakeNativePlatform(vols.table);
+  EXPECT_EQ(CodeOf([&] { other->Open("c:\\.\\f", OpenMode::Write); }), code::SharingViolation);
   r->Flush();  // nothing of its own to write
   r->Close();
-  EXPECT_EQ(CodeOf([&] { r->Read(buf, 1); }), code::InvalidHandle);
   EXPECT_EQ(CodeOf([&] { r->Close(); }), code::InvalidHandle);
 
-  P().Open("C:\\F", OpenMode::Create)->Close();  // replaces
-  EXPECT_TRUE(vols.ReadFile("C:\\F").empty());
   P().Open("c:\\new", OpenMode::Create)->Close();
   EXPECT_TRUE(vols.Exists("C:\\NEW"));  // names are found whatever their case
-}
-
-TEST_F(Win32Files, EveryOpenSharesReadingOnly) {
-  struct Row {
-    OpenMode first, second;
-    bool allowed;
-  };
-  const std::vector<Row> rows = {
-      {OpenMode::Read, OpenMode::Read, true},     {OpenMode::Read, OpenMode::Write, false},
-      {OpenMode::Read, OpenMode::Create, false},  {OpenMode::Write, OpenMode::Read, false},
-      {OpenMode::Write, OpenMode::Write, false},  {OpenMode::Write, OpenMode::Create, false},
-      {OpenMode::Create, OpenMode::Read, false},  {OpenMode::Create, OpenMode::Create, false},
-  };
-  // A second platform stands for another program: the file system keeps the
-  // rule for both.
-  const std::unique_ptr<Platform> other = MakeNativePlatform(vols.table);
-  int row = 0;
-  for (const Row& r : rows) {
-    SCOPED_TRACE(row++);
-    vols.WriteFile("C:\\F", Bytes("keep"));
-    auto first = P().Open("C:\\F", r.first);
-    if (r.first == OpenMode::Create) first->Write(Bytes("keep").data(), 4);
-    EXPECT_EQ(CodeOf([&] { other->Open("c:\\.\\f", r.second)->Close(); }), r.allowed ? 0 : code::SharingViolation);
-    first->Close();
-    EXPECT_EQ(vols.ReadFile("C:\\F"), Bytes("keep"));  // a refused Create truncates nothing
-    EXPECT_EQ(CodeOf([&] { other->Open("C:\\F", r.second)->Close(); }), 0);
-  }
-  // Destroying an unclosed handle releases it as well.
-  { auto w = P().Open("C:\\F", OpenMode::Write); }
-  EXPECT_EQ(CodeOf([&] { P().Open("C:\\F", OpenMode::Write)->Close(); }), 0);
 }
 
 TEST_F(Win32Files, DevicesAreNoFiles) {
@@ -199,21 +163,7 @@ TEST_F(Win32Files, ALinkInTheNameOfACreatedOrFoundFileIsNotFollowed) {
   EXPECT_EQ(CodeOf([&] { P().Open("C:\\LINK", OpenMode::Read)->Close(); }), 0);
 }
 
-TEST_F(Win32Files, FileSearchFindsOnlyAPlainFile) {
-  vols.MakeDir("C:\\CWD");
-  vols.MakeDir("C:\\ONE\\P.2");  // a directory of the name is no file
-  vols.MakeDir("C:\\TWO");
-  vols.WriteFile("C:\\TWO\\P.2", Bytes("x"));
-  P().SetCurrentDirectory("C:\\CWD");
-  for (OpenMode m : {OpenMode::Read, OpenMode::ReadNoLink}) {
-    EXPECT_EQ(P().FileSearch("P.2", {"C:\\ONE", "C:\\TWO"}, m), "C:\\TWO\\P.2");
-    EXPECT_EQ(P().FileSearch("P.2", {"C:\\ONE", "Q:\\"}, m), "");  // nor a drive without a disk
-  }
-  // The bare name is the current directory's.
-  vols.WriteFile("C:\\CWD\\P.2", Bytes("x"));
-  EXPECT_EQ(P().FileSearch("P.2", {"C:\\TWO"}, OpenMode::Read), "P.2");
-}
-
+// The spellings every system shares are in PlatformContractTest.
 TEST_F(Win32Files, SameFileIsTheVolumeAndIndexOfTheFile) {
   vols.MakeDir("C:\\SET");
   vols.MakeDir("C:\\OTHER");
@@ -229,30 +179,14 @@ TEST_F(Win32Files, SameFileIsTheVolumeAndIndexOfTheFile) {
     bool same;
   };
   const std::vector<Row> rows = {
-      {"one spelling", "C:\\SET", "C:\\SET", true},
       {"dots and case", "C:\\SET\\P.1", "c:\\OTHER\\..\\.\\set\\p.1", true},
-      {"another letter", "C:\\SET\\P.1", "B:\\SET\\P.1", true},
+      {"another letter, another case", "C:\\SET\\P.1", "B:\\set\\P.1", true},
       {"a second name of the file", "C:\\OTHER\\HARD", "C:\\SET\\P.1", true},
-      {"a file of the same content", "C:\\SET\\P.1", "C:\\SET\\P.2", false},
-      {"a file and its directory", "C:\\SET\\P.1", "C:\\SET", false},
       {"missing, one place whatever its case", "C:\\GONE", "C:\\SET\\..\\gone", true},
-      {"missing, another place", "C:\\GONE", "C:\\SET", false},
   };
   for (const Row& r : rows) EXPECT_EQ(P().SameFile(r.a, r.b), r.same) << r.what;
   // Looking holds nothing: the file can be written at once.
   EXPECT_EQ(CodeOf([&] { P().Open("C:\\SET\\P.1", OpenMode::Create)->Close(); }), 0);
-}
-
-TEST_F(Win32Files, ListingsAreSortedAndMarkDirectories) {
-  vols.MakeDir("C:\\L\\SUB");
-  vols.WriteFile("C:\\L\\b.txt", Bytes("x"));
-  vols.WriteFile("C:\\L\\A.TXT", Bytes("x"));
-  std::vector<std::string> names;
-  for (const DirEntry& e : P().ListDirectory("C:\\L")) names.push_back(e.name + (e.isDirectory ? "\\" : ""));
-  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "SUB\\", "b.txt"}));
-  EXPECT_TRUE(P().ListDirectory("C:\\L\\SUB").empty());
-  P().SyncDirectory("C:\\L");
-  P().SyncDirectory("C:");
 }
 
 TEST_F(Win32Files, AFileHeldOpenIsOneHandle) {
@@ -326,28 +260,10 @@ TEST_F(Win32Files, LinksAreFollowedToTheDirectoryThatHoldsAFile) {
   EXPECT_FALSE(P().NativeExists(set + "\\P.2"));
 }
 
-TEST_F(Win32Files, IdentitiesProbesAndAVolumeFlush) {
-  vols.AddDrive('E');
-  const std::unique_ptr<VolumeFlush> flush = P().PrepareVolumeFlush("E:\\");
-  auto f = P().Open("E:\\P.1", OpenMode::Create);
-  f->Write(Bytes("piece").data(), 5);
-  const FileIdentity written = f->Identity();
-  f->Close();
-  // The name still holds the file written, also once the volume is flushed.
-  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
-  flush->Flush();
-  EXPECT_EQ(P().IdentityOf("E:\\P.1"), written);
-  // A file put in its place since is another one.
-  P().Open("E:\\P.1", OpenMode::Create)->Close();
-  EXPECT_NE(P().IdentityOf("E:\\P.1"), written);
-  EXPECT_EQ(CodeOf([&] { P().IdentityOf("E:\\NONE"); }), ERROR_FILE_NOT_FOUND);
-  // A probe reads nothing, holds nothing and stands in nobody's way.
-  auto held = P().Open("E:\\P.1", OpenMode::Write);
-  EXPECT_EQ(P().ProbeOpen("E:\\P.1"), 0);
-  held->Close();
-  EXPECT_EQ(P().ProbeOpen("E:\\NONE"), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(P().ProbeOpen("Q:\\P.1"), code::NotReady);
-  // No buffer inside the system here: the copy goes through the process.
+// Identities, probes and a volume's flush as every system has them are in
+// PlatformContractTest.
+TEST_F(Win32Files, NoBufferInsideTheSystem) {
+  // The copy goes through the process.
   EXPECT_EQ(P().MakeKernelBuffer(100000), nullptr);
 }
 
@@ -370,17 +286,6 @@ TEST_F(Win32Files, NamesFitTheFileSystemAndTheWholePath) {
     EXPECT_EQ(WholeCharacterBytes("aaaaaaa\xC3\x84", 8), 8u);
   }
   EXPECT_EQ(WholeCharacterBytes("abc", 2), 2u);
-}
-
-TEST_F(Win32Files, SpaceIsMeasuredWhereThePathLies) {
-  vols.AddDrive('D', 5000, 512);
-  vols.MakeDir("D:\\SETS");
-  const std::optional<SpaceInfo> deep = P().QuerySpace("D:\\SETS\\NOT\\YET");
-  ASSERT_TRUE(deep);
-  EXPECT_EQ(deep->freeBytes, 5000u);
-  EXPECT_EQ(deep->clusterBytes, 512u);
-  vols.Drive('D').ready = false;
-  EXPECT_FALSE(P().QuerySpace("D:\\SETS"));
 }
 
 // The machine's own drives: drive paths are native paths.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/linux/MountVolumeTable.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::test {
@@ -28,5 +29,7 @@ int OpenDescriptorCount() {
   }
   return n;
 }
+
+std::unique_ptr<platform::VolumeTable> MachineDrives() { return std::make_unique<platform::MountVolumeTable>(); }
 
 }  // namespace zarp::test

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/win32/LogicalDrives.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::test {
@@ -66,5 +67,7 @@ int OpenDescriptorCount() {
   }
   return n;
 }
+
+std::unique_ptr<platform::VolumeTable> MachineDrives() { return std::make_unique<platform::LogicalDrives>(); }
 
 }  // namespace zarp::test
