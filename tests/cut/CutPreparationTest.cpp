@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/IoError.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
 
@@ -51,12 +52,7 @@ struct CutRequest {
     vol.AddDrive('A', kPlenty, 512);
     vol.MakeDir("C:\\DATA");
     SetSourceSize(3 * kPiece);
-    view.selectedFile = kSource;
-    view.sourceLetter = 'C';
-    view.targetLetter = 'A';
-    view.targetDirectory = "A:\\";
-    state->CutMode = true;
-    state->PieceSize = kPiece;
+    test::ChooseCut(*state, view, {.source = kSource, .targetDirectory = "A:\\", .pieceSize = kPiece});
     descriptorsBefore = test::OpenDescriptorCount();
   }
 

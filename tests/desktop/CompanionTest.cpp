@@ -16,15 +16,15 @@
 #include <functional>
 
 #include "tests/desktop/DesktopStack.h"
-#include "tests/integration/Companion.h"
+#include "tests/support/Companion.h"
 #include "tests/integration/NativeFiles.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::dtest {
 namespace {
 
-using itest::Companion;
-using itest::kCompanionPrompt;
+using test::Companion;
+using test::kCompanionPrompt;
 
 constexpr std::uint64_t kDiskBytes = 3 * 1024 * 1024;  // room for one "1,44 MB" piece on ext4
 constexpr std::uint64_t kStickBytes = 8 * 1024 * 1024;  // room for the whole set
@@ -42,7 +42,7 @@ class DesktopCompanion : public ::testing::Test {
 
   // The letter the companion gives the volume at `point`, as "D".
   static std::string LetterAt(const std::string& point) {
-    const char c = itest::CompanionLetterOf(ZARP_CLI, point);
+    const char c = test::CompanionLetterOf(ZARP_CLI, point);
     EXPECT_NE(c, 0) << "zarp32-cli drives does not list " << point;
     return std::string(1, c);
   }

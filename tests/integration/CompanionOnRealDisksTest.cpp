@@ -15,12 +15,16 @@
 #include <thread>
 #include <vector>
 
-#include "tests/integration/Companion.h"
+#include "tests/support/Companion.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
 namespace {
+
+using test::Companion;
+using test::CompanionLetterOf;
+using test::kCompanionPrompt;
 
 const std::string& kPrompt = kCompanionPrompt;
 

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include "flow/OkClick.h"
-#include "flow/ReadyClick.h"
 #include "platform/Platform.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
@@ -76,28 +75,12 @@ void RealDiskTest::CutOntoTheDisks() {
   ASSERT_NE(letter, 0);
   auto s = std::make_unique<JobState>();
   test::RecordingStepView v;
-  v.selectedFile = sourcePath;
-  v.sourceLetter = workLetter;
-  v.targetLetter = letter;
-  v.targetDirectory = std::string(1, letter) + ":\\";
-  s->CutMode = true;
-  s->PieceSize = kPieceSize;
-  v.onModal = [&](test::RecordingStepView& d) {
-    ReadyClick(*s, d);  // asks for the first disk
-    for (unsigned n = 1; n <= 3; ++n) {
-      if (n > 1) {
-        Pull();
-        Insert(disks[n - 1]);
-      }
-      ReadyClick(*s, d);
-      EXPECT_EQ(s->CurrentDisk, n + 1) << d.status;
-    }
-    return d.closeEnabled ? 1 : 2;
-  };
-  OkClick(*s, v);
-  ASSERT_EQ(v.modalResult, 1) << v.status;
-  EXPECT_TRUE(v.warnings.empty());
-  EXPECT_TRUE(v.errors.empty());
+  test::ChooseCut(*s, v, {.source = sourcePath, .targetDirectory = std::string(1, letter) + ":\\", .pieceSize = kPieceSize});
+  test::CutDiskByDisk(*s, v, 3, [&](unsigned n) {
+    Pull();
+    Insert(disks[n - 1]);
+  });
+  if (HasFatalFailure()) return;
   Pull();
 }
 

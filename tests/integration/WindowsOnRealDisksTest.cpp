@@ -27,7 +27,7 @@
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
 #include "platform/linux/MountVolumeTable.h"
-#include "tests/integration/Companion.h"
+#include "tests/support/Companion.h"
 #include "tests/integration/DiskRobot.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
@@ -40,6 +40,7 @@
 namespace zarp::itest {
 namespace {
 
+using test::Companion;
 using test::OpenFolder;
 using test::SelectFile;
 
