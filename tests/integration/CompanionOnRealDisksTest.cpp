@@ -17,6 +17,7 @@
 
 #include "tests/support/Companion.h"
 #include "tests/integration/RealDiskFixture.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
@@ -163,8 +164,7 @@ TEST_F(RealDiskTest, TheCompanionFindsDisk2WhateverArrivesBeforeIt) {
 // blank disk, and whichever disk takes the letter is named before Enter, an
 // unrelated stick too.
 TEST_F(RealDiskTest, TheCompanionTellsWhichDiskTheCutsLetterWentTo) {
-  source = test::Pattern(kSourceSize, 7);
-  WriteNative(workDir + "/REPORT.TXT", source);
+  source = test::WriteNativeSource(workDir + "/REPORT.TXT", kSourceSize, 7);
   std::vector<DiskImage> d;
   for (const char* label : {"DISK1", "DISK2", "DISK3", "STICK"}) {
     d.push_back(MakeExt2Image(base->Path() + "/" + label + ".img", kDiskBytes, label));

@@ -88,8 +88,7 @@ class OneStick : public RealDiskTest {
       removable = removable || (d.letter == letter && d.kind == platform::DriveKind::Removable);
     }
     ASSERT_TRUE(removable) << "a disk below /media is not a removable drive";
-    data = test::Pattern(kStickSource, 3);
-    WriteNative(stickDir + "/REPORT.TXT", data);
+    data = test::WriteNativeSource(stickDir + "/REPORT.TXT", kStickSource, 3);
   }
   void TearDown() override {
     stick = Mount{};

@@ -64,8 +64,7 @@ void RealDiskTest::MakeDisksAndSource() {
   for (int n = 1; n <= 3; ++n) {
     disks.push_back(MakeExt2Image(base->Path() + "/disk" + std::to_string(n) + ".img", kDiskBytes));
   }
-  source = test::Pattern(kSourceSize, 7);
-  WriteNative(workDir + "/REPORT.TXT", source);
+  source = test::WriteNativeSource(workDir + "/REPORT.TXT", kSourceSize, 7);
   sourcePath = std::string(1, workLetter) + ":\\REPORT.TXT";
 }
 

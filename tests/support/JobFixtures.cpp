@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "flow/OkClick.h"
 #include "flow/ReadyClick.h"
@@ -54,6 +56,14 @@ Bytes Slice(const Bytes& data, size_t from, size_t count) {
 Bytes WriteSource(TestVolumes& vols, const std::string& drivePath, size_t size, std::uint32_t seed) {
   Bytes data = Pattern(size, seed);
   vols.WriteFile(drivePath, data);
+  return data;
+}
+
+Bytes WriteNativeSource(const std::string& nativePath, size_t size, std::uint32_t seed) {
+  Bytes data = Pattern(size, seed);
+  std::ofstream out(nativePath, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (!out) throw std::runtime_error("cannot write " + nativePath);
   return data;
 }
 

@@ -29,6 +29,8 @@ Bytes Slice(const Bytes& data, size_t from, size_t count);
 // A source file of `size` bytes of Pattern(size, seed) at the drive path;
 // its bytes.
 Bytes WriteSource(TestVolumes& vols, const std::string& drivePath, size_t size, std::uint32_t seed = 1);
+// The same at a native path, for tests on real volumes.
+Bytes WriteNativeSource(const std::string& nativePath, size_t size, std::uint32_t seed = 1);
 
 // The main window's choices for a cut of `source` into `targetDirectory`
 // (drive paths). The letters are those of the paths unless given (a test may
