@@ -216,12 +216,7 @@ TEST_F(RealDiskTest, TheCompanionTellsWhichDiskTheCutsLetterWentTo) {
 // Letters of the companion, another process, on the mount table the test
 // process sees: a bind mount and a mount hidden under a later one get none.
 TEST_F(RealDiskTest, TheCompanionLettersOneVolumeOnceAndNoHiddenOne) {
-  const DiskImage image = MakeExt2Image(base->Path() + "/a.img", kDiskBytes, "TWICE");
-  const DiskImage hiddenImage = MakeExt2Image(base->Path() + "/h.img", kDiskBytes, "HIDDEN");
-  Mount first = Mount::Ext2(image, base->Dir("m-first"));
-  Mount bound = Mount::Bind(base->Path() + "/m-first", base->Dir("a-bound"));
-  Mount inner = Mount::Ext2(hiddenImage, base->Dir("over/inner"));
-  Mount over = Mount::Tmpfs(base->Path() + "/over", kFloppyBytes);
+  auto [first, bound, inner, over] = MountTwiceAndHidden();
   EXPECT_NE(CompanionLetterOf(ZARP_CLI, base->Path() + "/m-first"), 0);
   EXPECT_EQ(CompanionLetterOf(ZARP_CLI, base->Path() + "/a-bound"), 0) << "a second letter for one volume";
   EXPECT_EQ(CompanionLetterOf(ZARP_CLI, base->Path() + "/over/inner"), 0) << "a letter for a hidden mount";

@@ -93,6 +93,13 @@ void RealDiskTest::MountSmallWithoutLetter() {
   smallAt = *at;
 }
 
+TwiceAndHidden RealDiskTest::MountTwiceAndHidden() {
+  const DiskImage image = MakeExt2Image(base->Path() + "/a.img", kDiskBytes, "TWICE");
+  const DiskImage hiddenImage = MakeExt2Image(base->Path() + "/h.img", kDiskBytes, "HIDDEN");
+  return {Mount::Ext2(image, base->Dir("m-first")), Mount::Bind(base->Path() + "/m-first", base->Dir("a-bound")),
+          Mount::Ext2(hiddenImage, base->Dir("over/inner")), Mount::Tmpfs(base->Path() + "/over", kFloppyBytes)};
+}
+
 std::vector<std::string> RealDiskTest::FilesOn(const DiskImage& image) {
   Mount m = Mount::Ext2(image, base->Dir("check"), true);
   std::vector<std::string> names = ListNative(base->Path() + "/check");
