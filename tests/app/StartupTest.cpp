@@ -18,6 +18,7 @@
 
 #include "app/HelpViewer.h"
 #include "app/Startup.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 #include "tests/ui/MainFixture.h"
 #include "ui/Application.h"
@@ -67,14 +68,7 @@ class ShowWatch : public QObject {
 
 // A starting file of one piece with a Windows header for `name`.
 std::vector<std::uint8_t> StartingFile(const std::string& name, const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> bytes = {'Z', 'a', 'r', 'p', '3', '2'};
-  const auto size = static_cast<std::uint32_t>(data.size());
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
-  bytes.push_back(1);
-  bytes.push_back(static_cast<std::uint8_t>(name.size()));
-  bytes.insert(bytes.end(), name.begin(), name.end());
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  return bytes;
+  return test::Join(test::WindowsHeaderBytes(static_cast<std::uint32_t>(data.size()), 1, name), data);
 }
 
 // The program started and its main window shown and active, its help

@@ -22,6 +22,8 @@
 #include "flow/OkClick.h"
 #include "platform/IoError.h"
 #include "platform/RemovableMedia.h"
+#include "tests/support/Companion.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/RecordingMedia.h"
 #include "tests/support/Volumes.h"
 
@@ -63,7 +65,7 @@ struct Step {
   bool endInput = false;
 };
 
-const std::string kPrompt = "Press Enter for Ready or Ctrl-C to Cancel: ";
+const std::string& kPrompt = test::kCompanionPrompt;
 const std::string kAsk = "Try again? [y/n] ";
 
 class User {
@@ -151,8 +153,7 @@ class TerminalViewTest : public ::testing::Test {
 
   void SetUp() override {
     vols.AddDrive('A', kFree, 512);
-    data = test::Pattern(3 * kPiece - 11);
-    vols.WriteFile("C:\\SRC.BIN", data);
+    data = test::WriteSource(vols, "C:\\SRC.BIN", 3 * kPiece - 11);
     vols.MakeDir("A:\\DISK");
     disk = vols.Root('A') + "/DISK";
   }

@@ -9,10 +9,8 @@ Usage: test_cli.py PROGRAM [unittest arguments, e.g. a test class name]
 """
 
 import os
-import pty
 import random
 import re
-import select
 import signal
 import stat
 import subprocess
@@ -20,6 +18,11 @@ import sys
 import tempfile
 import time
 import unittest
+
+# The shared harness, read from the source tree without leaving compiled files there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import companion  # noqa: E402
 
 PROGRAM = None
 
@@ -47,7 +50,7 @@ def read(path):
 
 
 class CliTest(unittest.TestCase):
-    PROMPT = b"Press Enter for Ready or Ctrl-C to Cancel: "
+    PROMPT = companion.PROMPT
 
     def setUp(self):
         self._tmp = tempfile.TemporaryDirectory(prefix="zarp-cli-")
@@ -70,29 +73,20 @@ class CliTest(unittest.TestCase):
             f.write(data)
         return path
 
-    def run_cli(self, *args, stdin=subprocess.DEVNULL, timeout=120):
-        return subprocess.run([PROGRAM, *args], stdin=stdin, capture_output=True, timeout=timeout)
+    def run_cli(self, *args, stdin=subprocess.DEVNULL, timeout=120, **options):
+        return companion.run(PROGRAM, *args, stdin=stdin, timeout=timeout, **options)
 
     def assert_exit(self, result, status):
         self.assertEqual(result.returncode, status,
                          f"stdout:\n{result.stdout.decode(errors='replace')}\n"
                          f"stderr:\n{result.stderr.decode(errors='replace')}")
 
-    def start(self, *args):
-        return subprocess.Popen([PROGRAM, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE)
+    def start(self, *args, **options):
+        return companion.start(PROGRAM, *args, **options)
 
     def wait_for_prompt(self, proc, seen):
         """Reads standard output until the next prompt; returns the text."""
-        fd = proc.stdout.fileno()
-        while self.PROMPT not in seen[0]:
-            ready, _, _ = select.select([fd], [], [], 30)
-            self.assertTrue(ready, "no prompt within 30 s: " + seen[0].decode(errors="replace"))
-            chunk = os.read(fd, 65536)
-            self.assertTrue(chunk, "output ended before the prompt: " + seen[0].decode(errors="replace"))
-            seen[0] += chunk
-        text, _, seen[0] = seen[0].partition(self.PROMPT)
-        return text.decode()
+        return companion.wait_for_prompt(proc, seen)
 
     def assert_set(self, data, base, piece_size, header_length, upto=None):
         """The pieces of `base` in self.out hold `data` as a set should; with
@@ -152,12 +146,10 @@ class RoundTripTest(CliTest):
     def test_relative_paths_and_a_set_of_255_pieces(self):
         data = pattern(255 * 1000)
         self.source("small.dat", data)
-        cut = subprocess.run([PROGRAM, "cut", "small.dat", "out", "--size", "1", "--no-prompt"],
-                             cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+        cut = self.run_cli("cut", "small.dat", "out", "--size", "1", "--no-prompt", cwd=self.dir)
         self.assert_exit(cut, EXIT_DONE)
         self.assert_set(data, "small", 1000, WINDOWS_HEADER + 9)
-        paste = subprocess.run([PROGRAM, "paste", "out/small.1", "back", "--no-prompt"],
-                               cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+        paste = self.run_cli("paste", "out/small.1", "back", "--no-prompt", cwd=self.dir)
         self.assert_exit(paste, EXIT_DONE)
         self.assertEqual(read(os.path.join(self.back, "small.dat")), data)
 
@@ -175,8 +167,7 @@ class InteractiveTest(CliTest):
         self.assertTrue(before.endswith("Please insert a disk in drive C: .\n"), before)
         for disk in range(1, 5):
             self.assertEqual(pieces_of(self.out, "disks"), list(range(1, disk)))
-            proc.stdin.write(b"\n")
-            proc.stdin.flush()
+            companion.enter(proc)
             if disk < 4:
                 text = self.wait_for_prompt(proc, seen)
                 self.assertIn(f"Writing Disk {disk} of 4 ...", text)
@@ -194,8 +185,7 @@ class InteractiveTest(CliTest):
         proc = self.start("cut", src, self.out, "--preset", "360")
         seen = [b""]
         self.wait_for_prompt(proc, seen)
-        proc.stdin.write(b"\n")
-        proc.stdin.flush()
+        companion.enter(proc)
         text = self.wait_for_prompt(proc, seen)
         self.assertTrue(text.endswith("Please insert the 1. disk in drive C: .\n"), text)
         os.rmdir(blocker)
@@ -214,8 +204,7 @@ class InteractiveTest(CliTest):
         seen = [b""]
         text = self.wait_for_prompt(proc, seen)
         self.assertTrue(text.endswith("Please insert disk 2 in drive C: .\n"), text)
-        proc.stdin.write(b"\n")
-        proc.stdin.flush()
+        companion.enter(proc)
         text = self.wait_for_prompt(proc, seen)
         self.assertEqual(text.strip(), 'Please insert disk with "set.2" .')
         # The user brings the disk and presses Enter again.
@@ -339,8 +328,7 @@ class OutcomeTest(CliTest):
         proc = self.start("cut", src, self.out, "--preset", "360")
         seen = [b""]
         self.wait_for_prompt(proc, seen)
-        proc.stdin.write(b"\n")
-        proc.stdin.flush()
+        companion.enter(proc)
         self.wait_for_prompt(proc, seen)
         with open(src, "ab") as f:
             f.write(b"more")
@@ -403,8 +391,7 @@ class CancelTest(CliTest):
         piece = 40000 * 1000
         data = pattern(5 * piece)
         src = self.source("large.bin", data)
-        proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--size", "40000", "--no-prompt"],
-                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        proc = self.start("cut", src, self.out, "--size", "40000", "--no-prompt", stdin=subprocess.DEVNULL)
         # Written under its temporary name; on this fixed disk the pieces get
         # their names once the job ends.
         first = os.path.join(self.out, "large.~01")
@@ -443,8 +430,7 @@ class CancelTest(CliTest):
             with self.subTest(signal=sig.name):
                 for name in os.listdir(self.out):
                     os.remove(os.path.join(self.out, name))
-                proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--size", "40000", "--no-prompt"],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                proc = self.start("cut", src, self.out, "--size", "40000", "--no-prompt", stdin=subprocess.DEVNULL)
                 temporary = os.path.join(self.out, "large.~01")
                 self.wait_for_bytes(proc, temporary, piece // 4)
                 self.assertEqual(pieces_of(self.out, "large"), [], "a piece under its name before it is whole")
@@ -478,8 +464,8 @@ class CancelTest(CliTest):
             with self.subTest(signal=sig.name):
                 for name in os.listdir(self.back):
                     os.remove(os.path.join(self.back, name))
-                proc = subprocess.Popen([PROGRAM, "paste", os.path.join(self.out, "big.1"), self.back, "--no-prompt"],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                proc = self.start("paste", os.path.join(self.out, "big.1"), self.back, "--no-prompt",
+                                  stdin=subprocess.DEVNULL)
                 temporary = os.path.join(self.back, "big.~ZP")
                 self.wait_for_bytes(proc, temporary, piece // 4)
                 self.assertFalse(os.path.exists(os.path.join(self.back, "big.bin")))
@@ -501,11 +487,9 @@ class CancelTest(CliTest):
             with self.subTest(how=how):
                 for name in os.listdir(self.out):
                     os.remove(os.path.join(self.out, name))
-                proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--preset", "360"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                proc = self.start("cut", src, self.out, "--preset", "360")
                 # Disk 1 and disk 2; then the program waits for disk 3.
-                proc.stdin.write(b"\n\n")
-                proc.stdin.flush()
+                companion.enter(proc, 2)
                 deadline = time.monotonic() + 60
                 while len(pieces_of(self.out, "cancel")) < 2 or os.path.getsize(
                         os.path.join(self.out, "cancel.2")) < 360000:
@@ -532,8 +516,7 @@ class ClosedStreamTest(CliTest):
 
     def run_closed(self, redirect, *args):
         # As a shell starts it with the stream closed.
-        return subprocess.run(["sh", "-c", f'exec "$0" "$@" {redirect}', PROGRAM, *args],
-                              capture_output=True, stdin=subprocess.DEVNULL, timeout=20)
+        return self.run_cli(*args, redirect=redirect, timeout=20)
 
     def test_no_input_cancels_at_the_first_prompt(self):
         src = self.source("R.TXT", pattern(3 * 360000))
@@ -610,8 +593,7 @@ class UsageTest(CliTest):
         # For these commands the printed text is the whole result.
         for args in (["--help"], ["--version"], ["drives"]):
             with self.subTest(args=args), open("/dev/full", "wb") as full:
-                result = subprocess.run([PROGRAM, *args], stdin=subprocess.DEVNULL, stdout=full,
-                                        stderr=subprocess.PIPE, timeout=60)
+                result = self.run_cli(*args, stdout=full, timeout=60)
                 self.assertEqual(result.returncode, EXIT_FAILED, result.stderr)
                 self.assertIn(b"could not write the output", result.stderr)
 
@@ -624,8 +606,7 @@ class UsageTest(CliTest):
         before = {d: sorted(os.listdir(d)) for d in (self.dir, self.out, self.back)}
         for args in (["cut", "R.TXT", ""], ["cut", "", "back"], ["paste", start, ""], ["paste", "", "back"]):
             with self.subTest(args=args):
-                result = subprocess.run([PROGRAM, *args, "--no-prompt"], cwd=self.dir, capture_output=True,
-                                        stdin=subprocess.DEVNULL, timeout=60)
+                result = self.run_cli(*args, "--no-prompt", cwd=self.dir, timeout=60)
                 self.assert_exit(result, EXIT_USAGE)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual({d: sorted(os.listdir(d)) for d in (self.dir, self.out, self.back)}, before)
@@ -635,8 +616,7 @@ class UsageTest(CliTest):
         # these commands print would go nowhere.
         for args in (["--help"], ["--version"], ["drives"]):
             with self.subTest(args=args):
-                result = subprocess.run(["sh", "-c", 'exec "$0" "$@" >&-', PROGRAM, *args],
-                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                result = self.run_cli(*args, redirect=">&-", timeout=60)
                 self.assertEqual(result.returncode, EXIT_FAILED, result.stderr)
                 self.assertEqual(result.stderr,
                                  b"zarp32-cli: could not write the output: the standard output is closed\n")
@@ -644,8 +624,8 @@ class UsageTest(CliTest):
     def test_options_after_double_dash_are_operands(self):
         data = pattern(800000)
         self.source("--dos", data)
-        result = subprocess.run([PROGRAM, "cut", "--preset", "360", "--no-prompt", "--", "--dos", "out"],
-                                cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        result = self.run_cli("cut", "--preset", "360", "--no-prompt", "--", "--dos", "out", cwd=self.dir,
+                              timeout=60)
         self.assert_exit(result, EXIT_DONE)
         # The Windows header: "--dos" was the file, not the option.
         self.assertEqual(read(os.path.join(self.out, "--dos.1"))[:6], b"Zarp32")
@@ -725,8 +705,7 @@ class StartupTest(CliTest):
     def loaded(self, *args):
         """The shared objects the loader initialised during the run."""
         env = dict(os.environ, LD_DEBUG="libs")
-        result = subprocess.run([PROGRAM, *args], stdin=subprocess.DEVNULL, capture_output=True, timeout=120,
-                                env=env)
+        result = self.run_cli(*args, env=env)
         self.assert_exit(result, EXIT_DONE)
         return [line.split("calling init:")[1].strip() for line in result.stderr.decode(errors="replace").splitlines()
                 if "calling init:" in line]
@@ -758,21 +737,10 @@ class ProgressTest(CliTest):
     def test_progress_line_on_a_terminal(self):
         data = pattern(2 * 1450000 + 300000)
         src = self.source("bar.bin", data)
-        master, slave = pty.openpty()
-        proc = subprocess.Popen([PROGRAM, "cut", src, self.out, "--no-prompt"], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=slave)
-        os.close(slave)
-        err = b""
-        while True:
-            try:
-                chunk = os.read(master, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            err += chunk
-        os.close(master)
-        out = proc.communicate(timeout=60)[0]
+        job = companion.OnTerminal(PROGRAM, "cut", src, self.out, "--no-prompt")
+        proc = job.proc
+        out = job.wait(limit=60)[1]
+        err = job.text
         self.assertEqual(proc.returncode, EXIT_DONE, err)
         draws = [d for d in err.split(b"\r") if d.startswith(b"Disk: ")]
         blocks = 15 + 15 + 3
@@ -908,8 +876,8 @@ class MountNamesTest(CliTest):
         script = ('mount -t tmpfs z27 /mnt || exit 99; for d in "$@"; do mkdir "/mnt/$d" && '
                   'mount -t tmpfs z27 "/mnt/$d" || exit 99; done; exec "$0" drives')
         names = [b"z-" + raw for _, raw, _ in STRANGE_NAMES]
-        result = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script, PROGRAM, *names],
-                                capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        result = companion.run("unshare", "-m", "--propagation", "private", "sh", "-c", script, PROGRAM, *names,
+                               timeout=60)
         self.assertNotEqual(result.returncode, 99, result.stderr)
         self.assert_exit(result, EXIT_DONE)
         NamesTest.assert_printable(self, result)
@@ -937,8 +905,7 @@ class PermissionsTest(CliTest):
         return stat.S_IMODE(os.stat(path).st_mode)
 
     def run_masked(self, umask, *args):
-        return subprocess.run([PROGRAM, *args, "--no-prompt"], stdin=subprocess.DEVNULL, capture_output=True,
-                              timeout=60, preexec_fn=lambda: os.umask(umask))
+        return self.run_cli(*args, "--no-prompt", timeout=60, preexec_fn=lambda: os.umask(umask))
 
     def test_modes_under_umasks(self):
         data = pattern(2 * 360000 + 1)

@@ -14,6 +14,7 @@
 
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
 
@@ -52,12 +53,7 @@ struct CutRequest {
     vol.AddDrive('A', kPlenty, 512);
     vol.MakeDir("C:\\DATA");
     SetSourceSize(3 * kPiece);
-    view.selectedFile = kSource;
-    view.sourceLetter = 'C';
-    view.targetLetter = 'A';
-    view.targetDirectory = "A:\\";
-    state->CutMode = true;
-    state->PieceSize = kPiece;
+    test::ChooseCut(*state, view, {.source = kSource, .targetDirectory = "A:\\", .pieceSize = kPiece});
     descriptorsBefore = test::OpenDescriptorCount();
   }
 

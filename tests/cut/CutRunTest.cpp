@@ -22,6 +22,7 @@
 #include "job/TemporaryNames.h"
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
 
@@ -58,15 +59,13 @@ class CutRunTest : public ::testing::Test {
 
   // The source on C: and the main window's choices for cutting it into A:\.
   void Choose(int32_t size, int32_t pieceSize, const std::string& name = "REPORT.TXT", bool windows = true) {
-    source = test::Pattern(static_cast<size_t>(size));
-    vol.WriteFile("C:\\" + name, source);
-    view.selectedFile = "C:\\" + name;
-    view.sourceLetter = 'C';
-    view.targetLetter = 'a';  // the prompts show it in upper case
-    view.targetDirectory = "A:\\";
-    view.windowsHeader = windows;
-    state->CutMode = true;
-    state->PieceSize = pieceSize;
+    source = test::WriteSource(vol, "C:\\" + name, static_cast<size_t>(size));
+    test::ChooseCut(*state, view,
+                    {.source = "C:\\" + name,
+                     .targetDirectory = "A:\\",
+                     .pieceSize = pieceSize,
+                     .windows = windows,
+                     .targetLetter = 'a'});  // the prompts show it in upper case
   }
 
   // Cuts onto the root of `letter` instead of A:\.

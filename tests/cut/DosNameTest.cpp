@@ -13,6 +13,7 @@
 
 #include "flow/OkClick.h"
 #include "job/PieceSet.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
 
@@ -39,16 +40,11 @@ TEST_P(DosNameTest, RefusedAtOkUnlessTheHeaderReadsBack) {
   vol.MakeDir("C:\\DATA");
   const std::string source = std::string("C:\\DATA\\") + c.file;
   constexpr int32_t kPiece = 1000;
-  vol.WriteFile(source, test::Pattern(static_cast<size_t>(kPiece * (c.pieces - 1) + 1)));
+  test::WriteSource(vol, source, static_cast<size_t>(kPiece * (c.pieces - 1) + 1));
 
   auto state = std::make_unique<JobState>();
-  state->CutMode = true;
-  state->PieceSize = kPiece;
   test::RecordingStepView view;
-  view.selectedFile = source;
-  view.targetLetter = 'A';
-  view.targetDirectory = "A:\\";
-  view.windowsHeader = c.windows;
+  test::ChooseCut(*state, view, {.source = source, .targetDirectory = "A:\\", .pieceSize = kPiece, .windows = c.windows});
   const int descriptors = test::OpenDescriptorCount();
 
   OkClick(*state, view);

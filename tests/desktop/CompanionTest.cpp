@@ -16,33 +16,24 @@
 #include <functional>
 
 #include "tests/desktop/DesktopStack.h"
-#include "tests/integration/Companion.h"
+#include "tests/support/Companion.h"
 #include "tests/integration/NativeFiles.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::dtest {
 namespace {
 
-using itest::Companion;
-using itest::kCompanionPrompt;
+using test::Companion;
+using test::kCompanionPrompt;
 
-constexpr std::uint64_t kDiskBytes = 3 * 1024 * 1024;  // room for one "1,44 MB" piece on ext4
 constexpr std::uint64_t kStickBytes = 8 * 1024 * 1024;  // room for the whole set
-constexpr size_t kSourceSize = 3000000;                  // three pieces
 
-class DesktopCompanion : public ::testing::Test {
+class DesktopCompanion : public DesktopJob {
  protected:
-  void SetUp() override {
-    if (const auto why = OutsideTheStack()) GTEST_SKIP() << *why;
-    work = std::make_unique<WorkVolume>();
-    source = test::Pattern(kSourceSize);
-    itest::WriteNative(work->Path() + "/REPORT.TXT", source);
-    std::filesystem::create_directory(work->Path() + "/OUT");
-  }
 
   // The letter the companion gives the volume at `point`, as "D".
   static std::string LetterAt(const std::string& point) {
-    const char c = itest::CompanionLetterOf(ZARP_CLI, point);
+    const char c = test::CompanionLetterOf(ZARP_CLI, point);
     EXPECT_NE(c, 0) << "zarp32-cli drives does not list " << point;
     return std::string(1, c);
   }
@@ -51,9 +42,6 @@ class DesktopCompanion : public ::testing::Test {
   static void ExpectPrompt(Companion& job, const std::string& text) {
     ASSERT_NE(job.Through(text + "\n" + kCompanionPrompt), "") << "no \"" << text << "\" in:\n" << job.Output();
   }
-
-  std::unique_ptr<WorkVolume> work;
-  Bytes source;
 };
 
 TEST_F(DesktopCompanion, AThreeDiskSetIsCutAndPastedWithTheDisksChangedAsThePromptsAsk) {

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "tests/integration/NativeFiles.h"
+#include "tests/support/JobFixtures.h"
 
 namespace zarp::dtest {
 
@@ -52,6 +53,13 @@ std::vector<std::string> MountOf(const std::string& device) {
 }
 
 }  // namespace
+
+void DesktopJob::SetUp() {
+  if (const auto why = OutsideTheStack()) GTEST_SKIP() << *why;
+  work = std::make_unique<WorkVolume>();
+  source = test::WriteNativeSource(work->Path() + "/REPORT.TXT", 3000000);
+  fs::create_directory(work->Path() + "/OUT");
+}
 
 std::optional<std::string> OutsideTheStack() {
   if (Scratch().empty()) return "not inside the private disk stack; tests/desktop/stack.sh starts it";

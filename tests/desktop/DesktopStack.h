@@ -7,8 +7,11 @@
 // the source and the joined file.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +71,20 @@ class WorkVolume {
 
  private:
   std::string path_;
+};
+
+// Room for one "1,44 MB" piece on ext4: a floppy's part in these tests.
+inline constexpr std::uint64_t kDiskBytes = 3 * 1024 * 1024;
+
+// What a job on the stack starts from: the work volume with REPORT.TXT, of
+// three "1,44 MB" pieces, and an empty OUT beside it for the paste; skipped
+// outside the stack.
+class DesktopJob : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  std::unique_ptr<WorkVolume> work;
+  Bytes source;
 };
 
 // The files in a directory, sorted, without the file system's lost+found.

@@ -34,24 +34,14 @@ using itest::DiskRobot;
 using test::OpenFolder;
 using test::SelectFile;
 
-constexpr std::uint64_t kDiskBytes = 3 * 1024 * 1024;  // room for one "1,44 MB" piece on ext4
-
 // The letter the windows give the volume mounted at `native`; 0 for none.
 char LetterOf(const std::string& native) {
   const std::optional<std::string> p = platform::CurrentPlatform().FromNative(native);
   return p ? platform::DriveLetter(*p) : 0;
 }
 
-class DesktopWindows : public ::testing::Test {
+class DesktopWindows : public DesktopJob {
  protected:
-  void SetUp() override {
-    if (const auto why = OutsideTheStack()) GTEST_SKIP() << *why;
-    work = std::make_unique<WorkVolume>();
-    source = test::Pattern(3000000);
-    itest::WriteNative(work->Path() + "/REPORT.TXT", source);
-    std::filesystem::create_directory(work->Path() + "/OUT");
-  }
-
   void TearDown() override { windows_.reset(); }
 
   // Once the first disk is there.
@@ -66,8 +56,37 @@ class DesktopWindows : public ::testing::Test {
 
   ui::MainWindow& w() { return *windows_->window; }
 
-  std::unique_ptr<WorkVolume> work;
-  Bytes source;
+  // What the robot saw of a job: whether it got to "&Close", the prompt
+  // before each click on Ready, and the message boxes.
+  struct Seen {
+    bool closed = false;
+    QStringList prompts, boxes;
+  };
+
+  // Cuts REPORT.TXT on the work volume (from the root of its drive when
+  // `openRoot`: the drive remembers the folder an earlier test left it in)
+  // into drive x in "1,44 MB" pieces through the windows, onto disk 1, then
+  // disk 2 and disk 3 changed at the prompts.
+  void CutOntoTheDisks(char workLetter, char x, Disk& disk1, Disk& disk2, Disk& disk3, bool openRoot, Seen& seen) {
+    QTest::mouseClick(w().CutButton, Qt::LeftButton);
+    ASSERT_TRUE(ChooseDrive(w().SourceDriveBox, workLetter));
+    if (openRoot) {
+      const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(workLetter)));
+      ASSERT_TRUE(OpenFolder(w().SourceDirectoryList, QString::fromStdString(platform::DriveRoot(lower))));
+    }
+    ASSERT_TRUE(SelectFile(w().SourceFileList, "REPORT.TXT"));
+    QTest::mouseClick(w().Size1440Button, Qt::LeftButton);
+    ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
+    DiskRobot robot({
+        nullptr,                              // "&Proceed"
+        nullptr,                              // piece 1
+        [&] { ChangeDisk(disk1, disk2); },    // piece 2
+        [&] { ChangeDisk(disk2, disk3); },    // piece 3
+    });
+    QTest::mouseClick(w().OkButton, Qt::LeftButton);
+    seen = {robot.closed, robot.prompts, robot.boxes};
+  }
+
   std::unique_ptr<itest::TheWindows> windows_;
 };
 
@@ -84,19 +103,10 @@ TEST_F(DesktopWindows, AThreeDiskSetIsCutAndPastedWithTheDisksChangedAsThePrompt
   ASSERT_NE(workLetter, 0);
   const QString X(QChar::fromLatin1(x));
 
-  QTest::mouseClick(w().CutButton, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().SourceDriveBox, workLetter));
-  ASSERT_TRUE(SelectFile(w().SourceFileList, "REPORT.TXT"));
-  QTest::mouseClick(w().Size1440Button, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
   {
-    DiskRobot robot({
-        nullptr,                              // "&Proceed"
-        nullptr,                              // piece 1
-        [&] { ChangeDisk(disk1, disk2); },    // piece 2
-        [&] { ChangeDisk(disk2, disk3); },    // piece 3
-    });
-    QTest::mouseClick(w().OkButton, Qt::LeftButton);
+    Seen robot;
+    CutOntoTheDisks(workLetter, x, disk1, disk2, disk3, false, robot);
+    if (HasFatalFailure()) return;
     EXPECT_TRUE(robot.closed);
     EXPECT_EQ(robot.prompts, QStringList({"3 disks will be needed.", "Please insert a disk in drive " + X + ": .",
                                           "Please insert the 2. disk in drive " + X + ": .",
@@ -153,17 +163,10 @@ TEST_F(DesktopWindows, APasteFindsDisk2AfterTheDesktopMountedAStick) {
   const char x = LetterOf(disk1.MountPoint());
   const char workLetter = LetterOf(work->Path());
   ASSERT_NE(x, 0);
-  QTest::mouseClick(w().CutButton, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().SourceDriveBox, workLetter));
-  // The drive remembers the folder an earlier test left it in.
-  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(workLetter)));
-  ASSERT_TRUE(OpenFolder(w().SourceDirectoryList, QString::fromStdString(platform::DriveRoot(lower))));
-  ASSERT_TRUE(SelectFile(w().SourceFileList, "REPORT.TXT"));
-  QTest::mouseClick(w().Size1440Button, Qt::LeftButton);
-  ASSERT_TRUE(ChooseDrive(w().TargetDriveBox, x));
   {
-    DiskRobot robot({nullptr, nullptr, [&] { ChangeDisk(disk1, disk2); }, [&] { ChangeDisk(disk2, disk3); }});
-    QTest::mouseClick(w().OkButton, Qt::LeftButton);
+    Seen robot;
+    CutOntoTheDisks(workLetter, x, disk1, disk2, disk3, true, robot);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(robot.closed);
   }
   disk3.Unmount();

@@ -29,6 +29,11 @@ import threading
 import time
 import unittest
 
+# The shared harness, read from the source tree without leaving compiled files there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import companion  # noqa: E402
+
 ZPASTE = CLI = HELPERS = None
 SKIP = 77
 EL_DONE, EL_FAILED, EL_USAGE, EL_CANCELLED = 0, 1, 2, 3
@@ -56,7 +61,7 @@ def cut(source, target, size_k, dos=False):
     args = [CLI, "cut", "--no-prompt", "--size", str(size_k), source, target]
     if dos:
         args.insert(2, "--dos")
-    result = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    result = companion.run(*args, timeout=60)
     if result.returncode != 0:
         raise AssertionError(f"zarp32-cli cut failed ({result.returncode}): "
                              f"{result.stdout.decode()} {result.stderr.decode()}")

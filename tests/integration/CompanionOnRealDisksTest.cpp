@@ -15,12 +15,17 @@
 #include <thread>
 #include <vector>
 
-#include "tests/integration/Companion.h"
+#include "tests/support/Companion.h"
 #include "tests/integration/RealDiskFixture.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
 namespace {
+
+using test::Companion;
+using test::CompanionLetterOf;
+using test::kCompanionPrompt;
 
 const std::string& kPrompt = kCompanionPrompt;
 
@@ -159,8 +164,7 @@ TEST_F(RealDiskTest, TheCompanionFindsDisk2WhateverArrivesBeforeIt) {
 // blank disk, and whichever disk takes the letter is named before Enter, an
 // unrelated stick too.
 TEST_F(RealDiskTest, TheCompanionTellsWhichDiskTheCutsLetterWentTo) {
-  source = test::Pattern(kSourceSize, 7);
-  WriteNative(workDir + "/REPORT.TXT", source);
+  source = test::WriteNativeSource(workDir + "/REPORT.TXT", kSourceSize, 7);
   std::vector<DiskImage> d;
   for (const char* label : {"DISK1", "DISK2", "DISK3", "STICK"}) {
     d.push_back(MakeExt2Image(base->Path() + "/" + label + ".img", kDiskBytes, label));
@@ -212,12 +216,7 @@ TEST_F(RealDiskTest, TheCompanionTellsWhichDiskTheCutsLetterWentTo) {
 // Letters of the companion, another process, on the mount table the test
 // process sees: a bind mount and a mount hidden under a later one get none.
 TEST_F(RealDiskTest, TheCompanionLettersOneVolumeOnceAndNoHiddenOne) {
-  const DiskImage image = MakeExt2Image(base->Path() + "/a.img", kDiskBytes, "TWICE");
-  const DiskImage hiddenImage = MakeExt2Image(base->Path() + "/h.img", kDiskBytes, "HIDDEN");
-  Mount first = Mount::Ext2(image, base->Dir("m-first"));
-  Mount bound = Mount::Bind(base->Path() + "/m-first", base->Dir("a-bound"));
-  Mount inner = Mount::Ext2(hiddenImage, base->Dir("over/inner"));
-  Mount over = Mount::Tmpfs(base->Path() + "/over", kFloppyBytes);
+  auto [first, bound, inner, over] = MountTwiceAndHidden();
   EXPECT_NE(CompanionLetterOf(ZARP_CLI, base->Path() + "/m-first"), 0);
   EXPECT_EQ(CompanionLetterOf(ZARP_CLI, base->Path() + "/a-bound"), 0) << "a second letter for one volume";
   EXPECT_EQ(CompanionLetterOf(ZARP_CLI, base->Path() + "/over/inner"), 0) << "a letter for a hidden mount";

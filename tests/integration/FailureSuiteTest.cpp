@@ -18,6 +18,7 @@
 #include "job/PieceSet.h"
 #include "platform/IoError.h"
 #include "tests/support/RecordingStepView.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp {
@@ -114,11 +115,7 @@ class FailureSuite : public ::testing::TestWithParam<FailureCase> {
     vol.AddDrive('A', 100000000, 512);
     vol.MakeDir("C:\\OUT");
     vol.WriteFile(kSrc, source);
-    Bytes header = {'Z', 'a', 'r', 'p', '3', '2'};
-    for (int i = 0; i < 4; ++i) header.push_back(static_cast<std::uint8_t>(kSize >> (8 * i)));
-    header.push_back(3);
-    header.push_back(10);
-    for (char c : std::string("REPORT.TXT")) header.push_back(static_cast<std::uint8_t>(c));
+    const Bytes header = test::WindowsHeaderBytes(static_cast<std::uint32_t>(kSize), 3, "REPORT.TXT");
     pieces = {Concat(header, source, 0, kPiece), Concat({}, source, kPiece, kPiece),
               Concat({}, source, 2 * kPiece, kLast)};
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Companion.h"
+
 namespace zarp::itest {
 
 // Whole-file helpers on native paths.
@@ -28,12 +30,12 @@ void Unmount(const std::string& point);
 // The names in a native directory, sorted, without "." and "..".
 std::vector<std::string> ListNative(const std::string& dir);
 
-// A program run without a shell: its exit status (-1 when it could not be run
-// or did not exit) and what it printed, standard output and error together.
-struct Ran {
-  int status = -1;
-  std::string output;
-};
-Ran Run(const std::vector<std::string>& argv);
+// A program run without a shell, looked up in PATH, with no input: its exit
+// status (-1 when it could not be run or did not exit) and what it printed,
+// standard output and error together.
+using test::Ran;
+inline Ran Run(const std::vector<std::string>& argv) {
+  return test::RunToEnd(argv.at(0), {argv.begin() + 1, argv.end()}, {.input = false, .searchPath = true});
+}
 
 }  // namespace zarp::itest

@@ -15,6 +15,7 @@
 #include "flow/ReadyClick.h"
 #include "platform/Platform.h"
 #include "tests/integration/RealDiskFixture.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
@@ -34,12 +35,7 @@ TEST_F(RealDiskTest, AFileSystemWithoutALetterIsMeasuredAsItself) {
   // Without the mount the directory would have the room of its drive.
   ASSERT_GT(DriveFreeBytes(DriveNumber(smallAt)), 2 * kPieceSize) << "the drive of " << smallAt << " is too full";
 
-  view.selectedFile = sourcePath;
-  view.sourceLetter = workLetter;
-  view.targetLetter = letter;
-  view.targetDirectory = smallAt;
-  state->CutMode = true;
-  state->PieceSize = kPieceSize;
+  test::ChooseCut(*state, view, {.source = sourcePath, .targetDirectory = smallAt, .pieceSize = kPieceSize});
   OkClick(*state, view);
   EXPECT_EQ(view.warnings, std::vector<std::string>{"There is not enough space on the target drive."});
   EXPECT_EQ(view.Count("ShowDialogModal"), 0);
@@ -92,8 +88,7 @@ class OneStick : public RealDiskTest {
       removable = removable || (d.letter == letter && d.kind == platform::DriveKind::Removable);
     }
     ASSERT_TRUE(removable) << "a disk below /media is not a removable drive";
-    data = test::Pattern(kStickSource, 3);
-    WriteNative(stickDir + "/REPORT.TXT", data);
+    data = test::WriteNativeSource(stickDir + "/REPORT.TXT", kStickSource, 3);
   }
   void TearDown() override {
     stick = Mount{};
@@ -123,12 +118,7 @@ TEST_F(OneStick, ACutOnTheStickOfItsSourceRunsWhenEveryPieceFitsAndIsRefusedOthe
   WriteNative(stickDir + "/FILLER", Bytes(FreeBytes(stickDir) - room));
   ASSERT_GT(FreeBytes(stickDir), 360267u + 1024);
   ASSERT_LT(FreeBytes(stickDir), static_cast<std::uint64_t>(kStickSource));
-  view.selectedFile = S + ":\\REPORT.TXT";
-  view.sourceLetter = letter;
-  view.targetLetter = letter;
-  view.targetDirectory = S + ":\\";
-  state->CutMode = true;
-  state->PieceSize = 360000;
+  test::ChooseCut(*state, view, {.source = S + ":\\REPORT.TXT", .targetDirectory = S + ":\\", .pieceSize = 360000});
   OkClick(*state, view);
   ASSERT_EQ(view.warnings.size(), 1u);
   EXPECT_EQ(view.warnings[0].rfind("The sourcefile is on the disk in drive " + S + ":, and not all pieces fit", 0), 0u)
@@ -167,12 +157,10 @@ TEST_F(OneStick, APasteOntoTheStickOfItsPiecesRunsWhenEveryPieceIsThereAndIsRefu
     auto s = std::make_unique<JobState>();
     test::RecordingStepView v;
     std::filesystem::copy_file(stickDir + "/REPORT.TXT", workDir + "/REPORT.TXT");
-    v.selectedFile = std::string(1, workLetter) + ":\\REPORT.TXT";
-    v.sourceLetter = workLetter;
-    v.targetLetter = letter;
-    v.targetDirectory = S + ":\\SET";
-    s->CutMode = true;
-    s->PieceSize = 360000;
+    test::ChooseCut(*s, v,
+                    {.source = std::string(1, workLetter) + ":\\REPORT.TXT",
+                     .targetDirectory = S + ":\\SET",
+                     .pieceSize = 360000});
     v.onModal = [&](test::RecordingStepView& d) { return RunThrough(*s, d); };
     OkClick(*s, v);
     ASSERT_EQ(v.modalResult, 1) << v.status;
@@ -181,12 +169,10 @@ TEST_F(OneStick, APasteOntoTheStickOfItsPiecesRunsWhenEveryPieceIsThereAndIsRefu
   const Bytes third = ReadNative(piece3);
   std::filesystem::remove(piece3);
 
-  view.selectedFile = S + ":\\SET\\REPORT.1";
-  view.sourceLetter = letter;
-  view.sourceDirectory = S + ":\\SET";
-  view.targetLetter = letter;
-  view.targetDirectory = S + ":\\OUT";
-  state->CutMode = false;
+  test::ChoosePaste(*state, view,
+                    {.startingFile = S + ":\\SET\\REPORT.1",
+                     .targetDirectory = S + ":\\OUT",
+                     .sourceDirectory = S + ":\\SET"});
   OkClick(*state, view);
   ASSERT_EQ(view.warnings.size(), 1u);
   EXPECT_EQ(view.warnings[0].rfind("The target directory is on the disk in drive " + S + ":, and not all pieces", 0),

@@ -9,6 +9,7 @@
 #include "flow/OkClick.h"
 #include "flow/ReadyClick.h"
 #include "tests/integration/RealDiskFixture.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
@@ -29,12 +30,11 @@ TEST_F(RealDiskTest, CutOntoSwappedDisksThroughEveryIncident) {
   const std::string insertDisk = "Please insert a disk in drive " + X + ": .";
   auto prompt = [&](int n) { return "Please insert the " + std::to_string(n) + ". disk in drive " + X + ": ."; };
 
-  view.selectedFile = sourcePath;
-  view.sourceLetter = workLetter;
-  view.targetLetter = static_cast<char>(x - 'A' + 'a');  // the prompts give it in upper case
-  view.targetDirectory = X + ":\\";
-  state->CutMode = true;
-  state->PieceSize = kPieceSize;
+  test::ChooseCut(*state, view,
+                  {.source = sourcePath,
+                   .targetDirectory = X + ":\\",
+                   .pieceSize = kPieceSize,
+                   .targetLetter = static_cast<char>(x - 'A' + 'a')});  // the prompts give it in upper case
 
   auto click = [&] {
     view.warnings.clear();

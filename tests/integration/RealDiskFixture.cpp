@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-#include "flow/OkClick.h"
-#include "flow/ReadyClick.h"
 #include "platform/Platform.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
@@ -65,8 +64,7 @@ void RealDiskTest::MakeDisksAndSource() {
   for (int n = 1; n <= 3; ++n) {
     disks.push_back(MakeExt2Image(base->Path() + "/disk" + std::to_string(n) + ".img", kDiskBytes));
   }
-  source = test::Pattern(kSourceSize, 7);
-  WriteNative(workDir + "/REPORT.TXT", source);
+  source = test::WriteNativeSource(workDir + "/REPORT.TXT", kSourceSize, 7);
   sourcePath = std::string(1, workLetter) + ":\\REPORT.TXT";
 }
 
@@ -76,28 +74,12 @@ void RealDiskTest::CutOntoTheDisks() {
   ASSERT_NE(letter, 0);
   auto s = std::make_unique<JobState>();
   test::RecordingStepView v;
-  v.selectedFile = sourcePath;
-  v.sourceLetter = workLetter;
-  v.targetLetter = letter;
-  v.targetDirectory = std::string(1, letter) + ":\\";
-  s->CutMode = true;
-  s->PieceSize = kPieceSize;
-  v.onModal = [&](test::RecordingStepView& d) {
-    ReadyClick(*s, d);  // asks for the first disk
-    for (unsigned n = 1; n <= 3; ++n) {
-      if (n > 1) {
-        Pull();
-        Insert(disks[n - 1]);
-      }
-      ReadyClick(*s, d);
-      EXPECT_EQ(s->CurrentDisk, n + 1) << d.status;
-    }
-    return d.closeEnabled ? 1 : 2;
-  };
-  OkClick(*s, v);
-  ASSERT_EQ(v.modalResult, 1) << v.status;
-  EXPECT_TRUE(v.warnings.empty());
-  EXPECT_TRUE(v.errors.empty());
+  test::ChooseCut(*s, v, {.source = sourcePath, .targetDirectory = std::string(1, letter) + ":\\", .pieceSize = kPieceSize});
+  test::CutDiskByDisk(*s, v, 3, [&](unsigned n) {
+    Pull();
+    Insert(disks[n - 1]);
+  });
+  if (HasFatalFailure()) return;
   Pull();
 }
 
@@ -109,6 +91,13 @@ void RealDiskTest::MountSmallWithoutLetter() {
   ASSERT_TRUE(at) << smallDir << " is on no drive";
   ASSERT_EQ(LetterOf(smallDir), 0) << smallDir << " got a letter of its own";
   smallAt = *at;
+}
+
+TwiceAndHidden RealDiskTest::MountTwiceAndHidden() {
+  const DiskImage image = MakeExt2Image(base->Path() + "/a.img", kDiskBytes, "TWICE");
+  const DiskImage hiddenImage = MakeExt2Image(base->Path() + "/h.img", kDiskBytes, "HIDDEN");
+  return {Mount::Ext2(image, base->Dir("m-first")), Mount::Bind(base->Path() + "/m-first", base->Dir("a-bound")),
+          Mount::Ext2(hiddenImage, base->Dir("over/inner")), Mount::Tmpfs(base->Path() + "/over", kFloppyBytes)};
 }
 
 std::vector<std::string> RealDiskTest::FilesOn(const DiskImage& image) {

@@ -27,6 +27,12 @@ inline constexpr std::int32_t kSourceSize = 3000000;
 inline constexpr std::int32_t kPieceSize = 1450000;
 inline constexpr size_t kWindowsHeader = 22;  // "Zarp32", size, count, length, "REPORT.TXT"
 
+// One volume mounted at m-first and bound again at a-bound, and another at
+// over/inner with a tmpfs mounted over it later, hiding it.
+struct TwiceAndHidden {
+  Mount first, bound, inner, over;
+};
+
 class RealDiskTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -54,6 +60,10 @@ class RealDiskTest : public ::testing::Test {
   // Mounts a 1 MB tmpfs at `smallDir` below /tmp, where it gets no letter and
   // is shown inside the drive that holds /tmp; `smallAt` is its drive path.
   void MountSmallWithoutLetter();
+
+  // The mounts of TwiceAndHidden below the base, the volumes labelled
+  // TWICE and HIDDEN.
+  TwiceAndHidden MountTwiceAndHidden();
 
   // The contents of a disk image: its files (without lost+found) and bytes.
   std::vector<std::string> FilesOn(const DiskImage& image);

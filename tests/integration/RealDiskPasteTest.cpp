@@ -9,6 +9,7 @@
 #include "flow/OkClick.h"
 #include "flow/ReadyClick.h"
 #include "tests/integration/RealDiskFixture.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::itest {
@@ -25,12 +26,8 @@ TEST_F(RealDiskTest, PasteFromSwappedDisksGivesTheFileBack) {
   ASSERT_NE(y, 0);
   const std::string Y(1, y);
   const std::string W(1, workLetter);
-  view.selectedFile = Y + ":\\REPORT.1";
-  view.sourceLetter = y;
-  view.sourceDirectory = Y + ":\\";
-  view.targetLetter = workLetter;
-  view.targetDirectory = W + ":\\OUT";
-  state->CutMode = false;
+  test::ChoosePaste(*state, view,
+                    {.startingFile = Y + ":\\REPORT.1", .targetDirectory = W + ":\\OUT", .sourceDirectory = Y + ":\\"});
   descriptorsBefore = test::OpenDescriptorCount();
 
   view.onModal = [&](test::RecordingStepView& v) {

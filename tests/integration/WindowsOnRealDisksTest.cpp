@@ -27,7 +27,7 @@
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
 #include "platform/linux/MountVolumeTable.h"
-#include "tests/integration/Companion.h"
+#include "tests/support/Companion.h"
 #include "tests/integration/DiskRobot.h"
 #include "tests/integration/RealDiskFixture.h"
 #include "tests/support/Volumes.h"
@@ -40,6 +40,7 @@
 namespace zarp::itest {
 namespace {
 
+using test::Companion;
 using test::OpenFolder;
 using test::SelectFile;
 
@@ -307,12 +308,7 @@ TEST_F(WindowsOnRealDisks, ACutShowsWhichDiskItsLetterWentTo) {
 // The windows and the companion started on one mount table show the same
 // letters and names: one volume mounted twice once, a hidden mount not at all.
 TEST_F(WindowsOnRealDisks, TheWindowsAndTheCompanionStartedOnOneTableShowTheSameLetters) {
-  const DiskImage image = MakeExt2Image(base->Path() + "/a.img", kDiskBytes, "TWICE");
-  const DiskImage hiddenImage = MakeExt2Image(base->Path() + "/h.img", kDiskBytes, "HIDDEN");
-  Mount first = Mount::Ext2(image, base->Dir("m-first"));
-  Mount bound = Mount::Bind(base->Path() + "/m-first", base->Dir("a-bound"));
-  Mount inner = Mount::Ext2(hiddenImage, base->Dir("over/inner"));
-  Mount over = Mount::Tmpfs(base->Path() + "/over", kFloppyBytes);
+  auto [first, bound, inner, over] = MountTwiceAndHidden();
   Insert(disks.empty() ? MakeExt2Image(base->Path() + "/d.img", kDiskBytes, "INDRIVE") : disks[0]);
 
   // The windows as they start: a table of their own, read now.

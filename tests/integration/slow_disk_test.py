@@ -11,14 +11,17 @@ Usage: slow_disk_test.py PROGRAM
 """
 
 import os
-import pty
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+# The shared harness, read from the source tree without leaving compiled files there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import companion  # noqa: E402
 
 SKIP = 77
 RATE = 60000
@@ -101,46 +104,6 @@ class SlowDisk:
         """cmd started inside the cgroup, as the rule only slows its members."""
         procs = os.path.join(self.cgroup, "cgroup.procs")
         return ["sh", "-c", f'echo $$ > {procs} && exec "$@"', "sh"] + cmd
-
-
-class Job:
-    """The companion with its progress line on a terminal, each redraw timed."""
-
-    def __init__(self, cmd):
-        master, slave = pty.openpty()
-        self.start = time.monotonic()
-        self.proc = subprocess.Popen(cmd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
-        os.close(slave)
-        self.master = master
-        self.updates = []  # (time, text)
-        self.text = b""
-
-    def pump(self, timeout):
-        ready, _, _ = select.select([self.master], [], [], timeout)
-        if not ready:
-            return
-        try:
-            chunk = os.read(self.master, 4096)
-        except OSError:
-            return
-        now = time.monotonic()
-        self.text += chunk
-        for part in chunk.split(b"\r"):
-            if part.startswith(b"Disk:"):
-                self.updates.append((now, part.decode(errors="replace")))
-
-    def wait(self, limit=300):
-        while self.proc.poll() is None and time.monotonic() - self.start < limit:
-            self.pump(0.05)
-        self.end = time.monotonic()
-        self.pump(0.1)
-        out = self.proc.communicate(timeout=30)[0]
-        os.close(self.master)
-        return self.proc.returncode, out.decode()
-
-    def gaps(self):
-        times = [self.start] + [t for t, _ in self.updates]
-        return max(b - a for a, b in zip(times, times[1:])) if len(times) > 1 else float("inf")
 
 
 def read_file(path):
@@ -278,8 +241,7 @@ def main():
             f.write(data)
         pieces = os.path.join(base, "pieces")
         os.mkdir(pieces)
-        subprocess.run([program, "cut", source, pieces, "--preset", "1440", "--no-prompt"], check=True,
-                       capture_output=True)
+        companion.run(program, "cut", source, pieces, "--preset", "1440", "--no-prompt", check=True)
 
         def on_disk(name):
             return os.path.join(disk.mount, name)
@@ -293,7 +255,7 @@ def main():
                 ("paste", [program, "paste", os.path.join(pieces, "src.1"), disk.mount, "--no-prompt"], SIZE)):
             dd = dd_seconds(disk, nbytes)
             before = disk.sectors_written()
-            job = Job(disk.throttled(cmd))
+            job = companion.OnTerminal(*disk.throttled(cmd))
             status, _ = job.wait()
             total = job.end - job.start
             print(f"{what}: {total:.2f} s, dd conv=fsync {dd:.2f} s, ratio {total / dd:.3f}; "
@@ -315,7 +277,8 @@ def main():
         # end cancelled; SIGKILL leaves it under its temporary name only.
         for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGKILL):
             disk.clean()
-            job = Job(disk.throttled([program, "cut", source, disk.mount, "--preset", "1440", "--no-prompt"]))
+            job = companion.OnTerminal(*disk.throttled([program, "cut", source, disk.mount, "--preset", "1440",
+                                                        "--no-prompt"]))
             while time.monotonic() - job.start < 12 and job.proc.poll() is None:
                 job.pump(0.05)
             job.proc.send_signal(sig)

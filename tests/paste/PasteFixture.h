@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "job/JobState.h"
+#include "tests/support/JobFixtures.h"
 #include "tests/support/RecordingStepView.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::test {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// Header bytes written by hand, also for headers the writer never makes.
-Bytes WindowsHeaderBytes(std::uint32_t size, std::uint8_t count, const std::string& name);
-Bytes DosHeaderBytes(const std::string& text);
-Bytes Join(Bytes a, const Bytes& b);
-Bytes Slice(const Bytes& data, size_t from, size_t count);
 
 class PasteFixture : public ::testing::Test {
  protected:
@@ -32,7 +25,7 @@ class PasteFixture : public ::testing::Test {
   ~PasteFixture() override;
 
   // Writes the piece set of `data` into `dir` as a cut names and fills it
-  // (header through the job's own writer).
+  // (WritePieceSet).
   void WriteSet(const std::string& dir, const std::string& fileName, const Bytes& data, std::int32_t pieceSize,
                 bool windows);
   // Selects `selected` in paste mode and clicks OK; onModal runs the dialog.
@@ -45,7 +38,7 @@ class PasteFixture : public ::testing::Test {
 
   // Whether the job, including the OK click, left no descriptor open.
   bool NoDescriptorLeft() const { return OpenDescriptorCount() == fdsBefore_; }
-  // Every file below C:, as drive paths, sorted.
+  // Every file below C:, as paths below its root, sorted.
   std::vector<std::string> FilesOnC();
 
   TestVolumes vols;

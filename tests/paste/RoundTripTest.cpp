@@ -30,25 +30,19 @@ class RoundTripTest : public PasteFixture, public ::testing::WithParamInterface<
   void Cut(const RoundTrip& c, const Bytes& data) {
     vols.MakeDir("C:\\SRC");
     vols.WriteFile("C:\\SRC\\" + c.fileName, data);
-    state->CutMode = true;
+    // The size as typed under "&Other:", in KB.
+    ChooseCut(*state, view, {.source = "C:\\SRC\\" + c.fileName, .targetDirectory = "A:\\SET", .windows = c.windows});
     view.otherChosen = true;
     view.otherText = std::to_string(c.pieceSize / 1000);
-    view.windowsHeader = c.windows;
-    view.selectedFile = "C:\\SRC\\" + c.fileName;
-    view.sourceLetter = 'C';
-    view.targetLetter = 'A';
-    view.targetDirectory = "A:\\SET";
     RunDialog();
     OkClick(*state, view);
     ASSERT_TRUE(view.warnings.empty());
     ASSERT_TRUE(view.errors.empty());
     ASSERT_EQ(view.modalResult, 1);
 
-    state->CutMode = false;
+    // The starting file is chosen by Ok().
+    ChoosePaste(*state, view, {.targetDirectory = "C:\\OUT", .sourceLetter = 'A'});
     view.otherChosen = false;
-    view.sourceLetter = 'A';
-    view.targetLetter = 'C';
-    view.targetDirectory = "C:\\OUT";
     view.ClearCalls();
   }
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/FaultyPlatform.h"
+#include "tests/support/JobFixtures.h"
 #include "platform/IoError.h"
 #include "tests/support/Volumes.h"
 #include "tests/ui/DialogHarness.h"
@@ -46,8 +47,7 @@ class DialogJobTest : public QObject {
   zarp::JobState& Job() { return zarp::ui::Application::Instance().Job(); }
 
   void PrepareCut(int size = kSourceSize, bool windowsHeader = true) {
-    source_ = zarp::test::Pattern(static_cast<size_t>(size));
-    tv_->WriteFile(kSource, source_);
+    source_ = zarp::test::WriteSource(*tv_, kSource, static_cast<size_t>(size));
     main_ = uit::FakeMainWindow{};
     main_.selectedFile = kSource;
     main_.sourceLetter = 'C';
