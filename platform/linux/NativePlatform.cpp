@@ -5,8 +5,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,7 +100,8 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
   if (Writes(mode) && r.readOnly) {
     ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   }
-  return OpenPosixFile(r.native, path, mode, permissions, shares_);
+  const bool flushes = !Held(heldInMemory_, NativeDirectoryOf(r.native));
+  return OpenPosixFile(r.native, path, mode, permissions, shares_, flushes);
 }
 
 int NativePlatform::ProbeOpen(const std::string& path) {
@@ -122,8 +124,11 @@ std::unique_ptr<KernelBuffer> NativePlatform::MakeKernelBuffer(int32_t capacity)
 bool NativePlatform::DirectoryExists(const std::string& path) {
   try {
     const VolumeResolver::Resolved r = resolver_.Resolve(path);
+    if (Held(heldDirectories_, r.native)) return true;
     struct stat st {};
-    return ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool directory = ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (directory) Note(heldDirectories_, r.native);
+    return directory;
   } catch (const IoError&) {
     return false;
   }
@@ -137,6 +142,8 @@ void NativePlatform::CreateDirectory(const std::string& path) {
 
 void NativePlatform::SyncDirectory(const std::string& path) {
   const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  // A file system in memory has no medium to put the entries on.
+  if (Held(heldInMemory_, r.native)) return;
   const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, "Open directory", path);
   const int rc = ::fsync(fd);
@@ -182,6 +189,25 @@ std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::strin
     ThrowCode(code::InvalidParameter, "\"" + dir + "\" lies on a file system other than its drive's");
   }
   return std::make_unique<SyncfsFlush>(fd, dir);
+}
+
+void NativePlatform::HoldDrives(bool on) {
+  volumes_.Hold(on);
+  std::lock_guard lock(heldMutex_);
+  holds_ += on ? 1 : -1;
+  if (holds_ > 0) return;
+  heldDirectories_.clear();
+  heldInMemory_.clear();
+}
+
+bool NativePlatform::Held(const std::set<std::string>& facts, const std::string& native) {
+  std::lock_guard lock(heldMutex_);
+  return holds_ > 0 && facts.count(native) != 0;
+}
+
+void NativePlatform::Note(std::set<std::string>& facts, const std::string& native) {
+  std::lock_guard lock(heldMutex_);
+  if (holds_ > 0) facts.insert(native);
 }
 
 FileIdentity NativePlatform::IdentityOf(const std::string& path) {
@@ -286,22 +312,28 @@ std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
     } catch (const IoError&) {
       return std::nullopt;
     }
-    struct stat st {};
-    if (::stat(r.native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     const Volume& v = r.volume;
     // The substitutes of a test stand for the volume's own file system only;
     // without them there is nothing to ask the mount point.
+    const bool substitutes = v.freeBytes || v.clusterBytes;
+    struct stat st {};
+    if (substitutes || !Held(heldDirectories_, r.native)) {
+      if (::stat(r.native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+    }
     struct stat root {};
-    const bool own =
-        (v.freeBytes || v.clusterBytes) && ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
+    const bool own = substitutes && ::stat(v.mountPoint.c_str(), &root) == 0 && root.st_dev == st.st_dev;
     SpaceInfo s;
     if (!own || !v.freeBytes || !v.clusterBytes) {
-      struct statvfs fs {};
-      if (::statvfs(r.native.c_str(), &fs) != 0) return std::nullopt;
-      const std::uint64_t block = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-      const std::uint64_t blocks = fs.f_bavail;
+      struct statfs fs {};
+      if (::statfs(r.native.c_str(), &fs) != 0) return std::nullopt;
+      const auto block = static_cast<std::uint64_t>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
+      const auto blocks = static_cast<std::uint64_t>(fs.f_bavail);
       s.freeBytes = block != 0 && blocks > UINT64_MAX / block ? UINT64_MAX : blocks * block;
       s.clusterBytes = block;
+      // Flushes there are no-ops until the hold ends. Only a fixed drive's:
+      // a disk that is taken out has its flushes whatever it seems to be.
+      const auto type = static_cast<unsigned long>(fs.f_type);
+      if (v.kind == DriveKind::Fixed && (type == TMPFS_MAGIC || type == RAMFS_MAGIC)) Note(heldInMemory_, r.native);
     }
     if (own && v.freeBytes) s.freeBytes = *v.freeBytes;
     if (own && v.clusterBytes) s.clusterBytes = *v.clusterBytes;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,7 @@ class NativePlatform : public Platform {
   std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<DriveInfo> Drives() override;
-  void HoldDrives(bool on) override { volumes_.Hold(on); }
+  void HoldDrives(bool on) override;
   std::optional<SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
@@ -58,12 +60,22 @@ class NativePlatform : public Platform {
 
  private:
   std::string AbsoluteNative(const std::string& nativePath) const;
+  // What a hold of the drives has learnt of native directories, answers that
+  // cannot change while the step that holds them runs: which are
+  // directories (heldDirectories_), and which lie on a fixed drive's file
+  // system in memory (heldInMemory_). Forgotten when the hold ends.
+  bool Held(const std::set<std::string>& facts, const std::string& native);
+  void Note(std::set<std::string>& facts, const std::string& native);
 
   VolumeTable& volumes_;
   std::string startNative_;
   CurrentDirectories current_;
   VolumeResolver resolver_;
   std::shared_ptr<ShareTable> shares_;
+  std::mutex heldMutex_;
+  int holds_ = 0;
+  std::set<std::string> heldDirectories_;
+  std::set<std::string> heldInMemory_;
 };
 
 }  // namespace zarp::platform
