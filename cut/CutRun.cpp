@@ -212,7 +212,7 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk, bool clearLeftovers) {
 
   if (disk != 1) {
     try {
-      s.TargetFile = p.Open(names.temporary, platform::OpenMode::Create, s.PiecePermissions);
+      s.TargetFile = p.Open(names.temporary, platform::OpenMode::Create, s.SourceFile->PermissionBits());
     } catch (const IoError& e) {
       CreationFailed(s, v, e.Code(), disk);
       return false;
@@ -221,8 +221,7 @@ bool OpenPiece(JobState& s, StepView& v, unsigned disk, bool clearLeftovers) {
   }
 
   try {
-    s.PiecePermissions = s.SourceFile->PermissionBits();
-    s.ProbeFile = p.Open(names.temporary, platform::OpenMode::Create, s.PiecePermissions);
+    s.ProbeFile = p.Open(names.temporary, platform::OpenMode::Create, s.SourceFile->PermissionBits());
   } catch (const IoError& e) {
     CreationFailed(s, v, e.Code(), 1);
     return false;

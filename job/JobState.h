@@ -60,9 +60,6 @@ struct JobState {
   // Set when the pieces' directory lies where such a flush is refused: each
   // piece is flushed on its own then, for the rest of the job.
   bool FlushEachPiece = false;
-  // The permission bits of a cut's pieces: the source's as piece 1 is made,
-  // so that one set is private or readable as a whole.
-  std::uint32_t PiecePermissions = 0;
   // The joined file of a paste while it is written under its temporary name;
   // empty once it has its final name.
   std::string TemporaryPath;
