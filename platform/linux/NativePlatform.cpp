@@ -71,7 +71,7 @@ std::string NativePlatform::AbsoluteNative(const std::string& nativePath) const 
   return nativePath.empty() ? startNative_ : startNative_ + "/" + nativePath;
 }
 
-std::string NativePlatform::ToNative(const std::string& path) { return resolver_.Resolve(path).native; }
+std::string NativePlatform::ToNative(const std::string& path) { return Resolve(path).native; }
 
 std::optional<std::string> NativePlatform::FromNative(const std::string& nativePath) {
   return resolver_.FromNative(AbsoluteNative(nativePath));
@@ -96,7 +96,7 @@ bool NativePlatform::NativeExists(const std::string& nativePath) {
 }
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode, std::uint32_t permissions) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   if (Writes(mode) && r.readOnly) {
     ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   }
@@ -107,7 +107,7 @@ std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mod
 int NativePlatform::ProbeOpen(const std::string& path) {
   std::string native;
   try {
-    native = resolver_.Resolve(path).native;
+    native = Resolve(path).native;
   } catch (const IoError& e) {
     return e.Code();  // a drive without a disk, above all
   }
@@ -123,7 +123,7 @@ std::unique_ptr<KernelBuffer> NativePlatform::MakeKernelBuffer(int32_t capacity)
 
 bool NativePlatform::DirectoryExists(const std::string& path) {
   try {
-    const VolumeResolver::Resolved r = resolver_.Resolve(path);
+    const VolumeResolver::Resolved r = Resolve(path);
     if (Held(heldDirectories_, r.native)) return true;
     struct stat st {};
     const bool directory = ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -135,13 +135,13 @@ bool NativePlatform::DirectoryExists(const std::string& path) {
 }
 
 void NativePlatform::CreateDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   if (::mkdir(r.native.c_str(), 0777) != 0) ThrowErrno(errno, "Create directory", path);
 }
 
 void NativePlatform::SyncDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   // A file system in memory has no medium to put the entries on.
   if (Held(heldInMemory_, r.native)) return;
   const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -176,7 +176,7 @@ class SyncfsFlush : public VolumeFlush {
 }  // namespace
 
 std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::string& dir) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  const VolumeResolver::Resolved r = Resolve(dir);
   const int fd = ::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, "Open directory", dir);
   // The flush holds the directory open until the job ends. A file system
@@ -196,8 +196,28 @@ void NativePlatform::HoldDrives(bool on) {
   std::lock_guard lock(heldMutex_);
   holds_ += on ? 1 : -1;
   if (holds_ > 0) return;
+  heldResolved_.clear();
   heldDirectories_.clear();
   heldInMemory_.clear();
+}
+
+VolumeResolver::Resolved NativePlatform::Resolve(const std::string& path) {
+  // Only a lettered path's place follows from the drives alone: any other
+  // depends on the current directory as well. A table that is read afresh
+  // within a hold may change its places meanwhile.
+  const bool lettered = DriveLetter(path) != 0 && volumes_.Holds();
+  if (lettered) {
+    std::lock_guard lock(heldMutex_);
+    if (holds_ > 0) {
+      if (const auto it = heldResolved_.find(path); it != heldResolved_.end()) return it->second;
+    }
+  }
+  VolumeResolver::Resolved r = resolver_.Resolve(path);
+  if (lettered) {
+    std::lock_guard lock(heldMutex_);
+    if (holds_ > 0) heldResolved_.emplace(path, r);
+  }
+  return r;
 }
 
 bool NativePlatform::Held(const std::set<std::string>& facts, const std::string& native) {
@@ -211,21 +231,21 @@ void NativePlatform::Note(std::set<std::string>& facts, const std::string& nativ
 }
 
 FileIdentity NativePlatform::IdentityOf(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   struct stat st {};
   if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Identity of", path);
   return IdentityFromStat(st);
 }
 
 void NativePlatform::Rename(const std::string& from, const std::string& to) {
-  const VolumeResolver::Resolved a = resolver_.Resolve(from);
-  const VolumeResolver::Resolved b = resolver_.Resolve(to);
+  const VolumeResolver::Resolved a = Resolve(from);
+  const VolumeResolver::Resolved b = Resolve(to);
   if (a.readOnly || b.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + to + "\" is write-protected");
   if (::rename(a.native.c_str(), b.native.c_str()) != 0) ThrowErrno(errno, "Rename to", to);
 }
 
 void NativePlatform::Remove(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   if (::unlink(r.native.c_str()) != 0) ThrowErrno(errno, "Remove", path);
 }
@@ -233,7 +253,7 @@ void NativePlatform::Remove(const std::string& path) {
 bool NativePlatform::NameInUse(const std::string& path) {
   try {
     struct stat st {};
-    return ::lstat(resolver_.Resolve(path).native.c_str(), &st) == 0;
+    return ::lstat(Resolve(path).native.c_str(), &st) == 0;
   } catch (const IoError&) {
     return false;
   }
@@ -242,7 +262,7 @@ bool NativePlatform::NameInUse(const std::string& path) {
 std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
   auto isFile = [this, mode](const std::string& p) {
     try {
-      const std::string native = resolver_.Resolve(p).native;
+      const std::string native = Resolve(p).native;
       struct stat st {};
       const int rc = mode == OpenMode::ReadNoLink ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st);
       return rc == 0 && S_ISREG(st.st_mode);
@@ -254,7 +274,7 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::vecto
 }
 
 std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   DIR* d = ::opendir(r.native.c_str());
   if (!d) ThrowErrno(errno, "List", path);
   std::vector<DirEntry> out;
@@ -271,8 +291,8 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
 }
 
 bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB) {
-  const std::string a = resolver_.Resolve(pathA).native;
-  const std::string b = resolver_.Resolve(pathB).native;
+  const std::string a = Resolve(pathA).native;
+  const std::string b = Resolve(pathB).native;
   struct stat sa {};
   struct stat sb {};
   if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
@@ -283,7 +303,7 @@ bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB
 
 std::optional<std::size_t> NativePlatform::NameLimit(const std::string& directory) {
   try {
-    const long limit = ::pathconf(resolver_.Resolve(directory).native.c_str(), _PC_NAME_MAX);
+    const long limit = ::pathconf(Resolve(directory).native.c_str(), _PC_NAME_MAX);
     if (limit > 0) return static_cast<std::size_t>(limit);
   } catch (const IoError&) {
   }
@@ -308,7 +328,7 @@ std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
     for (size_t i = 0; i < n; ++i) at = JoinDrivePath(at, dp.parts[i]);
     VolumeResolver::Resolved r;
     try {
-      r = resolver_.Resolve(at);
+      r = Resolve(at);
     } catch (const IoError&) {
       return std::nullopt;
     }
@@ -347,7 +367,7 @@ std::string NativePlatform::CurrentDirectory() { return current_.Current(); }
 void NativePlatform::SetCurrentDirectory(const std::string& path) {
   // Checked as changing into it would check it, but only remembered.
   const std::string dir = current_.Absolute(path);
-  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  const VolumeResolver::Resolved r = Resolve(dir);
   struct stat st {};
   if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Change to directory", path);
   if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, "Change to directory", path);

@@ -6,6 +6,7 @@
 // it, and the directory and drive queries are answered here.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -60,6 +61,9 @@ class NativePlatform : public Platform {
 
  private:
   std::string AbsoluteNative(const std::string& nativePath) const;
+  // The place of `path`, worked out once per hold for a lettered path: the
+  // drives stay as they were first looked up until the hold ends.
+  VolumeResolver::Resolved Resolve(const std::string& path);
   // What a hold of the drives has learnt of native directories, answers that
   // cannot change while the step that holds them runs: which are
   // directories (heldDirectories_), and which lie on a fixed drive's file
@@ -74,6 +78,7 @@ class NativePlatform : public Platform {
   std::shared_ptr<ShareTable> shares_;
   std::mutex heldMutex_;
   int holds_ = 0;
+  std::map<std::string, VolumeResolver::Resolved> heldResolved_;
   std::set<std::string> heldDirectories_;
   std::set<std::string> heldInMemory_;
 };
