@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/DrivePath.h"
+#include "platform/IoError.h"
 #include "platform/Platform.h"
 
 namespace zarp {
@@ -24,12 +25,23 @@ platform::OpenMode PieceOpenMode(unsigned n) {
   return n == 1 ? platform::OpenMode::Read : platform::OpenMode::ReadNoLink;
 }
 
-void WriteSizeBytes(platform::File& file, int32_t value) {
+namespace {
+
+// The size field, least significant byte first.
+void AppendSizeBytes(std::string& out, int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
   for (int i = 0; i < 4; ++i) {
-    file.WriteByte(static_cast<std::uint8_t>(v & 0xFF));
+    out.push_back(static_cast<char>(v & 0xFF));
     v >>= 8;
   }
+}
+
+}  // namespace
+
+void WriteSizeBytes(platform::File& file, int32_t value) {
+  std::string bytes;
+  AppendSizeBytes(bytes, value);
+  for (char b : bytes) file.WriteByte(static_cast<std::uint8_t>(b));
 }
 
 void ShortenNameParts(std::string& baseName, std::string& extension) {
@@ -43,8 +55,14 @@ void ShortenForDos(JobState& state) { ShortenNameParts(state.BaseName, state.Ext
 
 namespace {
 
-void WriteText(platform::File& file, const std::string& text) {
-  for (char c : text) file.WriteByte(static_cast<std::uint8_t>(c));
+// The header goes out in one write: a starting file on a floppy is not
+// written a byte at a time. A disk that takes only part of it is full, and
+// the bytes it took stay, as with single bytes.
+void WriteAll(platform::File& file, const std::string& bytes) {
+  const auto n = static_cast<int32_t>(bytes.size());
+  if (file.Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), n) != n) {
+    platform::ThrowCode(platform::code::DiskFull, "No room to write to \"" + file.Path() + "\"");
+  }
 }
 
 // Reads one byte; false at the end of the file.
@@ -64,18 +82,20 @@ bool NextBytes(platform::File& file, std::string& out, size_t n) {
 
 void WriteHeader(platform::File& file, JobState& state, bool windowsHeader) {
   const std::string name = state.BaseName + state.Extension;
+  std::string header;
   if (windowsHeader) {
     state.StoredName = WindowsMagic;
-    WriteText(file, state.StoredName);
-    WriteSizeBytes(file, state.SourceSize);
-    file.WriteByte(state.PieceCount);
-    file.WriteByte(static_cast<std::uint8_t>(name.size()));
-    WriteText(file, name);
+    header = state.StoredName;
+    AppendSizeBytes(header, state.SourceSize);
+    header.push_back(static_cast<char>(state.PieceCount));
+    header.push_back(static_cast<char>(name.size()));
+    header += name;
   } else {
     state.StoredName = name + std::to_string(state.PieceCount);
-    file.WriteByte(static_cast<std::uint8_t>(state.StoredName.size()));
-    WriteText(file, state.StoredName);
+    header.push_back(static_cast<char>(state.StoredName.size()));
+    header += state.StoredName;
   }
+  WriteAll(file, header);
 }
 
 HeaderProblem ParseDosText(const std::string& text, std::string& name, std::uint8_t& pieceCount) {

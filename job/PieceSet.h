@@ -39,7 +39,9 @@ void ShortenNameParts(std::string& baseName, std::string& extension);
 void ShortenForDos(JobState& state);
 
 // Writes the header of the chosen flavour into `file` (the created starting
-// file), byte by byte, from the state. The DOS text passes through StoredName.
+// file) from the state, in one write; a write the disk takes only part of
+// throws IoError DiskFull, the part staying written. The DOS text passes
+// through StoredName.
 void WriteHeader(platform::File& file, JobState& state, bool windowsHeader);
 
 enum class HeaderProblem {

@@ -65,6 +65,7 @@ class LetterTable : public VolumeTable {
   // rather than freed.
   std::vector<Volume> Snapshot() override;
   void Hold(bool on) override;
+  bool Holds() const override { return true; }
 
   // A job waits for the next disk of `letter` (0: no job waits). A new stick
   // is a new device with a mount point of its own; while the letter is

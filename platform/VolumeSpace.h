@@ -22,6 +22,8 @@ struct RawSpace {
   std::uint64_t clusterBytes = 0;
   std::uint64_t freeClusters = 0;
   std::optional<std::uint64_t> availableBytes;
+  // A file system in memory: flushing its files puts nothing on a medium.
+  bool inMemory = false;
 };
 
 // What each system answers about its native paths, and nothing more.

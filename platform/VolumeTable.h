@@ -36,6 +36,9 @@ class VolumeTable {
   // From Hold(true) to Hold(false) (they nest) the table is looked at once,
   // at the first snapshot, and that reading serves every snapshot after it.
   virtual void Hold(bool on) { (void)on; }
+  // Whether Hold keeps the table as it was first read; a table read afresh
+  // whatever is held, as one given by hand, does not.
+  virtual bool Holds() const { return false; }
 };
 
 // A table given by hand: tests map letters to temporary directories and make

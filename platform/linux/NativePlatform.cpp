@@ -62,7 +62,7 @@ std::string NativePlatform::AbsoluteNative(const std::string& nativePath) const 
   return nativePath.empty() ? startNative_ : startNative_ + "/" + nativePath;
 }
 
-std::string NativePlatform::ToNative(const std::string& path) { return resolver_.Resolve(path).native; }
+std::string NativePlatform::ToNative(const std::string& path) { return Resolve(path).native; }
 
 std::optional<std::string> NativePlatform::FromNative(const std::string& nativePath) {
   return resolver_.FromNative(AbsoluteNative(nativePath));
@@ -87,17 +87,18 @@ bool NativePlatform::NativeExists(const std::string& nativePath) {
 }
 
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode, std::uint32_t permissions) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   if (Writes(mode) && r.readOnly) {
     ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   }
-  return OpenPosixFile(r.native, path, mode, permissions, shares_);
+  const bool flushes = !Held(heldInMemory_, NativeDirectoryOf(r.native));
+  return OpenPosixFile(r.native, path, mode, permissions, shares_, flushes);
 }
 
 int NativePlatform::ProbeOpen(const std::string& path) {
   std::string native;
   try {
-    native = resolver_.Resolve(path).native;
+    native = Resolve(path).native;
   } catch (const IoError& e) {
     return e.Code();  // a drive without a disk, above all
   }
@@ -112,22 +113,27 @@ std::unique_ptr<KernelBuffer> NativePlatform::MakeKernelBuffer(int32_t capacity)
 
 bool NativePlatform::DirectoryExists(const std::string& path) {
   try {
-    const VolumeResolver::Resolved r = resolver_.Resolve(path);
+    const VolumeResolver::Resolved r = Resolve(path);
+    if (Held(heldDirectories_, r.native)) return true;
     struct stat st {};
-    return ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const bool directory = ::stat(r.native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (directory) Note(heldDirectories_, r.native);
+    return directory;
   } catch (const IoError&) {
     return false;
   }
 }
 
 void NativePlatform::CreateDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   if (::mkdir(r.native.c_str(), 0777) != 0) ThrowErrno(errno, "Create directory", path);
 }
 
 void NativePlatform::SyncDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
+  // A file system in memory has no medium to put the entries on.
+  if (Held(heldInMemory_, r.native)) return;
   const Descriptor fd(::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd) ThrowErrno(errno, "Open directory", path);
   const int rc = ::fsync(fd.Get());
@@ -156,7 +162,7 @@ class SyncfsFlush : public VolumeFlush {
 }  // namespace
 
 std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::string& dir) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  const VolumeResolver::Resolved r = Resolve(dir);
   Descriptor fd(::open(r.native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd) ThrowErrno(errno, "Open directory", dir);
   // The flush holds the directory open until the job ends. A file system
@@ -170,22 +176,61 @@ std::unique_ptr<VolumeFlush> NativePlatform::PrepareVolumeFlush(const std::strin
   return std::make_unique<SyncfsFlush>(std::move(fd), dir);
 }
 
+void NativePlatform::HoldDrives(bool on) {
+  volumes_.Hold(on);
+  std::lock_guard lock(heldMutex_);
+  holds_ += on ? 1 : -1;
+  if (holds_ > 0) return;
+  heldResolved_.clear();
+  heldDirectories_.clear();
+  heldInMemory_.clear();
+}
+
+VolumeResolver::Resolved NativePlatform::Resolve(const std::string& path) {
+  // Only a lettered path's place follows from the drives alone: any other
+  // depends on the current directory as well. A table that is read afresh
+  // within a hold may change its places meanwhile.
+  const bool lettered = DriveLetter(path) != 0 && volumes_.Holds();
+  if (lettered) {
+    std::lock_guard lock(heldMutex_);
+    if (holds_ > 0) {
+      if (const auto it = heldResolved_.find(path); it != heldResolved_.end()) return it->second;
+    }
+  }
+  VolumeResolver::Resolved r = resolver_.Resolve(path);
+  if (lettered) {
+    std::lock_guard lock(heldMutex_);
+    if (holds_ > 0) heldResolved_.emplace(path, r);
+  }
+  return r;
+}
+
+bool NativePlatform::Held(const std::set<std::string>& facts, const std::string& native) {
+  std::lock_guard lock(heldMutex_);
+  return holds_ > 0 && facts.count(native) != 0;
+}
+
+void NativePlatform::Note(std::set<std::string>& facts, const std::string& native) {
+  std::lock_guard lock(heldMutex_);
+  if (holds_ > 0) facts.insert(native);
+}
+
 FileIdentity NativePlatform::IdentityOf(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   struct stat st {};
   if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Identity of", path);
   return IdentityFromStat(st);
 }
 
 void NativePlatform::Rename(const std::string& from, const std::string& to) {
-  const VolumeResolver::Resolved a = resolver_.Resolve(from);
-  const VolumeResolver::Resolved b = resolver_.Resolve(to);
+  const VolumeResolver::Resolved a = Resolve(from);
+  const VolumeResolver::Resolved b = Resolve(to);
   if (a.readOnly || b.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + to + "\" is write-protected");
   if (::rename(a.native.c_str(), b.native.c_str()) != 0) ThrowErrno(errno, "Rename to", to);
 }
 
 void NativePlatform::Remove(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
   if (::unlink(r.native.c_str()) != 0) ThrowErrno(errno, "Remove", path);
 }
@@ -193,7 +238,7 @@ void NativePlatform::Remove(const std::string& path) {
 bool NativePlatform::NameInUse(const std::string& path) {
   try {
     struct stat st {};
-    return ::lstat(resolver_.Resolve(path).native.c_str(), &st) == 0;
+    return ::lstat(Resolve(path).native.c_str(), &st) == 0;
   } catch (const IoError&) {
     return false;
   }
@@ -202,7 +247,7 @@ bool NativePlatform::NameInUse(const std::string& path) {
 std::string NativePlatform::FileSearch(const std::string& name, const std::vector<std::string>& dirs, OpenMode mode) {
   auto isFile = [this, mode](const std::string& p) {
     try {
-      const std::string native = resolver_.Resolve(p).native;
+      const std::string native = Resolve(p).native;
       struct stat st {};
       const int rc = mode == OpenMode::ReadNoLink ? ::lstat(native.c_str(), &st) : ::stat(native.c_str(), &st);
       return rc == 0 && S_ISREG(st.st_mode);
@@ -214,7 +259,7 @@ std::string NativePlatform::FileSearch(const std::string& name, const std::vecto
 }
 
 std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
-  const VolumeResolver::Resolved r = resolver_.Resolve(path);
+  const VolumeResolver::Resolved r = Resolve(path);
   const DirectoryStream d(::opendir(r.native.c_str()));
   if (!d) ThrowErrno(errno, "List", path);
   std::vector<DirEntry> out;
@@ -230,8 +275,8 @@ std::vector<DirEntry> NativePlatform::ListDirectory(const std::string& path) {
 }
 
 bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB) {
-  const std::string a = resolver_.Resolve(pathA).native;
-  const std::string b = resolver_.Resolve(pathB).native;
+  const std::string a = Resolve(pathA).native;
+  const std::string b = Resolve(pathB).native;
   struct stat sa {};
   struct stat sb {};
   if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) {
@@ -242,7 +287,7 @@ bool NativePlatform::SameFile(const std::string& pathA, const std::string& pathB
 
 std::optional<std::size_t> NativePlatform::NameLimit(const std::string& directory) {
   try {
-    const long limit = ::pathconf(resolver_.Resolve(directory).native.c_str(), _PC_NAME_MAX);
+    const long limit = ::pathconf(Resolve(directory).native.c_str(), _PC_NAME_MAX);
     if (limit > 0) return static_cast<std::size_t>(limit);
   } catch (const IoError&) {
   }
@@ -253,16 +298,47 @@ std::optional<std::size_t> NativePlatform::NameLimit(const std::string& director
 // (the root file system's is "/").
 std::vector<DriveInfo> NativePlatform::Drives() { return DrivesOf(volumes_.Snapshot(), VolumeNaming{}); }
 
+// The machine's figures, with what a held step already knows: a directory
+// found is not looked up again, and a fixed drive's file system in memory is
+// noted, so that its flushes are left out until the hold ends. Only a fixed
+// drive's: a disk that is taken out has its flushes whatever it seems to be.
+class NativePlatform::HeldFigures : public FileSystemFigures {
+ public:
+  HeldFigures(NativePlatform& platform, const DriveKind& kind) : platform_(platform), kind_(kind) {}
+
+  bool IsDirectory(const std::string& native) override {
+    return platform_.Held(platform_.heldDirectories_, native) || machine_.IsDirectory(native);
+  }
+
+  bool SameFileSystem(const std::string& nativeA, const std::string& nativeB) override {
+    return machine_.SameFileSystem(nativeA, nativeB);
+  }
+
+  std::optional<RawSpace> Measure(const std::string& nativeDir) override {
+    std::optional<RawSpace> raw = machine_.Measure(nativeDir);
+    if (raw && raw->inMemory && kind_ == DriveKind::Fixed) platform_.Note(platform_.heldInMemory_, nativeDir);
+    return raw;
+  }
+
+ private:
+  NativePlatform& platform_;
+  const DriveKind& kind_;  // the kind of the volume of the place last looked up
+  FileSystemFigures& machine_ = MachineFileSystemFigures();
+};
+
 std::optional<SpaceInfo> NativePlatform::QuerySpace(const std::string& path) {
-  const PlaceFinder place = [this](const std::string& at) -> std::optional<SpacePlace> {
+  DriveKind kind = DriveKind::Fixed;
+  const PlaceFinder place = [this, &kind](const std::string& at) -> std::optional<SpacePlace> {
     try {
-      VolumeResolver::Resolved r = resolver_.Resolve(at);
+      VolumeResolver::Resolved r = Resolve(at);
+      kind = r.volume.kind;
       return SpacePlace{std::move(r.native), std::move(r.volume)};
     } catch (const IoError&) {
       return std::nullopt;
     }
   };
-  return QuerySpaceOf(current_.Absolute(path), place, MachineFileSystemFigures());
+  HeldFigures figures(*this, kind);
+  return QuerySpaceOf(current_.Absolute(path), place, figures);
 }
 
 std::string NativePlatform::CurrentDirectory() { return current_.Current(); }
@@ -270,7 +346,7 @@ std::string NativePlatform::CurrentDirectory() { return current_.Current(); }
 void NativePlatform::SetCurrentDirectory(const std::string& path) {
   // Checked as changing into it would check it, but only remembered.
   const std::string dir = current_.Absolute(path);
-  const VolumeResolver::Resolved r = resolver_.Resolve(dir);
+  const VolumeResolver::Resolved r = Resolve(dir);
   struct stat st {};
   if (::stat(r.native.c_str(), &st) != 0) ThrowErrno(errno, "Change to directory", path);
   if (!S_ISDIR(st.st_mode)) ThrowErrno(ENOTDIR, "Change to directory", path);

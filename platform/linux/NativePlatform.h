@@ -6,7 +6,10 @@
 // it, and the directory and drive queries are answered here.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,7 +47,7 @@ class NativePlatform : public Platform {
   std::optional<std::size_t> NameLimit(const std::string& directory) override;
 
   std::vector<DriveInfo> Drives() override;
-  void HoldDrives(bool on) override { volumes_.Hold(on); }
+  void HoldDrives(bool on) override;
   std::optional<SpaceInfo> QuerySpace(const std::string& path) override;
 
   std::string CurrentDirectory() override;
@@ -58,12 +61,28 @@ class NativePlatform : public Platform {
 
  private:
   std::string AbsoluteNative(const std::string& nativePath) const;
+  // The place of `path`, worked out once per hold for a lettered path: the
+  // drives stay as they were first looked up until the hold ends.
+  VolumeResolver::Resolved Resolve(const std::string& path);
+  // What a hold of the drives has learnt of native directories, answers that
+  // cannot change while the step that holds them runs: which are
+  // directories (heldDirectories_), and which lie on a fixed drive's file
+  // system in memory (heldInMemory_). Forgotten when the hold ends.
+  bool Held(const std::set<std::string>& facts, const std::string& native);
+  void Note(std::set<std::string>& facts, const std::string& native);
+  // The space figures of the machine as a held step sees them.
+  class HeldFigures;
 
   VolumeTable& volumes_;
   std::string startNative_;
   CurrentDirectories current_;
   VolumeResolver resolver_;
   std::shared_ptr<ShareTable> shares_;
+  std::mutex heldMutex_;
+  int holds_ = 0;
+  std::map<std::string, VolumeResolver::Resolved> heldResolved_;
+  std::set<std::string> heldDirectories_;
+  std::set<std::string> heldInMemory_;
 };
 
 }  // namespace zarp::platform

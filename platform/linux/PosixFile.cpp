@@ -20,8 +20,9 @@ namespace {
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path, bool writer, std::pair<dev_t, ino_t> id, std::shared_ptr<ShareTable> shares)
-      : fd_(fd), path_(std::move(path)), writer_(writer), id_(id), shares_(std::move(shares)) {}
+  PosixFile(int fd, std::string path, bool writer, std::pair<dev_t, ino_t> id, std::shared_ptr<ShareTable> shares,
+            bool flushes)
+      : fd_(fd), path_(std::move(path)), writer_(writer), id_(id), shares_(std::move(shares)), flushes_(flushes) {}
 
   ~PosixFile() override {
     if (fd_ >= 0) {
@@ -114,6 +115,8 @@ class PosixFile : public File {
 
   void Flush() override {
     Open();
+    // A file system in memory has no medium to put it on.
+    if (!flushes_) return;
     if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
   }
 
@@ -194,6 +197,7 @@ class PosixFile : public File {
   bool writer_;
   std::pair<dev_t, ino_t> id_;
   std::shared_ptr<ShareTable> shares_;
+  bool flushes_;
 };
 
 // The error of a failed open of `native`: a FIFO without a reader is no file.
@@ -205,25 +209,31 @@ class PosixFile : public File {
   ThrowErrno(e, operation, path);
 }
 
+// The flags of OpenDescriptor's open for `flags`.
+int OpenFlags(int flags) { return flags | O_CLOEXEC | O_NONBLOCK; }
+
 // Opens `native` with `flags`, non-blocking for the open itself: a FIFO must
 // not hang the click.
 int OpenDescriptor(const std::string& native, const std::string& path, int flags, const char* operation) {
-  const int fd = ::open(native.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(native.c_str(), OpenFlags(flags));
   if (fd < 0) ThrowOpenFailure(errno, native, path, operation);
   return fd;
 }
 
 // The identity of the plain file open on `fd`, which blocks again from now
-// on where it was opened non-blocking; anything else is closed and refused.
-// Devices, FIFOs and sockets have no size and no end: only plain files are
-// cut, pasted or written.
-std::pair<dev_t, ino_t> PlainFile(int fd, const std::string& path, struct stat& st, bool nonBlocking = true) {
+// on where it was opened non-blocking with `flags` (the status flags of its
+// open, O_NONBLOCK among them; 0 where it blocks already); anything else is
+// closed and refused. Devices, FIFOs and sockets have no size and no end:
+// only plain files are cut, pasted or written.
+std::pair<dev_t, ino_t> PlainFile(int fd, const std::string& path, struct stat& st, int flags) {
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
     ThrowErrno(e, "Open", path);
   }
-  if (!S_ISREG(st.st_mode) || (nonBlocking && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+  // The flags are those the open was given, so they are set without being
+  // asked for first; F_SETFL changes only the status flags among them.
+  if (!S_ISREG(st.st_mode) || ((flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
     ::close(fd);
     ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
   }
@@ -256,7 +266,7 @@ bool HeldOpen(ShareTable& shares, std::pair<dev_t, ino_t> id) {
 
 // Makes `fd` a handle of the table, or closes it when the share rule forbids.
 std::unique_ptr<File> Claim(int fd, const std::string& path, bool writer, std::pair<dev_t, ino_t> id,
-                            const std::shared_ptr<ShareTable>& shares) {
+                            const std::shared_ptr<ShareTable>& shares, bool flushes) {
   {
     std::lock_guard lock(shares->mutex);
     ShareTable::Counts& c = shares->open[id];
@@ -266,16 +276,9 @@ std::unique_ptr<File> Claim(int fd, const std::string& path, bool writer, std::p
     }
     (writer ? c.writers : c.readers)++;
   }
-  auto file = std::make_unique<PosixFile>(fd, path, writer, id, shares);
+  auto file = std::make_unique<PosixFile>(fd, path, writer, id, shares, flushes);
   if (LockedByAnother(fd, writer)) ThrowInUse(path);
   return file;
-}
-
-// The directory part of a native path, for a file beside it.
-std::string DirectoryOf(const std::string& native) {
-  const auto slash = native.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : native.substr(0, slash);
 }
 
 // A new, empty file under the name `native`. A file of that name is not
@@ -299,19 +302,20 @@ int CreateDescriptor(const std::string& native, const std::string& path, std::ui
     const int fresh = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
     if (fresh >= 0) return fresh;
     if (errno != EEXIST) ThrowErrno(errno, "Create", path);
-    const int old = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const int oldFlags = OpenFlags(O_WRONLY | O_NOFOLLOW);
+    const int old = ::open(native.c_str(), oldFlags);
     // A file that went meanwhile leaves the name fresh again.
     if (old < 0 && errno == ENOENT && attempt < 2) continue;
     if (old < 0) ThrowOpenFailure(errno, native, path, "Create");
     struct stat st {};
-    const std::pair<dev_t, ino_t> id = PlainFile(old, path, st);
+    const std::pair<dev_t, ino_t> id = PlainFile(old, path, st, oldFlags);
     if (HeldOpen(*shares, id) || LockedByAnother(old, true)) {
       ::close(old);
       ThrowInUse(path);
     }
     static std::atomic<unsigned> serial{0};
     const std::string spare =
-        DirectoryOf(native) + "/.zarp32-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".new";
+        NativeDirectoryOf(native) + "/.zarp32-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".new";
     const int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
     if (fd < 0) {
       const int e = errno;
@@ -338,25 +342,34 @@ int CreateDescriptor(const std::string& native, const std::string& path, std::ui
 
 }  // namespace
 
+std::string NativeDirectoryOf(const std::string& native) {
+  const auto slash = native.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : native.substr(0, slash);
+}
+
 FileIdentity IdentityFromStat(const struct stat& st) {
   return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
           static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
-                                    std::uint32_t permissions, const std::shared_ptr<ShareTable>& shares) {
+                                    std::uint32_t permissions, const std::shared_ptr<ShareTable>& shares,
+                                    bool flushes) {
   const bool writer = Writes(mode);
   int fd = -1;
+  int opened = 0;  // a created file blocks
   if (mode == OpenMode::Create) {
     fd = CreateDescriptor(native, path, permissions, shares);
   } else {
     // A file found by its name is read only as the plain file of that name.
     const int flags = (writer ? O_WRONLY : O_RDONLY) | (mode == OpenMode::ReadNoLink ? O_NOFOLLOW : 0);
     fd = OpenDescriptor(native, path, flags, writer ? "Open for writing" : "Open");
+    opened = OpenFlags(flags);
   }
   struct stat st {};
-  const std::pair<dev_t, ino_t> id = PlainFile(fd, path, st, mode != OpenMode::Create);
-  return Claim(fd, path, writer, id, shares);
+  const std::pair<dev_t, ino_t> id = PlainFile(fd, path, st, opened);
+  return Claim(fd, path, writer, id, shares, flushes);
 }
 
 }  // namespace zarp::platform

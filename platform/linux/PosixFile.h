@@ -33,10 +33,16 @@ struct ShareTable {
 // The identity of a file as stat gives it.
 FileIdentity IdentityFromStat(const struct stat& st);
 
+// The directory part of a native path, for a file beside it.
+std::string NativeDirectoryOf(const std::string& native);
+
 // Opens the native file `native` for the drive path `path`, which the handle
 // keeps and every error names; a file that OpenMode::Create makes gets the
-// permissions that Platform::Open gives it for `permissions`. Throws IoError.
+// permissions that Platform::Open gives it for `permissions`. A file on a
+// file system in memory has nothing to flush: `flushes` false makes its
+// Flush return at once. Throws IoError.
 std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string& path, OpenMode mode,
-                                    std::uint32_t permissions, const std::shared_ptr<ShareTable>& shares);
+                                    std::uint32_t permissions, const std::shared_ptr<ShareTable>& shares,
+                                    bool flushes = true);
 
 }  // namespace zarp::platform

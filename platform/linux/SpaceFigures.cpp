@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Zarp 32 contributors
 // SPDX-License-Identifier: MIT
 
-// Directories, file systems and their room, as stat and statvfs tell them.
+// Directories, file systems and their room, as stat and statfs tell them.
+#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/vfs.h>
 
 #include "platform/VolumeSpace.h"
 
@@ -25,11 +26,14 @@ class StatFigures : public FileSystemFigures {
   }
 
   std::optional<RawSpace> Measure(const std::string& nativeDir) override {
-    struct statvfs fs {};
-    if (::statvfs(nativeDir.c_str(), &fs) != 0) return std::nullopt;
+    // statfs rather than statvfs: the same figures, and the file system's type.
+    struct statfs fs {};
+    if (::statfs(nativeDir.c_str(), &fs) != 0) return std::nullopt;
     RawSpace raw;
-    raw.clusterBytes = fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize;
-    raw.freeClusters = fs.f_bavail;
+    raw.clusterBytes = static_cast<std::uint64_t>(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
+    raw.freeClusters = static_cast<std::uint64_t>(fs.f_bavail);
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    raw.inMemory = type == TMPFS_MAGIC || type == RAMFS_MAGIC;
     return raw;
   }
 };

@@ -635,7 +635,9 @@ TEST_F(CutRunTest, UnguardedFailuresReachTheCallerAndCloseTheirHandles) {
     unsigned disk;
   };
   const Case cases[] = {
-      {"header byte", Fault{FileOp::WriteByte, "A:\\REPORT.1", platform::code::DiskFull, 7}, 1},
+      // The 22 header bytes go out in one write; the disk takes 7 of them.
+      {"header byte", Fault{FileOp::Write, "A:\\REPORT.1", 0, 0, 22 - 7}, 1},
+      {"header refused", Fault{FileOp::Write, "A:\\REPORT.1", platform::code::DiskFull}, 1},
       {"closing the header", Fault{FileOp::Close, "A:\\REPORT.1", platform::code::GenFailure}, 1},
       {"size of the starting file", Fault{FileOp::Size, "A:\\REPORT.1", platform::code::GenFailure}, 1},
       {"seek", Fault{FileOp::Seek, "A:\\REPORT.1", platform::code::GenFailure}, 1},

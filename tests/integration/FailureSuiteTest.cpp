@@ -76,7 +76,9 @@ const FailureCase kCases[] = {
     {"cut: directory sync", true, 2, Inject(At(FileOp::Flush, "A:", code::GenFailure)), {kFull1, kPiece, kAbsent}},
     {"cut: closing a finished piece", true, 2, Inject(At(FileOp::Close, "A:\\REPORT.2", code::GenFailure)),
      {kFull1, kPiece, kAbsent}},
-    {"cut: header byte", true, 1, Inject(At(FileOp::WriteByte, "A:\\REPORT.1", code::DiskFull, 7)), {7}},
+    // The 22 header bytes go out in one write; the disk takes 7 of them.
+    {"cut: header byte", true, 1, Inject(At(FileOp::Write, "A:\\REPORT.1", 0, 0, 22 - 7)), {7}},
+    {"cut: header refused", true, 1, Inject(At(FileOp::Write, "A:\\REPORT.1", code::DiskFull)), {0}},
     {"cut: closing the header", true, 1, Inject(At(FileOp::Close, "A:\\REPORT.1", code::GenFailure)), {22}},
     {"cut: reopening the starting file", true, 1, Inject(At(FileOp::OpenWrite, "A:\\REPORT.1", code::AccessDenied)),
      {22}},

@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -234,6 +236,43 @@ TEST_F(Files, TheThreeOpens) {
 // Replacing a file of the name gives the name a new file: other names of the
 // old one keep their bytes, and a replacement that cannot be made leaves the
 // name with the old file, untouched.
+// The status flags of this process's descriptor open on `native`; -1 when
+// none is.
+long OpenFlagsOf(const std::string& native) {
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(e.path(), ec) != native || ec) continue;
+    std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
+    std::string key;
+    while (info >> key) {
+      std::string value;
+      info >> value;
+      if (key == "flags:") return std::stol(value, nullptr, 8);
+    }
+  }
+  return -1;
+}
+
+// An open is made non-blocking, so that a FIFO cannot hang it; the plain
+// file it gives blocks, as reads and writes of a disk must.
+TEST_F(Files, EveryOpenOfAPlainFileBlocks) {
+  vols.WriteFile("C:\\F", Bytes("123456"));
+  vols.WriteFile("C:\\OLD", Bytes("old"));
+  const std::pair<const char*, OpenMode> rows[] = {
+      {"C:\\F", OpenMode::Read},     {"C:\\F", OpenMode::ReadNoLink}, {"C:\\F", OpenMode::Write},
+      {"C:\\NEW", OpenMode::Create}, {"C:\\OLD", OpenMode::Create},
+  };
+  for (const auto& [path, mode] : rows) {
+    SCOPED_TRACE(std::string(path) + " mode " + std::to_string(static_cast<int>(mode)));
+    std::unique_ptr<File> f = vols.platform->Open(path, mode);
+    const long flags = OpenFlagsOf(vols.Native(path));
+    ASSERT_GE(flags, 0);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, Writes(mode) ? O_WRONLY : O_RDONLY);
+    f->Close();
+  }
+}
+
 TEST_F(Files, CreateGivesTheNameANewFile) {
   vols.MakeDir("C:\\DIR");
   vols.WriteFile("C:\\KEEP", Bytes("other name"));
@@ -641,6 +680,93 @@ TEST(DriveQueries, LargeDrivesAreCappedNotWrapped) {
     vols.AddDrive('D', bytes, 512);
     EXPECT_EQ(DriveFreeBytes(4), expected) << bytes;
   }
+}
+
+// A drive C: over a fresh directory of its own under `parent`, for what a
+// hold of the drives learns of the file system there.
+class HeldDirectories {
+ public:
+  HeldDirectories(const std::string& parent, DriveKind kind)
+      : root_(parent + "/zarp-held-" + std::to_string(::getpid())) {
+    fs::remove_all(root_);
+    fs::create_directories(root_ + "/DIR");
+    Volume c;
+    c.letter = 'C';
+    c.mountPoint = root_;
+    c.kind = kind;
+    table_.Set(c);
+    platform_ = MakeNativePlatform(table_);
+  }
+  ~HeldDirectories() { fs::remove_all(root_); }
+  Platform& P() { return *platform_; }
+  // DIR goes, so that a flush of it can only fail, and one that is left out
+  // shows.
+  void RemoveDir() { fs::remove_all(root_ + "/DIR"); }
+
+ private:
+  std::string root_;
+  StaticVolumeTable table_;
+  std::unique_ptr<Platform> platform_;
+};
+
+// Within a step the drives are held, and a directory found once stays found
+// until the hold ends; outside a hold every question goes to the system.
+TEST(HeldDrives, ADirectoryFoundInAHoldStaysFoundUntilItEnds) {
+  HeldDirectories c(fs::temp_directory_path().string(), DriveKind::Fixed);
+  {
+    const DrivesHeld held(c.P());
+    EXPECT_TRUE(c.P().DirectoryExists("C:\\DIR"));
+    c.RemoveDir();
+    EXPECT_TRUE(c.P().DirectoryExists("C:\\DIR")) << "asked again within the hold";
+    EXPECT_FALSE(c.P().DirectoryExists("C:\\NONE"));
+  }
+  EXPECT_FALSE(c.P().DirectoryExists("C:\\DIR")) << "the hold ended";
+  {
+    const DrivesHeld held(c.P());
+    EXPECT_FALSE(c.P().DirectoryExists("C:\\DIR")) << "a new hold asks afresh";
+    // Measured at the root now, not at the directory of the last hold.
+    EXPECT_TRUE(c.P().QuerySpace("C:\\DIR\\X").has_value());
+  }
+}
+
+// A directory on a fixed drive's file system in memory has nothing to put on
+// a medium: within the hold that measured it its flushes are left out. A
+// file system on disk, a drive whose disk is taken out and the time after the
+// hold keep them. A removed directory shows which flushes were made.
+TEST(HeldDrives, FlushesAreLeftOutOnlyOnAFixedDrivesFileSystemInMemory) {
+  struct Row {
+    const char* what;
+    std::string parent;
+    DriveKind kind;
+    bool leftOut;
+  };
+  struct statfs shm {};
+  if (::statfs("/dev/shm", &shm) != 0 || shm.f_type != TMPFS_MAGIC) GTEST_SKIP() << "/dev/shm is no tmpfs here";
+  struct statfs tmp {};
+  const std::string onDisk = "/var/tmp";
+  const bool diskThere = ::statfs(onDisk.c_str(), &tmp) == 0 && tmp.f_type != TMPFS_MAGIC && tmp.f_type != RAMFS_MAGIC;
+  std::vector<Row> rows = {
+      {"tmpfs, fixed", "/dev/shm", DriveKind::Fixed, true},
+      {"tmpfs, floppy", "/dev/shm", DriveKind::Floppy, false},
+      {"tmpfs, removable", "/dev/shm", DriveKind::Removable, false},
+  };
+  if (diskThere) rows.push_back({"on disk, fixed", onDisk, DriveKind::Fixed, false});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    HeldDirectories c(r.parent, r.kind);
+    std::unique_ptr<File> piece;
+    {
+      const DrivesHeld held(c.P());
+      ASSERT_TRUE(c.P().QuerySpace("C:\\DIR"));
+      piece = c.P().Open("C:\\DIR\\P.1", OpenMode::Create);
+      EXPECT_EQ(CodeOf([&] { piece->Flush(); }), 0);
+      c.RemoveDir();
+      EXPECT_EQ(CodeOf([&] { c.P().SyncDirectory("C:\\DIR"); }) == 0, r.leftOut);
+    }
+    EXPECT_NE(CodeOf([&] { c.P().SyncDirectory("C:\\DIR"); }), 0) << "after the hold";
+    piece->Close();
+  }
+  if (!diskThere) GTEST_SKIP() << onDisk << " is no file system on disk here";
 }
 
 }  // namespace
