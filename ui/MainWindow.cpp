@@ -487,9 +487,10 @@ void MainWindow::OkClick() {
   CompositeStepView view(*TheProgressDialog, *TheProgressDialog, *this);
   JobState& job = Application::Instance().Job();
   const bool finished = Guarded(this, [&] { zarp::OkClick(job, view); });
-  // No job runs once the click is over; a handle left by an error must not
-  // keep its file locked for the next one.
-  if (!finished) {
+  // No job runs once the click is over; a handle left by an error that
+  // escaped the job, or by a job that failed, must not keep its file locked
+  // for the next one.
+  if (!finished || job.Outcome.kind == OutcomeKind::Failed) {
     CloseQuietly(job.ProbeFile);
     CloseQuietly(job.SourceFile);
     CloseQuietly(job.TargetFile);
