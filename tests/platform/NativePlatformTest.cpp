@@ -26,6 +26,7 @@
 #include "platform/linux/ErrnoCodes.h"
 #include "platform/linux/MountVolumeTable.h"
 #include "platform/linux/NativePlatform.h"
+#include "tests/support/Calls.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::platform {
@@ -36,16 +37,8 @@ using test::FileOp;
 using test::Pattern;
 using test::TestVolumes;
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-int CodeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const IoError& e) {
-    return e.Code();
-  }
-  return 0;
-}
+using test::Bytes;
+using test::CodeOf;
 
 TEST(ErrorCodes, OneTable) {
   const std::vector<std::pair<int, int>> rows = {

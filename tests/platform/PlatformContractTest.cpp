@@ -16,6 +16,7 @@
 #include "platform/IoError.h"
 #include "platform/Platform.h"
 #include "platform/VolumeTable.h"
+#include "tests/support/Calls.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::platform {
@@ -24,16 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TestVolumes;
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-int CodeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const IoError& e) {
-    return e.Code();
-  }
-  return 0;
-}
+using test::Bytes;
+using test::CodeOf;
 
 // One platform the cases run against, taken from the volumes of the case.
 struct Subject {

@@ -18,6 +18,7 @@
 #include "platform/IoError.h"
 #include "platform/win32/NativePlatform.h"
 #include "platform/win32/WinApi.h"
+#include "tests/support/Calls.h"
 #include "tests/support/Volumes.h"
 
 namespace zarp::platform {
@@ -26,16 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TestVolumes;
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-int CodeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const IoError& e) {
-    return e.Code();
-  }
-  return 0;
-}
+using test::Bytes;
+using test::CodeOf;
 
 class Win32Files : public ::testing::Test {
  protected:
