@@ -61,7 +61,7 @@ bool CutBranch(JobState& s, StepView& v) {
   // make a job of one piece or none.
   if (size > MaxFileSize || size <= s.PieceSize) {
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning(size > MaxFileSize ? SourceTooLarge : SourceTooSmall);
+    v.ShowWarning(size > MaxFileSize ? kSourceTooLarge : kSourceTooSmall);
     return false;
   }
   s.SourceSize = static_cast<int32_t>(size);

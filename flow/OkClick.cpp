@@ -78,12 +78,12 @@ bool OpeningChecks(JobState& s, StepView& v) {
   if (size > MaxFileSize) {
     // No piece of a set is ever this large.
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning(s.CutMode ? std::string(SourceTooLarge) : NoStartingFile(platform::NameOf(selected)));
+    v.ShowWarning(s.CutMode ? std::string(kSourceTooLarge) : NoStartingFile(platform::NameOf(selected)));
     return false;
   }
   if (s.CutMode && size <= s.PieceSize) {
     CloseQuietly(s.ProbeFile);
-    v.ShowWarning(SourceTooSmall);
+    v.ShowWarning(kSourceTooSmall);
     return false;
   }
   if (!CloseProbe(s, v, selected)) return false;

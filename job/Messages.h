@@ -49,8 +49,8 @@ inline constexpr char kFileSizeInvalid[] = "The entered filesize is not valid.";
 inline constexpr char kNoSpaceOnTarget[] = "There is not enough space on the target drive.";
 
 // The cut's refusals before its dialog.
-inline constexpr char SourceTooLarge[] = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
-inline constexpr char SourceTooSmall[] = "The sourcefile is smaller than the specified filesize.";
+inline constexpr char kSourceTooLarge[] = "The sourcefile is larger than 2147483647 bytes and cannot be cut.";
+inline constexpr char kSourceTooSmall[] = "The sourcefile is smaller than the specified filesize.";
 inline constexpr char kTooManyPieces[] = "A file can only be cut in 255 single files.";
 std::string NameNotDos(const std::string& name);
 std::string PieceNamesTooLong(const std::string& name);
