@@ -33,7 +33,7 @@ bool NativePlatform::DirectoryExists(const std::string& path) {
 
 void NativePlatform::CreateDirectory(const std::string& path) {
   const VolumeResolver::Resolved r = Resolve(path);
-  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (r.readOnly) ThrowWriteProtected(path);
   if (::mkdir(r.native.c_str(), 0777) != 0) ThrowErrno(errno, "Create directory", path);
 }
 

@@ -22,7 +22,7 @@ namespace zarp::platform {
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode, std::uint32_t permissions) {
   const VolumeResolver::Resolved r = Resolve(path);
   if (Writes(mode) && r.readOnly) {
-    ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+    ThrowWriteProtected(path);
   }
   const bool flushes = !Held(heldInMemory_, NativeDirectoryOf(r.native));
   return OpenPosixFile(r.native, path, mode, permissions, shares_, flushes);
@@ -54,13 +54,13 @@ FileIdentity NativePlatform::IdentityOf(const std::string& path) {
 void NativePlatform::Rename(const std::string& from, const std::string& to) {
   const VolumeResolver::Resolved a = Resolve(from);
   const VolumeResolver::Resolved b = Resolve(to);
-  if (a.readOnly || b.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + to + "\" is write-protected");
+  if (a.readOnly || b.readOnly) ThrowWriteProtected(to);
   if (::rename(a.native.c_str(), b.native.c_str()) != 0) ThrowErrno(errno, "Rename to", to);
 }
 
 void NativePlatform::Remove(const std::string& path) {
   const VolumeResolver::Resolved r = Resolve(path);
-  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (r.readOnly) ThrowWriteProtected(path);
   if (::unlink(r.native.c_str()) != 0) ThrowErrno(errno, "Remove", path);
 }
 
