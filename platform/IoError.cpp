@@ -11,4 +11,8 @@ void ThrowCode(int code, const std::string& text) {
   throw IoError(code, text + " (code " + std::to_string(code) + ")");
 }
 
+void ThrowWriteProtected(const std::string& path) {
+  ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+}
+
 }  // namespace zarp::platform

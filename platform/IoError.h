@@ -41,4 +41,7 @@ class IoError : public std::runtime_error {
 // Throws IoError with `text` and the code after it.
 [[noreturn]] void ThrowCode(int code, const std::string& text);
 
+// Throws the refusal to change anything at `path` on a write-protected disk.
+[[noreturn]] void ThrowWriteProtected(const std::string& path);
+
 }  // namespace zarp::platform

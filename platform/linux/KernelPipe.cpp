@@ -16,19 +16,14 @@ namespace zarp::platform {
 std::unique_ptr<KernelPipe> KernelPipe::Make(int32_t capacity) {
   int fds[2];
   if (capacity <= 0 || ::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
-  std::unique_ptr<KernelPipe> pipe(new KernelPipe(fds[0], fds[1]));
+  std::unique_ptr<KernelPipe> pipe(new KernelPipe(Descriptor(fds[0]), Descriptor(fds[1])));
   // Bytes spliced from a file fill one slot per page they touch, and a block
   // that starts inside a page touches one page more than it fills.
   const long page = ::sysconf(_SC_PAGESIZE);
   const long slots = (capacity + page - 1) / page + 1;
-  const int size = ::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(slots * page));
+  const int size = ::fcntl(pipe->WriteEnd(), F_SETPIPE_SZ, static_cast<int>(slots * page));
   if (size < slots * page) return nullptr;
   return pipe;
-}
-
-KernelPipe::~KernelPipe() {
-  ::close(readEnd_);
-  ::close(writeEnd_);
 }
 
 int32_t KernelPipe::TakeOut(std::uint8_t* buffer, int32_t n) {
@@ -37,7 +32,7 @@ int32_t KernelPipe::TakeOut(std::uint8_t* buffer, int32_t n) {
   const int32_t wanted = std::min(n, held_);
   int32_t done = 0;
   while (done < wanted) {
-    const ssize_t r = ::read(readEnd_, buffer + done, static_cast<size_t>(wanted - done));
+    const ssize_t r = ::read(ReadEnd(), buffer + done, static_cast<size_t>(wanted - done));
     if (r < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(errno, "Read from", "the pipe of a copy");

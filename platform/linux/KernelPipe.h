@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "platform/File.h"
+#include "platform/linux/Descriptor.h"
 
 namespace zarp::platform {
 
@@ -18,7 +20,6 @@ class KernelPipe : public KernelBuffer {
   // A pipe that takes `capacity` bytes read from any offset of a file; none
   // when the system gives no pipe that large.
   static std::unique_ptr<KernelPipe> Make(int32_t capacity);
-  ~KernelPipe() override;
   KernelPipe(const KernelPipe&) = delete;
   KernelPipe& operator=(const KernelPipe&) = delete;
 
@@ -28,17 +29,17 @@ class KernelPipe : public KernelBuffer {
   // waits all the same: the pipe counts what it holds, a move that could wait
   // (into a pipe that holds bytes, out of one that holds none) is made
   // without waiting, and so is every move after a first one that fell short.
-  int ReadEnd() const { return readEnd_; }
-  int WriteEnd() const { return writeEnd_; }
+  int ReadEnd() const { return readEnd_.Get(); }
+  int WriteEnd() const { return writeEnd_.Get(); }
   int32_t Held() const { return held_; }
   void Filled(int32_t n) { held_ += n; }
   void Drained(int32_t n) { held_ -= n; }
 
  private:
-  KernelPipe(int readEnd, int writeEnd) : readEnd_(readEnd), writeEnd_(writeEnd) {}
+  KernelPipe(Descriptor readEnd, Descriptor writeEnd) : readEnd_(std::move(readEnd)), writeEnd_(std::move(writeEnd)) {}
 
-  int readEnd_;
-  int writeEnd_;
+  Descriptor readEnd_;
+  Descriptor writeEnd_;
   int32_t held_ = 0;
 };
 

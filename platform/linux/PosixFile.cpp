@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/IoError.h"
+#include "platform/linux/Descriptor.h"
 #include "platform/linux/ErrnoCodes.h"
 #include "platform/linux/KernelPipe.h"
 
@@ -20,13 +21,19 @@ namespace {
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, std::string path, bool writer, std::pair<dev_t, ino_t> id, std::shared_ptr<ShareTable> shares,
-            bool flushes)
-      : fd_(fd), path_(std::move(path)), writer_(writer), id_(id), shares_(std::move(shares)), flushes_(flushes) {}
+  PosixFile(Descriptor fd, std::string path, bool writer, std::pair<dev_t, ino_t> id,
+            std::shared_ptr<ShareTable> shares, bool flushes)
+      : fd_(std::move(fd)),
+        path_(std::move(path)),
+        writer_(writer),
+        id_(id),
+        shares_(std::move(shares)),
+        flushes_(flushes) {}
 
   ~PosixFile() override {
-    if (fd_ >= 0) {
-      ::close(fd_);
+    if (fd_) {
+      // Closed before the table lets another open of the file in.
+      static_cast<void>(fd_.Close());
       Release();
     }
   }
@@ -35,7 +42,7 @@ class PosixFile : public File {
     Open();
     int32_t done = 0;
     while (done < n) {
-      const ssize_t r = ::read(fd_, buffer + done, static_cast<size_t>(n - done));
+      const ssize_t r = ::read(fd_.Get(), buffer + done, static_cast<size_t>(n - done));
       if (r < 0) {
         if (errno == EINTR) continue;
         ThrowErrno(errno, "Read from", path_);
@@ -50,7 +57,7 @@ class PosixFile : public File {
     Open();
     int32_t done = 0;
     while (done < n) {
-      const ssize_t w = ::write(fd_, buffer + done, static_cast<size_t>(n - done));
+      const ssize_t w = ::write(fd_.Get(), buffer + done, static_cast<size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
         ThrowErrno(errno, "Write to", path_);
@@ -65,7 +72,7 @@ class PosixFile : public File {
     Open();
     auto* pipe = dynamic_cast<KernelPipe*>(&held);
     if (!pipe) return Refused;
-    const int32_t got = Splice(fd_, pipe->WriteEnd(), n, pipe->Held() == 0, "Read from");
+    const int32_t got = Splice(fd_.Get(), pipe->WriteEnd(), n, pipe->Held() == 0, "Read from");
     if (got > 0) pipe->Filled(got);
     return got;
   }
@@ -75,7 +82,7 @@ class PosixFile : public File {
     auto* pipe = dynamic_cast<KernelPipe*>(&held);
     if (!pipe) return Refused;
     if (n > 0 && pipe->Held() == 0) return Refused;  // nothing to move
-    const int32_t put = Splice(pipe->ReadEnd(), fd_, n, true, "Write to");
+    const int32_t put = Splice(pipe->ReadEnd(), fd_.Get(), n, true, "Write to");
     if (put > 0) pipe->Drained(put);
     return put;
   }
@@ -84,7 +91,7 @@ class PosixFile : public File {
     Open();
     std::uint8_t b = 0;
     for (;;) {
-      const ssize_t r = ::read(fd_, &b, 1);
+      const ssize_t r = ::read(fd_.Get(), &b, 1);
       if (r == 1) return b;
       if (r == 0) ThrowCode(code::HandleEof, "Read past the end of \"" + path_ + "\"");
       if (errno != EINTR) ThrowErrno(errno, "Read from", path_);
@@ -94,7 +101,7 @@ class PosixFile : public File {
   void WriteByte(std::uint8_t b) override {
     Open();
     for (;;) {
-      const ssize_t w = ::write(fd_, &b, 1);
+      const ssize_t w = ::write(fd_.Get(), &b, 1);
       if (w == 1) return;
       if (w == 0) ThrowCode(code::DiskFull, "No room to write to \"" + path_ + "\"");
       if (errno != EINTR) ThrowErrno(errno, "Write to", path_);
@@ -103,13 +110,13 @@ class PosixFile : public File {
 
   void Seek(std::int64_t position) override {
     Open();
-    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowErrno(errno, "Seek in", path_);
+    if (::lseek(fd_.Get(), static_cast<off_t>(position), SEEK_SET) < 0) ThrowErrno(errno, "Seek in", path_);
   }
 
   std::int64_t Size() override {
     Open();
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Size of", path_);
+    if (::fstat(fd_.Get(), &st) != 0) ThrowErrno(errno, "Size of", path_);
     return static_cast<std::int64_t>(st.st_size);
   }
 
@@ -117,7 +124,7 @@ class PosixFile : public File {
     Open();
     // A file system in memory has no medium to put it on.
     if (!flushes_) return;
-    if (::fsync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
+    if (::fsync(fd_.Get()) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
   }
 
   void FlushData() override {
@@ -128,43 +135,44 @@ class PosixFile : public File {
     // fdatasync after each block, which writes the records each time.
     // Starting a block and waiting for the one before it was no faster.
     constexpr unsigned kAll = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-    if (::sync_file_range(fd_, 0, 0, kAll) == 0) return;
+    if (::sync_file_range(fd_.Get(), 0, 0, kAll) == 0) return;
     // A file system that cannot write back a range gets the file's own flush.
     if (errno != EINVAL && errno != ESPIPE && errno != ENOSYS) ThrowErrno(errno, "Flush of", path_);
-    if (::fdatasync(fd_) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
+    if (::fdatasync(fd_.Get()) != 0 && errno != EINVAL) ThrowErrno(errno, "Flush of", path_);
   }
 
   void BeginFlush() noexcept override {
-    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (fd_) ::sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
   }
 
   FileIdentity Identity() override {
     Open();
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Identity of", path_);
+    if (::fstat(fd_.Get(), &st) != 0) ThrowErrno(errno, "Identity of", path_);
     return IdentityFromStat(st);
   }
 
   std::uint32_t PermissionBits() override {
     Open();
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) ThrowErrno(errno, "Permissions of", path_);
+    if (::fstat(fd_.Get(), &st) != 0) ThrowErrno(errno, "Permissions of", path_);
     return static_cast<std::uint32_t>(st.st_mode & 07777);
   }
 
   void Close() override {
     Open();
-    const int fd = std::exchange(fd_, -1);
+    Descriptor fd = std::move(fd_);
     Release();
     // The descriptor is gone after close(2) whatever it returns.
-    if (::close(fd) != 0 && errno != EINTR) ThrowErrno(errno, "Close of", path_);
+    const int e = fd.Close();
+    if (e != 0 && e != EINTR) ThrowErrno(e, "Close of", path_);
   }
 
   const std::string& Path() const override { return path_; }
 
  private:
   void Open() const {
-    if (fd_ < 0) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
+    if (!fd_) ThrowCode(code::InvalidHandle, "\"" + path_ + "\" is not open");
   }
   // Moves up to n bytes from one descriptor to the other inside the kernel.
   // Only a first move that cannot wait on the pipe may be made blocking.
@@ -192,7 +200,7 @@ class PosixFile : public File {
     if (it->second.readers <= 0 && it->second.writers <= 0) shares_->open.erase(it);
   }
 
-  int fd_;
+  Descriptor fd_;
   std::string path_;
   bool writer_;
   std::pair<dev_t, ino_t> id_;
@@ -214,27 +222,22 @@ int OpenFlags(int flags) { return flags | O_CLOEXEC | O_NONBLOCK; }
 
 // Opens `native` with `flags`, non-blocking for the open itself: a FIFO must
 // not hang the click.
-int OpenDescriptor(const std::string& native, const std::string& path, int flags, const char* operation) {
-  const int fd = ::open(native.c_str(), OpenFlags(flags));
-  if (fd < 0) ThrowOpenFailure(errno, native, path, operation);
+Descriptor OpenDescriptor(const std::string& native, const std::string& path, int flags, const char* operation) {
+  Descriptor fd(::open(native.c_str(), OpenFlags(flags)));
+  if (!fd) ThrowOpenFailure(errno, native, path, operation);
   return fd;
 }
 
 // The identity of the plain file open on `fd`, which blocks again from now
 // on where it was opened non-blocking with `flags` (the status flags of its
 // open, O_NONBLOCK among them; 0 where it blocks already); anything else is
-// closed and refused. Devices, FIFOs and sockets have no size and no end:
-// only plain files are cut, pasted or written.
-std::pair<dev_t, ino_t> PlainFile(int fd, const std::string& path, struct stat& st, int flags) {
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    ThrowErrno(e, "Open", path);
-  }
+// refused, and closed as its owner unwinds. Devices, FIFOs and sockets have
+// no size and no end: only plain files are cut, pasted or written.
+std::pair<dev_t, ino_t> PlainFile(const Descriptor& fd, const std::string& path, struct stat& st, int flags) {
+  if (::fstat(fd.Get(), &st) != 0) ThrowErrno(errno, "Open", path);
   // The flags are those the open was given, so they are set without being
   // asked for first; F_SETFL changes only the status flags among them.
-  if (!S_ISREG(st.st_mode) || ((flags & O_NONBLOCK) != 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
-    ::close(fd);
+  if (!S_ISREG(st.st_mode) || ((flags & O_NONBLOCK) != 0 && ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)) {
     ThrowCode(code::AccessDenied, "\"" + path + "\" is not a file");
   }
   return {st.st_dev, st.st_ino};
@@ -265,19 +268,17 @@ bool HeldOpen(ShareTable& shares, std::pair<dev_t, ino_t> id) {
 }
 
 // Makes `fd` a handle of the table, or closes it when the share rule forbids.
-std::unique_ptr<File> Claim(int fd, const std::string& path, bool writer, std::pair<dev_t, ino_t> id,
+std::unique_ptr<File> Claim(Descriptor fd, const std::string& path, bool writer, std::pair<dev_t, ino_t> id,
                             const std::shared_ptr<ShareTable>& shares, bool flushes) {
   {
     std::lock_guard lock(shares->mutex);
     ShareTable::Counts& c = shares->open[id];
-    if (Conflicts(c, writer)) {
-      ::close(fd);
-      ThrowInUse(path);
-    }
+    if (Conflicts(c, writer)) ThrowInUse(path);
     (writer ? c.writers : c.readers)++;
   }
-  auto file = std::make_unique<PosixFile>(fd, path, writer, id, shares, flushes);
-  if (LockedByAnother(fd, writer)) ThrowInUse(path);
+  const int held = fd.Get();
+  auto file = std::make_unique<PosixFile>(std::move(fd), path, writer, id, shares, flushes);
+  if (LockedByAnother(held, writer)) ThrowInUse(path);
   return file;
 }
 
@@ -293,49 +294,39 @@ std::unique_ptr<File> Claim(int fd, const std::string& path, bool writer, std::p
 // of a private file stay private; it is never executable, and its owner may
 // always write it, as the starting file is written again after its header
 // and a later job replaces it. The umask takes its share as for any file.
-int CreateDescriptor(const std::string& native, const std::string& path, std::uint32_t permissions,
-                     const std::shared_ptr<ShareTable>& shares) {
+Descriptor CreateDescriptor(const std::string& native, const std::string& path, std::uint32_t permissions,
+                            const std::shared_ptr<ShareTable>& shares) {
   const mode_t made = static_cast<mode_t>(permissions & 0666) | S_IWUSR;
   for (int attempt = 0;; ++attempt) {
     // A fresh name, the usual case for every piece, takes a single call. A
     // name in use, a link among them, is not followed by an exclusive create.
-    const int fresh = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
-    if (fresh >= 0) return fresh;
+    Descriptor fresh(::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made));
+    if (fresh) return fresh;
     if (errno != EEXIST) ThrowErrno(errno, "Create", path);
     const int oldFlags = OpenFlags(O_WRONLY | O_NOFOLLOW);
-    const int old = ::open(native.c_str(), oldFlags);
+    const Descriptor old(::open(native.c_str(), oldFlags));
     // A file that went meanwhile leaves the name fresh again.
-    if (old < 0 && errno == ENOENT && attempt < 2) continue;
-    if (old < 0) ThrowOpenFailure(errno, native, path, "Create");
+    if (!old && errno == ENOENT && attempt < 2) continue;
+    if (!old) ThrowOpenFailure(errno, native, path, "Create");
     struct stat st {};
     const std::pair<dev_t, ino_t> id = PlainFile(old, path, st, oldFlags);
-    if (HeldOpen(*shares, id) || LockedByAnother(old, true)) {
-      ::close(old);
-      ThrowInUse(path);
-    }
+    if (HeldOpen(*shares, id) || LockedByAnother(old.Get(), true)) ThrowInUse(path);
     static std::atomic<unsigned> serial{0};
     const std::string spare =
         NativeDirectoryOf(native) + "/.zarp32-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".new";
-    const int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
-    if (fd < 0) {
-      const int e = errno;
-      ::close(old);
-      ThrowErrno(e, "Create", path);
-    }
+    Descriptor fd(::open(spare.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made));
+    if (!fd) ThrowErrno(errno, "Create", path);
     // The name keeps the permissions its file had, as far as a new file
     // would have them (the spare has them, the umask applied): a private
     // file never lands under a name others may read. Its owner may write it.
     struct stat spareStat {};
-    const mode_t asNew = ::fstat(fd, &spareStat) == 0 ? spareStat.st_mode & 0777 : made & ~0077;
-    [[maybe_unused]] const int kept = ::fchmod(fd, (st.st_mode & asNew) | (asNew & S_IWUSR));
+    const mode_t asNew = ::fstat(fd.Get(), &spareStat) == 0 ? spareStat.st_mode & 0777 : made & ~0077;
+    [[maybe_unused]] const int kept = ::fchmod(fd.Get(), (st.st_mode & asNew) | (asNew & S_IWUSR));
     if (::rename(spare.c_str(), native.c_str()) != 0) {
       const int e = errno;
       ::unlink(spare.c_str());
-      ::close(fd);
-      ::close(old);
       ThrowErrno(e, "Create", path);
     }
-    ::close(old);
     return fd;
   }
 }
@@ -357,7 +348,7 @@ std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string
                                     std::uint32_t permissions, const std::shared_ptr<ShareTable>& shares,
                                     bool flushes) {
   const bool writer = Writes(mode);
-  int fd = -1;
+  Descriptor fd;
   int opened = 0;  // a created file blocks
   if (mode == OpenMode::Create) {
     fd = CreateDescriptor(native, path, permissions, shares);
@@ -369,7 +360,7 @@ std::unique_ptr<File> OpenPosixFile(const std::string& native, const std::string
   }
   struct stat st {};
   const std::pair<dev_t, ino_t> id = PlainFile(fd, path, st, opened);
-  return Claim(fd, path, writer, id, shares, flushes);
+  return Claim(std::move(fd), path, writer, id, shares, flushes);
 }
 
 }  // namespace zarp::platform

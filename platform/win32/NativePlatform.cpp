@@ -157,7 +157,7 @@ bool NativePlatform::NativeExists(const std::string& nativePath) {
 std::unique_ptr<File> NativePlatform::Open(const std::string& path, OpenMode mode, std::uint32_t /*permissions*/) {
   const DriveMapping::Resolved r = mapping_.Resolve(path);
   const bool writer = Writes(mode);
-  if (writer && r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (writer && r.readOnly) ThrowWriteProtected(path);
   std::unique_ptr<File> file = OpenWin32File(r.native, path, mode);
   if (writer) written_.Written(r.native, file->Identity().volume);
   return file;
@@ -194,7 +194,7 @@ bool NativePlatform::DirectoryExists(const std::string& path) {
 
 void NativePlatform::CreateDirectory(const std::string& path) {
   const DriveMapping::Resolved r = mapping_.Resolve(path);
-  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (r.readOnly) ThrowWriteProtected(path);
   if (!CreateDirectoryA(r.native.c_str(), nullptr)) ThrowLastError("Create directory", path);
 }
 
@@ -217,7 +217,7 @@ FileIdentity NativePlatform::IdentityOf(const std::string& path) {
 void NativePlatform::Rename(const std::string& from, const std::string& to) {
   const DriveMapping::Resolved a = mapping_.Resolve(from);
   const DriveMapping::Resolved b = mapping_.Resolve(to);
-  if (a.readOnly || b.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + to + "\" is write-protected");
+  if (a.readOnly || b.readOnly) ThrowWriteProtected(to);
   // The new entry is on the medium when the call returns.
   if (!MoveFileExA(a.native.c_str(), b.native.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowLastError("Rename to", to);
@@ -227,7 +227,7 @@ void NativePlatform::Rename(const std::string& from, const std::string& to) {
 
 void NativePlatform::Remove(const std::string& path) {
   const DriveMapping::Resolved r = mapping_.Resolve(path);
-  if (r.readOnly) ThrowCode(code::WriteProtect, "The disk of \"" + path + "\" is write-protected");
+  if (r.readOnly) ThrowWriteProtected(path);
   if (!DeleteFileA(r.native.c_str())) ThrowLastError("Remove", path);
 }
 

@@ -133,6 +133,26 @@ TEST_P(PlatformContract, WriteProtectedAndNotReadyDrives) {
   // A piece found by its name is read from a write-protected disk too.
   EXPECT_EQ(CodeOf([&] { P().Open("A:\\F", OpenMode::ReadNoLink)->Close(); }), 0);
   EXPECT_EQ(vols.ReadFile("A:\\F"), Bytes("x"));
+  // Every refusal names the path the user would change, in one text.
+  const struct {
+    const char* what;
+    std::function<void()> call;
+    const char* text;
+  } refusals[] = {
+      {"a write", [&] { P().Open("A:\\F", OpenMode::Write); }, "The disk of \"A:\\F\" is write-protected (code 19)"},
+      {"a create", [&] { P().Open("A:\\G", OpenMode::Create); }, "The disk of \"A:\\G\" is write-protected (code 19)"},
+      {"a directory", [&] { P().CreateDirectory("A:\\D"); }, "The disk of \"A:\\D\" is write-protected (code 19)"},
+      {"a rename", [&] { P().Rename("A:\\F", "A:\\G"); }, "The disk of \"A:\\G\" is write-protected (code 19)"},
+      {"a removal", [&] { P().Remove("A:\\F"); }, "The disk of \"A:\\F\" is write-protected (code 19)"},
+  };
+  for (const auto& r : refusals) {
+    try {
+      r.call();
+      ADD_FAILURE() << r.what << " was not refused";
+    } catch (const IoError& e) {
+      EXPECT_STREQ(e.what(), r.text) << r.what;
+    }
+  }
 
   vols.AddDrive('B').ready = false;
   for (OpenMode m : {OpenMode::Read, OpenMode::ReadNoLink, OpenMode::Write, OpenMode::Create}) {
