@@ -3,7 +3,8 @@
 
 // The platform on this machine's file system, with the drive letters of a
 // volume table: the resolver finds a drive path's place, the POSIX file opens
-// it, and the directory and drive queries are answered here.
+// it, and the directory and drive queries are answered by the class, one
+// file per concern (NativeFiles, NativeDirectories, NativeFlush, NativeDrives).
 #pragma once
 
 #include <map>
