@@ -51,17 +51,21 @@ void AddComponents(std::vector<std::string>& parts, std::string_view text) {
 }  // namespace
 
 std::vector<std::string> SplitComponents(const std::string& text, std::string_view separators) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (separators.find(c) != std::string_view::npos) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
+  // Mount points and drive paths are split several times per piece: each
+  // component is copied once, and the few separators are compared in place.
+  const auto separates = [separators](char c) {
+    for (const char s : separators) {
+      if (s == c) return true;
     }
+    return false;
+  };
+  std::vector<std::string> out;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = start;
+    while (end < text.size() && !separates(text[end])) ++end;
+    if (end > start) out.emplace_back(text, start, end - start);
+    start = end + 1;
   }
-  if (!cur.empty()) out.push_back(cur);
   return out;
 }
 
