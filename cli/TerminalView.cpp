@@ -121,8 +121,9 @@ int TerminalView::ShowDialogModal() {
   const bool complete = state_.Phase == JobPhase::Complete;
   DialogClosed(state_, result_);
   if (userCancel_ && !complete) {
-    WriteAll(term_.err, kCancelled);
+    WriteErr(kCancelled);
   }
+  if (!held_.empty()) WriteOut("");
   return result_;
 }
 
@@ -132,13 +133,16 @@ void TerminalView::Click() {
   const bool onlyAsks = state_.CutMode && state_.Phase == JobPhase::Announced;
   messageInClick_ = false;
   JobOutcome outcome;
+  inClick_ = true;
   try {
     outcome = ReadyClick(state_, *this);
   } catch (const std::exception& e) {
+    inClick_ = false;
     ReportUncaught(e.what());
     result_ = 2;
     return;
   }
+  inClick_ = false;
   if (!noPrompt_ || onlyAsks || result_ != 0 || outcome.kind != OutcomeKind::Running) return;
   if (state_.CurrentDisk == disk) {
     // The next click would find the same waiting state: nobody is there to
@@ -152,7 +156,7 @@ void TerminalView::Click() {
 bool TerminalView::WaitForReady() {
   ClearProgress();
   const std::string prompt = ReadyPrompt(Shown(readyCaption_), Shown(kCancelCaption));
-  WriteAll(term_.out, prompt);
+  WriteOut(prompt);
   // The drive whose disks the user changes: the cut's target, the paste's source.
   platform::LetterWatch watch((state_.CutMode ? state_.TargetDir : state_.SourcePath).Letter());
   std::string line;
@@ -161,10 +165,10 @@ bool TerminalView::WaitForReady() {
     std::vector<std::string> lines = platform::CurrentRemovableMedia().TakeNotices();
     if (const auto now = watch.Changed())
       lines.push_back(LetterNowText(platform::DriveText(watch.Letter()), now->name, now->mountPoint));
-    for (const std::string& l : lines) WriteAll(term_.out, "\n" + l + "\n" + prompt);
+    for (const std::string& l : lines) WriteOut("\n" + l + "\n" + prompt);
   });
   // Input that does not come from a terminal is not echoed.
-  if (a != Answer::Line || !ttyIn_) WriteAll(term_.out, "\n");
+  if (a != Answer::Line || !ttyIn_) WriteOut("\n");
   if (a == Answer::Line) return true;
   UserCancel();
   return false;
@@ -235,26 +239,26 @@ void TerminalView::ShowError(const std::string& text) {
 bool TerminalView::AskRetry(const std::string& text) {
   ClearProgress();
   messageInClick_ = true;
-  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + kWarningPrefix + Printable(text) + kYesNoHint);
+  WriteErr(std::string(ttyErr_ ? "\a" : "") + kWarningPrefix + Printable(text) + kYesNoHint);
   if (noPrompt_) {
     // Trying again without anybody to make room would ask the same forever.
     // The job, told No, fails for want of room.
-    WriteAll(term_.err, kAnsweredNo);
+    WriteErr(kAnsweredNo);
     return false;
   }
   for (;;) {
     std::string line;
     const Answer a = ReadLine(line);
     if (a != Answer::Line) {
-      WriteAll(term_.err, "\n");
+      WriteErr("\n");
       UserCancel();
       return false;
     }
-    if (!ttyIn_) WriteAll(term_.err, line + "\n");
+    if (!ttyIn_) WriteErr(line + "\n");
     const std::string answer = Lower(Trim(line));
     if (answer == "y" || answer == "yes") return true;
     if (answer == "n" || answer == "no") return false;
-    WriteAll(term_.err, kAnswerYesOrNo);
+    WriteErr(kAnswerYesOrNo);
   }
 }
 
@@ -262,7 +266,7 @@ void TerminalView::ShowInformation(const std::string& text) {
   // A note is no failure: it leaves the job's outcome as it is.
   ClearProgress();
   messageInClick_ = true;
-  WriteAll(term_.err, kNotePrefix + text + "\n");
+  WriteErr(kNotePrefix + text + "\n");
 }
 
 void TerminalView::ReportUncaught(const std::string& what) {
@@ -274,12 +278,33 @@ void TerminalView::Message(const char* prefix, const std::string& text) {
   ClearProgress();
   messageInClick_ = true;
   // The warning beep of every message box.
-  WriteAll(term_.err, std::string(ttyErr_ ? "\a" : "") + prefix + Printable(text) + "\n");
+  WriteErr(std::string(ttyErr_ ? "\a" : "") + prefix + Printable(text) + "\n");
 }
 
 void TerminalView::PrintStatus(const std::string& line) {
   ClearProgress();
-  WriteAll(term_.out, Printable(line) + "\n");
+  const std::string text = Printable(line) + "\n";
+  // Without anybody to change the disk, the next click follows at once: its
+  // first line takes the prompt with it.
+  if (noPrompt_ && inClick_ && state_.Phase == JobPhase::WaitingForDisk) {
+    held_ += text;
+    return;
+  }
+  WriteOut(text);
+}
+
+void TerminalView::WriteOut(const std::string& text) {
+  if (held_.empty()) {
+    WriteAll(term_.out, text);
+    return;
+  }
+  WriteAll(term_.out, held_ + text);
+  held_.clear();
+}
+
+void TerminalView::WriteErr(const std::string& text) {
+  if (!held_.empty()) WriteOut("");
+  WriteAll(term_.err, text);
 }
 
 void TerminalView::DrawProgress() {
@@ -287,13 +312,13 @@ void TerminalView::DrawProgress() {
   std::string line = DiskProgress(diskPercent_);
   if (fileProgress_) line += FileProgress(filePercent_);
   if (line == drawn_) return;
-  WriteAll(term_.err, "\r" + line + "\033[K");
+  WriteErr("\r" + line + "\033[K");
   drawn_ = line;
 }
 
 void TerminalView::ClearProgress() {
   if (drawn_.empty()) return;
-  WriteAll(term_.err, "\r\033[K");
+  WriteErr("\r\033[K");
   drawn_.clear();
 }
 

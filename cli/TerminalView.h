@@ -104,6 +104,10 @@ class TerminalView : public StepView {
   void AfterTheJob(const std::string& text);
   void Message(const char* prefix, const std::string& text);
   void PrintStatus(const std::string& line);
+  // Every write to the terminal goes through these, so that a held status
+  // line comes out first and the bytes keep their order.
+  void WriteOut(const std::string& text);
+  void WriteErr(const std::string& text);
   void DrawProgress();
   void ClearProgress();
 
@@ -125,7 +129,11 @@ class TerminalView : public StepView {
 
   std::string status_;  // the last status line
   std::string drawn_;   // the progress line on the terminal, empty when none
-  std::string input_;   // read from standard input, not yet taken as lines
+  // A disk prompt that nobody answers (--no-prompt) goes out together with
+  // the line that follows it, in one write.
+  std::string held_;
+  bool inClick_ = false;
+  std::string input_;  // read from standard input, not yet taken as lines
 };
 
 }  // namespace zarp::cli

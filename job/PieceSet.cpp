@@ -4,6 +4,8 @@
 #include "job/PieceSet.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/DrivePath.h"
 #include "platform/IoError.h"
@@ -65,18 +67,46 @@ void WriteAll(platform::File& file, const std::string& bytes) {
   }
 }
 
-// Reads one byte; false at the end of the file.
-bool NextByte(platform::File& file, std::uint8_t& b) { return file.Read(&b, 1) == 1; }
+// The longest header there is: a Windows header with a name of 255 bytes. A
+// DOS header, a length byte and at most 255 bytes of text, is shorter.
+constexpr size_t kLongestHeader = WindowsMagicLength + 4 + 1 + 1 + 255;
 
-bool NextBytes(platform::File& file, std::string& out, size_t n) {
-  out.assign(n, '\0');
-  for (size_t i = 0; i < n; ++i) {
-    std::uint8_t b = 0;
-    if (!NextByte(file, b)) return false;
-    out[i] = static_cast<char>(b);
+// Reads the first `n` bytes of the file, or all of a shorter one, in as few
+// reads as the file gives them: a starting file on a floppy is not read a
+// byte at a time.
+std::string FirstBytes(platform::File& file, size_t n) {
+  std::string out(n, '\0');
+  size_t got = 0;
+  while (got < n) {
+    const int32_t r = file.Read(reinterpret_cast<std::uint8_t*>(out.data() + got), static_cast<int32_t>(n - got));
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
   }
-  return true;
+  out.resize(got);
+  return out;
 }
+
+// The header's bytes, taken in turn; false once they run out.
+class HeaderBytes {
+ public:
+  explicit HeaderBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool Next(std::uint8_t& b) {
+    if (at_ >= bytes_.size()) return false;
+    b = static_cast<std::uint8_t>(bytes_[at_++]);
+    return true;
+  }
+  bool Next(std::string& out, size_t n) {
+    if (bytes_.size() - at_ < n) return false;
+    out = bytes_.substr(at_, n);
+    at_ += n;
+    return true;
+  }
+  void Restart() { at_ = 0; }
+
+ private:
+  std::string bytes_;
+  size_t at_ = 0;
+};
 
 }  // namespace
 
@@ -129,19 +159,20 @@ bool DosHeaderReadsBack(std::string baseName, std::string extension, std::uint8_
 
 HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out) {
   out = HeaderInfo{};
+  HeaderBytes bytes(FirstBytes(file, kLongestHeader));
   std::string magic;
-  if (!NextBytes(file, magic, WindowsMagicLength)) {
+  if (!bytes.Next(magic, WindowsMagicLength)) {
     // Too short for the magic; it may still be a complete DOS header.
     magic.clear();
   }
   if (magic == WindowsMagic) {
     std::string size;
     std::uint8_t count = 0, n = 0;
-    if (!NextBytes(file, size, 4) || !NextByte(file, count) || !NextByte(file, n)) return HeaderProblem::Truncated;
+    if (!bytes.Next(size, 4) || !bytes.Next(count) || !bytes.Next(n)) return HeaderProblem::Truncated;
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(size[static_cast<size_t>(i)]);
     std::string name;
-    if (!NextBytes(file, name, n)) return HeaderProblem::Truncated;
+    if (!bytes.Next(name, n)) return HeaderProblem::Truncated;
     // The size field is unsigned, but the job counts in signed 32 bits; the
     // writer never stores more than 2^31 - 1.
     if (v > 0x7FFFFFFFu) return HeaderProblem::SizeOutOfRange;
@@ -155,10 +186,10 @@ HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out) {
     return HeaderProblem::None;
   }
 
-  file.Seek(0);
+  bytes.Restart();
   std::uint8_t len = 0;
   std::string text;
-  if (!NextByte(file, len) || !NextBytes(file, text, len)) return HeaderProblem::Truncated;
+  if (!bytes.Next(len) || !bytes.Next(text, len)) return HeaderProblem::Truncated;
   std::uint8_t count = 0;
   std::string name;
   if (const HeaderProblem problem = ParseDosText(text, name, count); problem != HeaderProblem::None) return problem;

@@ -73,8 +73,10 @@ HeaderProblem ParseDosText(const std::string& text, std::string& name, std::uint
 // would be refused or, worse, joined under a wrong name from too few pieces.
 bool DosHeaderReadsBack(std::string baseName, std::string extension, std::uint8_t pieceCount);
 
-// Reads the header from the start of `file`, byte by byte. Throws IoError for
-// a failing read; a header the writer never makes gives its problem.
+// Reads the header from the start of `file`, in one read where the file
+// gives its first bytes at once; where the file then stands is not said.
+// Throws IoError for a failing read; a header the writer never makes gives
+// its problem.
 HeaderProblem ReadHeader(platform::File& file, HeaderInfo& out);
 
 }  // namespace zarp

@@ -27,28 +27,45 @@ void Step(std::vector<std::string>& parts, std::string p) {
   parts.push_back(std::move(p));
 }
 
+// Every path the job touches is parsed here, several times per piece: a
+// component becomes a string only when it stays. The separators are those
+// of kDriveSeparators.
 void AddComponents(std::vector<std::string>& parts, std::string_view text) {
+  // Room for every component at once: a vector that grows moves its strings.
+  const auto separators = std::count_if(text.begin(), text.end(), [](char c) { return c == '\\' || c == '/'; });
+  parts.reserve(parts.size() + static_cast<size_t>(separators) + 1);
   for (size_t start = 0; start < text.size();) {
-    const size_t end = std::min(text.find_first_of(kDriveSeparators, start), text.size());
-    if (end > start) Step(parts, std::string(text.substr(start, end - start)));
+    size_t end = start;
+    while (end < text.size() && text[end] != '\\' && text[end] != '/') ++end;
+    const std::string_view p = text.substr(start, end - start);
     start = end + 1;
+    if (p.empty() || p == ".") continue;
+    if (p == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.emplace_back(p);
   }
 }
 
 }  // namespace
 
 std::vector<std::string> SplitComponents(const std::string& text, std::string_view separators) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (separators.find(c) != std::string_view::npos) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
+  // Mount points and drive paths are split several times per piece: each
+  // component is copied once, and the few separators are compared in place.
+  const auto separates = [separators](char c) {
+    for (const char s : separators) {
+      if (s == c) return true;
     }
+    return false;
+  };
+  std::vector<std::string> out;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = start;
+    while (end < text.size() && !separates(text[end])) ++end;
+    if (end > start) out.emplace_back(text, start, end - start);
+    start = end + 1;
   }
-  if (!cur.empty()) out.push_back(cur);
   return out;
 }
 

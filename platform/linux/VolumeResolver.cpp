@@ -54,20 +54,27 @@ VolumeResolver::Resolved VolumeResolver::Resolve(const std::string& path) {
     // here, so no figure and no write of this drive ever lands on it, and a
     // pulled disk never leaves its bare mount point to be written in its place.
     std::lock_guard lock(partsMutex_);
-    std::vector<std::string> native = MountParts(v.mountPoint);
-    const size_t depth = native.size();
-    native.insert(native.end(), dp.Parts().begin(), dp.Parts().end());
+    // The native components, the mount point's and then the path's, looked
+    // at in place: this runs for every path of every piece.
+    const std::vector<std::string>& own = MountParts(v.mountPoint);
+    const std::vector<std::string>& rest = dp.Parts();
+    const size_t depth = own.size();
+    const size_t length = depth + rest.size();
     for (const Volume& w : volumes) {
       if (w.letter == v.letter || !w.ready || w.mountPoint.empty()) continue;
       const std::vector<std::string>& inner = MountParts(w.mountPoint);
       // Only a volume mounted below this one's own mount point.
       if (inner.size() <= depth) continue;
-      const size_t common = std::min(inner.size(), native.size());
-      if (!std::equal(inner.begin(), inner.begin() + static_cast<std::ptrdiff_t>(common), native.begin())) continue;
-      if (inner.size() <= native.size()) {
+      const size_t common = std::min(inner.size(), length);
+      const auto below = inner.begin() + static_cast<std::ptrdiff_t>(depth);
+      if (!std::equal(inner.begin(), below, own.begin()) ||
+          !std::equal(below, inner.begin() + static_cast<std::ptrdiff_t>(common), rest.begin())) {
+        continue;
+      }
+      if (inner.size() <= length) {
         ThrowCode(code::PathNotFound, "\"" + path + "\" lies on drive " + std::string(1, w.letter) + ":");
       }
-      if (inner.size() == native.size() + 1) r.mountedNames.insert(inner.back());
+      if (inner.size() == length + 1) r.mountedNames.insert(inner.back());
     }
     return r;
   }

@@ -203,5 +203,47 @@ TEST_F(PieceSetTest, SmallestDosHeadersAreRead) {
   }
 }
 
+struct ReadCountCase {
+  const char* label;
+  Bytes bytes;
+  int32_t shortBy;  // the first read gives this many bytes fewer
+  int reads;        // reads of the file the header takes
+  std::string storedName;
+};
+
+TEST_F(PieceSetTest, AHeaderIsReadInOneReadAndReadOnAfterAShortOne) {
+  const std::string longName(255, 'N');
+  const Bytes payload(1000, 0x5A);
+  const ReadCountCase cases[] = {
+      {"WindowsWithPayload", Cat({Windows({0x10, 0x20, 0x16, 0x00}, 2, "REPORT.TXT"), payload}), 0, 1, "REPORT.TXT"},
+      {"LongestWindowsName", Cat({Windows({0x10, 0x20, 0x16, 0x00}, 2, longName), payload}), 0, 1, longName},
+      {"DosWithPayload", Cat({Dos("REPORT.TXT2"), payload}), 0, 1, "REPORT.TXT"},
+      // A file shorter than the longest header is read to its end.
+      {"DosAlone", Dos("REPORT.TXT2"), 0, 2, "REPORT.TXT"},
+      // A read that gives less than asked is no end of the file.
+      {"WindowsShortRead", Cat({Windows({0x10, 0x20, 0x16, 0x00}, 2, longName), payload}), 260, 2, longName},
+      {"DosShortRead", Cat({Dos("REPORT.TXT2"), payload}), 260, 2, "REPORT.TXT"},
+  };
+  for (const ReadCountCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    vol.faults.Clear();
+    if (c.shortBy > 0) vol.faults.Add({.op = test::FileOp::Read, .path = "C:\\start.1", .shortBy = c.shortBy});
+    int reads = 0;
+    vol.faults.watch = [&](test::FileOp op, const std::string&) {
+      if (op == test::FileOp::Read) ++reads;
+    };
+    HeaderInfo info;
+    const HeaderProblem problem = Read(c.bytes, info);
+    vol.faults.watch = nullptr;
+    ASSERT_EQ(problem, HeaderProblem::None);
+    EXPECT_EQ(info.pieceCount, 2);
+    EXPECT_EQ(info.storedName, c.storedName);
+    const bool windows = c.label[0] == 'W' || c.label[0] == 'L';
+    EXPECT_EQ(info.windows, windows);
+    EXPECT_EQ(info.headerLength, static_cast<int32_t>((windows ? 12 : 1) + c.storedName.size() + (windows ? 0 : 1)));
+    EXPECT_EQ(reads, c.reads);
+  }
+}
+
 }  // namespace
 }  // namespace zarp

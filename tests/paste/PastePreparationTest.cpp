@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, StartOpenTest,
 
 TEST_F(PasteFixture, AFailingHeaderReadIsReportedAndClosesTheFile) {
   WriteTwoPieces(vols, "REPORT.TXT", Pattern(100));
-  vols.faults.Add({FileOp::Read, kSelected, 23, 2});
+  vols.faults.Add({FileOp::Read, kSelected, 23});
 
   Ok(kSelected);
 
