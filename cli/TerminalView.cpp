@@ -103,7 +103,7 @@ int TerminalView::ShowDialogModal() {
     // A complete job counts as complete even when a Ctrl-C came during its
     // last piece: everything is written.
     if (state_.Phase == JobPhase::Complete) {
-      result_ = 1;
+      result_ = kDialogClosed;
       break;
     }
     if (platform::InterruptRequested()) UserCancel();
@@ -111,7 +111,7 @@ int TerminalView::ShowDialogModal() {
     // Stuck after a failure the step could not recover from: only Cancel
     // leads out, and the job has failed.
     if (state_.Phase == JobPhase::Stuck) {
-      result_ = 2;
+      result_ = kDialogCancelled;
       break;
     }
     if (state_.Phase != JobPhase::Announced && !noPrompt_ && !WaitForReady()) break;
@@ -139,7 +139,7 @@ void TerminalView::Click() {
   } catch (const std::exception& e) {
     inClick_ = false;
     ReportUncaught(e.what());
-    result_ = 2;
+    result_ = kDialogCancelled;
     return;
   }
   inClick_ = false;
@@ -149,7 +149,7 @@ void TerminalView::Click() {
     // change the disk, so the run ends with what it asked for.
     if (!messageInClick_) Message(kErrorPrefix, status_);
     RecordFailure(state_, status_);
-    result_ = 2;
+    result_ = kDialogCancelled;
   }
 }
 
@@ -211,14 +211,14 @@ TerminalView::Answer TerminalView::ReadLine(std::string& line, const std::functi
 void TerminalView::UserCancel() {
   userCancel_ = true;
   CancelClick(state_);
-  result_ = 2;
+  result_ = kDialogCancelled;
 }
 
 void TerminalView::AfterTheJob(const std::string& text) {
   if (state_.Phase == JobPhase::Ended) RecordFailure(state_, text);
 }
 
-void TerminalView::CancelDialog() { result_ = 2; }
+void TerminalView::CancelDialog() { result_ = kDialogCancelled; }
 
 void TerminalView::ProcessPendingMessages() {
   DrawProgress();

@@ -3,13 +3,9 @@
 
 #include "flow/DialogEnd.h"
 
+#include "job/StepView.h"
+
 namespace zarp {
-
-namespace {
-
-constexpr int kClosed = 1;
-
-}  // namespace
 
 JobOutcome CloseClick(JobState& s) {
   // Close is no way out of a job that is not complete: it counts as a cancel.
@@ -24,7 +20,7 @@ JobOutcome CancelClick(JobState& s) {
 
 JobOutcome DialogClosed(JobState& s, int result) {
   // A view may have told of the button already; told twice, it counts once.
-  const JobOutcome outcome = result == kClosed ? CloseClick(s) : CancelClick(s);
+  const JobOutcome outcome = result == kDialogClosed ? CloseClick(s) : CancelClick(s);
   s.Phase = JobPhase::Ended;
   return outcome;
 }

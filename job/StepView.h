@@ -13,6 +13,11 @@ namespace zarp {
 enum class DialogButton { Ready, Cancel, Close };
 enum class MainControl { SourceFileList, OtherSizeEdit };
 
+// How the progress dialog ended: by Close, or by Cancel (its window closed,
+// the job ended for it).
+inline constexpr int kDialogClosed = 1;
+inline constexpr int kDialogCancelled = 2;
+
 // The progress dialog.
 class DialogView {
  public:
@@ -27,9 +32,10 @@ class DialogView {
   virtual void SetDiskPercent(int n) = 0;
   virtual void SetFilePercent(int n) = 0;
   virtual void SetFileProgressEnabled(bool enabled) = 0;
-  // Shows the dialog modally; returns its result (1 or 2) when it has ended.
+  // Shows the dialog modally; returns its result (kDialogClosed or
+  // kDialogCancelled) when it has ended.
   virtual int ShowDialogModal() = 0;
-  // Ends the dialog with result 2 once the running click handler has returned.
+  // Ends the dialog as cancelled once the running click handler has returned.
   virtual void CancelDialog() = 0;
   virtual void ProcessPendingMessages() = 0;
   // Whether the prompt for the next disk waits for the user; false where the

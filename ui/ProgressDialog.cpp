@@ -27,9 +27,6 @@ ProgressDialog* TheProgressDialog = nullptr;
 
 namespace {
 
-constexpr int kResultOk = 1;
-constexpr int kResultCancel = 2;
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int x, int y) {
   auto* b = new QPushButton(QString::fromLatin1(caption), parent);
   b->setObjectName(QString::fromLatin1(name));
@@ -137,8 +134,8 @@ ProgressDialog::ProgressDialog(QWidget* parent)
   setTabOrder(CancelButton, ReadyButton);
 
   connect(ReadyButton, &QPushButton::clicked, this, [this] { ReadyClick(); });
-  connect(CloseButton, &QPushButton::clicked, this, [this] { done(kResultOk); });
-  connect(CancelButton, &QPushButton::clicked, this, [this] { done(kResultCancel); });
+  connect(CloseButton, &QPushButton::clicked, this, [this] { done(kDialogClosed); });
+  connect(CancelButton, &QPushButton::clicked, this, [this] { done(kDialogCancelled); });
   new Accelerators(this);
 }
 
@@ -169,7 +166,7 @@ void ProgressDialog::ReadyClick() {
 }
 
 void ProgressDialog::done(int result) {
-  if (result == QDialog::Rejected) result = kResultCancel;
+  if (result == QDialog::Rejected) result = kDialogCancelled;
   if (handlerDepth_ > 0) {
     pendingResult_ = result;
     return;
@@ -253,7 +250,7 @@ int ProgressDialog::ShowDialogModal() {
   return exec();
 }
 
-void ProgressDialog::CancelDialog() { done(kResultCancel); }
+void ProgressDialog::CancelDialog() { done(kDialogCancelled); }
 
 void ProgressDialog::ProcessPendingMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

@@ -8,16 +8,10 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include "job/StepView.h"
 #include "platform/Terminal.h"
 
 namespace zarp::ui {
-
-namespace {
-
-// What the progress dialog's "C&ancel" gives.
-constexpr int kResultCancel = 2;
-
-}  // namespace
 
 SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {
   platform::InstallTerminationHandler();
@@ -41,7 +35,7 @@ void SessionEnd::End(int status) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     auto* dialog = qobject_cast<QDialog*>(w);
     if (dialog && dialog->objectName() == QStringLiteral("ProgressDialog") && dialog->isVisible())
-      dialog->done(kResultCancel);
+      dialog->done(kDialogCancelled);
   }
   // Every event loop ends, a message box's at once, the modal dialog's after
   // the running click, and no new one waits for the user.
